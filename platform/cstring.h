@@ -1,0 +1,105 @@
+#pragma once
+// CString: the framework's UTF-16 string. One pointer-sized handle; copies are deep.
+// An empty string holds no allocation at all.
+
+#include <compare>
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class CString {
+public:
+    CString() noexcept = default;
+    CString(const char16_t* text);
+    CString(const char16_t* text, int length);
+    CString(std::u16string_view text);
+    CString(char16_t ch, int repeat = 1);
+    CString(const CString& other);
+    CString(CString&& other) noexcept : data_(other.data_) { other.data_ = nullptr; }
+    ~CString();
+
+    CString& operator=(const CString& other);
+    CString& operator=(CString&& other) noexcept;
+    CString& operator=(const char16_t* text);
+    CString& operator=(std::u16string_view text);
+
+    // UTF-8 at the edges where the platform talks to Linux.
+    static CString FromUtf8(std::string_view utf8);
+    std::string ToUtf8() const;
+
+    int GetLength() const noexcept { return data_ ? static_cast<int>(data_->size()) : 0; }
+    bool IsEmpty() const noexcept { return GetLength() == 0; }
+    void Empty() noexcept;
+    const char16_t* GetString() const noexcept;
+    operator const char16_t*() const noexcept { return GetString(); }
+    std::u16string_view View() const noexcept;
+    std::u16string Str() const { return std::u16string(View()); }
+
+    char16_t GetAt(int index) const;
+    char16_t operator[](int index) const { return GetAt(index); }
+    void SetAt(int index, char16_t ch);
+
+    CString& operator+=(const CString& other);
+    CString& operator+=(const char16_t* text);
+    CString& operator+=(char16_t ch);
+    CString& Append(std::u16string_view text);
+
+    int Compare(std::u16string_view other) const noexcept;
+    // Case-insensitive for ASCII letters and the Latin-1/Greek/Cyrillic ranges the platform folds.
+    int CompareNoCase(std::u16string_view other) const noexcept;
+
+    // Positions are code-unit indices; -1 means not found.
+    int Find(char16_t ch, int start = 0) const noexcept;
+    int Find(std::u16string_view sub, int start = 0) const noexcept;
+    int ReverseFind(char16_t ch) const noexcept;
+    int Replace(char16_t from, char16_t to);
+    int Replace(std::u16string_view from, std::u16string_view to);
+    int Remove(char16_t ch);
+    int Insert(int index, std::u16string_view text);
+    int Delete(int index, int count = 1);
+
+    CString Left(int count) const;
+    CString Mid(int first) const;
+    CString Mid(int first, int count) const;
+    CString Right(int count) const;
+
+    CString& MakeUpper();
+    CString& MakeLower();
+    CString& MakeReverse();
+    CString& Trim();
+    CString& TrimLeft();
+    CString& TrimRight();
+    CString& Trim(char16_t ch);
+
+    // printf-style formatting. %s and %c take char16_t strings and characters; the numeric
+    // conversions (d i u x X o f F e E g G, with flags, width, precision and the l/ll/I64/h
+    // length modifiers) behave as the C library's.
+    void Format(const char16_t* format, ...);
+    void AppendFormat(const char16_t* format, ...);
+    void FormatV(const char16_t* format, va_list args);
+
+    friend CString operator+(const CString& a, const CString& b);
+    friend CString operator+(const CString& a, const char16_t* b);
+    friend CString operator+(const char16_t* a, const CString& b);
+    friend CString operator+(const CString& a, char16_t b);
+    friend bool operator==(const CString& a, const CString& b) noexcept { return a.View() == b.View(); }
+    friend bool operator==(const CString& a, const char16_t* b) noexcept;
+    friend std::strong_ordering operator<=>(const CString& a, const CString& b) noexcept {
+        return a.View() <=> b.View();
+    }
+
+private:
+    std::u16string& Mutable();
+    std::u16string* data_ = nullptr;
+};
+
+static_assert(sizeof(CString) == 8, "CString is one 8-byte handle");
+
+// Folds one UTF-16 code unit to lower case the way the platform's case-insensitive compares do.
+char16_t FoldCase(char16_t ch) noexcept;
+
+// Hash for unordered containers keyed by CString.
+struct CStringHash {
+    size_t operator()(const CString& s) const noexcept { return std::hash<std::u16string_view>{}(s.View()); }
+};

@@ -1,0 +1,1 @@
+// Compiling the SDK headers once here makes their layout assertions fire at build time.
