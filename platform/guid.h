@@ -14,14 +14,23 @@ struct GUID {
 };
 static_assert(sizeof(GUID) == 16);
 
-inline bool operator==(const GUID& a, const GUID& b) noexcept { return std::memcmp(&a, &b, sizeof a) == 0; }
-inline bool operator<(const GUID& a, const GUID& b) noexcept { return std::memcmp(&a, &b, sizeof a) < 0; }
+inline bool operator==(const GUID& a, const GUID& b) noexcept {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+inline bool operator<(const GUID& a, const GUID& b) noexcept {
+    return std::memcmp(&a, &b, sizeof a) < 0;
+}
 
 // The all-zero GUID: "no object".
 inline constexpr GUID GUID_NULL{};
-inline bool IsNullGuid(const GUID& g) noexcept { return g == GUID_NULL; }
+inline bool IsNullGuid(const GUID& g) noexcept {
+    return g == GUID_NULL;
+}
 
-// A new random (version 4) GUID.
+// Fills out with bytes from the kernel's random source (never a seeded pseudo-random sequence).
+void GenerateRandomBytes(void* out, size_t size);
+
+// A new random (version 4, RFC 4122 variant) GUID.
 GUID NewGuid();
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hexadecimal, 38 characters.
 CString GuidToString(const GUID& guid);

@@ -11,27 +11,37 @@
 #include "platform/cstring.h"
 
 // "Z:\tmp\a.png" -> "/tmp/a.png"; "\tmp\a.png" (rooted, current drive) -> "/tmp/a.png";
-// a relative path is relative to the process's current directory. Existing components are
-// matched without regard to case; components that do not exist keep the case given.
+// a relative path (also "Z:a.png") is relative to the process's current directory. There is one
+// drive: every letter names the native root. "\" and "/" both separate, doubled separators count
+// once, "." and ".." are resolved by the name alone (as Windows does) and the path ends at its
+// first NUL. A trailing separator is kept. Existing components are matched without regard to
+// case (an exact match first); components that do not exist keep the case given.
 std::string ToNativePath(std::u16string_view windowsPath);
 // "/tmp/a.png" -> "Z:\tmp\a.png".
 CString FromNativePath(std::string_view nativePath);
 
 // Resolves "." and ".." components and doubled separators of a Windows path without touching
-// the disk (PathCanonicalize). ".." never climbs above the drive or the root.
+// the disk (PathCanonicalize). Only "\" separates here ("/" is an ordinary character, as it is
+// to PathCanonicalize); a leading "\\" (UNC) is kept. ".." never climbs above the drive, the root
+// or the start of a relative path. A trailing "\" after a named component is kept.
 CString CanonicalizePath(std::u16string_view windowsPath);
 
 // The temporary folder in Windows form with a trailing "\" (GetTempPath), e.g. "Z:\tmp\".
 // It follows TMPDIR when that is set.
 CString GetTempFolder();
 // Creates a new empty file "<folder>\<prefix(3 chars)><hex>.tmp" that did not exist before and
-// returns its Windows path (GetTempFileName with 0 as the unique number); empty on failure.
+// returns its Windows path (GetTempFileName with 0 as the unique number): the folder as given,
+// a "\" if it has none at its end, then the name; the number is 1 to 4 upper-case hexadecimal
+// digits. The file is readable by its owner only. Empty when the file cannot be created.
 CString CreateUniqueTempFile(std::u16string_view folder, std::u16string_view prefix);
 
 bool PathFileExists(std::u16string_view windowsPath);
 bool IsDirectory(std::u16string_view windowsPath);
-bool CreateDirectoryPath(std::u16string_view windowsPath);  // creates every missing parent
+// Creates every missing folder of the path; true when the folder exists afterwards.
+bool CreateDirectoryPath(std::u16string_view windowsPath);
 bool DeleteFilePath(std::u16string_view windowsPath);
+// The copy is written beside the target and renamed over it, so a failed copy leaves the old
+// target whole.
 bool CopyFilePath(std::u16string_view from, std::u16string_view to, bool failIfExists);
-// Replaces the target atomically when both are in one folder.
+// Replaces an existing target; atomically within one file system, by copy and delete across them.
 bool MoveFilePath(std::u16string_view from, std::u16string_view to);

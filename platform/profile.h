@@ -1,19 +1,29 @@
 #pragma once
 // Profile (INI) files with the semantics of the Windows profile functions.
 //
-// Section and key names match without regard to case; comments, order and other lines are kept
-// when a value is written; UTF-16LE files with a BOM and UTF-8 files are read and written back in
-// their own encoding (new files are UTF-8). Writes replace the file atomically. Parsed files are
-// cached and re-read only when the file changed on disk (size or modification time).
+// File names are Windows paths (see paths.h); a name without a folder is taken relative to the
+// current directory. Section and key names match without regard to case; the first of duplicate
+// keys wins; lines before any section, comments and lines without "=" are ignored for lookup;
+// values are trimmed of blanks and lose one pair of enclosing double quotes. Comments, order and
+// every other line are kept byte for byte when a value is written. UTF-16 files with a BOM,
+// UTF-8 files (with or without BOM) and files in the ANSI code page are read and written back in
+// their own encoding; new files are UTF-8 with CRLF line ends.
+//
+// Every write goes to disk at once, replacing the file atomically (a new file beside it, renamed
+// over it); writing a value the key already has leaves the file alone. Writing into a missing
+// file creates it, but never a missing folder. Parsed files are cached and parsed again only when
+// the file changed on disk (new inode, size or modification time to the nanosecond).
 
 #include "platform/cstring.h"
 
 // GetPrivateProfileString: copies the value (or the default) into buffer, cut to bufferSize - 1
-// characters, and returns the number of characters copied. A null section or key is not used by
-// the plug-in and returns 0 with an empty buffer.
+// characters, and returns the number of characters copied. Trailing blanks of the default are
+// dropped; a null default is empty; a missing or unreadable file reads as the default. A null
+// section or key is not used by the plug-in and returns 0 with an empty buffer.
 int GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
                             char16_t* buffer, int bufferSize, const char16_t* fileName);
-// WritePrivateProfileString: a null value deletes the key, a null key deletes the section.
+// WritePrivateProfileString: a null value deletes the key (every occurrence), a null key deletes
+// the section (every section of that name). False when the file cannot be written.
 // All four arguments null flushes the profile cache and returns true.
 bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
                                const char16_t* fileName);

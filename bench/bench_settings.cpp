@@ -1,0 +1,97 @@
+// Typed reads of one settings file: the sixteen label text style keys, read through the general
+// store (the path every option and group read takes) and through the style reader, and the
+// cached groups of a view refresh inside their interval.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/environment.h"
+#include "platform/profile.h"
+#include "plugin/settings/cached_settings.h"
+#include "plugin/settings/setting_keys.h"
+#include "plugin/settings/settings_store.h"
+
+namespace {
+
+using namespace KORAXAppLabel;
+
+// A settings folder of its own with every style key present, made current for the store.
+class BenchSettingsFolder {
+  public:
+    BenchSettingsFolder() {
+        const char* base = getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/korax-bench-settings-XXXXXX";
+        if (!mkdtemp(pattern.data())) return;
+        native_ = pattern;
+        std::u16string windows = u"Z:";
+        const CString nativeText = CString::FromUtf8(pattern);
+        for (char16_t ch : nativeText.View()) windows += ch == u'/' ? u'\\' : ch;
+        AfxSetResourceHandle(RegisterModule(windows + u"\\host.exe"));
+        const CString file = CString(windows) + u"\\Config.ini";
+        for (const SettingKey& key : kLabelParameterKeys)
+            WritePrivateProfileString(key.section, key.key, key.defaultValue, file);
+        WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+    }
+    ~BenchSettingsFolder() {
+        std::error_code ignored;
+        if (!native_.empty()) std::filesystem::remove_all(native_, ignored);
+    }
+
+  private:
+    std::string native_;
+};
+
+const BenchSettingsFolder& Folder() {
+    static BenchSettingsFolder folder;
+    return folder;
+}
+
+void PerRead(benchmark::State& state, int readsPerIteration) {
+    state.counters["per_read"] = benchmark::Counter(
+        readsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ReadIntSetting_SixteenKeys(benchmark::State& state) {
+    Folder();
+    for (auto _ : state) {
+        int sum = 0;
+        for (const SettingKey& key : kLabelParameterKeys) sum += ReadIntSetting(key);
+        benchmark::DoNotOptimize(sum);
+    }
+    PerRead(state, 16);
+}
+BENCHMARK(BM_ReadIntSetting_SixteenKeys);
+
+void BM_ReadLabelStyleInt_SixteenKeys(benchmark::State& state) {
+    Folder();
+    for (auto _ : state) {
+        int sum = 0;
+        for (const SettingKey& key : kLabelParameterKeys) sum += ReadLabelStyleInt(key);
+        benchmark::DoNotOptimize(sum);
+    }
+    PerRead(state, 16);
+}
+BENCHMARK(BM_ReadLabelStyleInt_SixteenKeys);
+
+// What a refresh pass costs while every group is within its interval: no file access at all.
+void BM_CachedGroupsWithinInterval(benchmark::State& state) {
+    Folder();
+    EnvironmentProvider clock;
+    clock.tickCount = [] { return 1'000'000u; };
+    SetEnvironmentProvider(clock);
+    CString pictureName;
+    double viewHeight = 0;
+    for (auto _ : state) {
+        ReadNorthLabelConfig(pictureName, viewHeight);
+        benchmark::DoNotOptimize(ReadSweepTextHeight());
+        benchmark::DoNotOptimize(ReadTextColors());
+        benchmark::DoNotOptimize(ReadViewportConfig());
+    }
+    SetEnvironmentProvider({});
+}
+BENCHMARK(BM_CachedGroupsWithinInterval);
+
+}  // namespace

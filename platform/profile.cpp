@@ -1,0 +1,147 @@
+#include "platform/profile.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/native_file.h"
+#include "platform/paths.h"
+#include "platform/profile_file.h"
+
+namespace {
+
+struct CachedProfile {
+    NativeFileStamp stamp;
+    ProfileDocument document;
+};
+
+// Parsed files by native path. Entries are checked against the disk on every use, so the cache
+// never serves text older than the file; it only saves parsing an unchanged file again.
+struct ProfileCache {
+    std::mutex mutex;
+    std::unordered_map<std::string, CachedProfile> files;
+    // Where a full Windows name was found; kept while a file is there, so a read costs one stat.
+    std::unordered_map<std::u16string, std::string> nativeNames;
+};
+
+ProfileCache& Cache() {
+    static ProfileCache cache;
+    return cache;
+}
+
+bool IsFullWindowsPath(std::u16string_view path) {
+    return (!path.empty() && (path[0] == u'\\' || path[0] == u'/')) ||
+           (path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/'));
+}
+
+// The native path of a profile file and, when a regular file is there, its stamp. Names relative
+// to the current directory are mapped afresh every time. Caller holds the lock.
+std::string MapProfileName(ProfileCache& cache, std::u16string_view windowsName, NativeFileStamp& stamp,
+                           bool& exists) {
+    if (!IsFullWindowsPath(windowsName)) {
+        std::string native = ToNativePath(windowsName);
+        exists = StatNativeFile(native, stamp);
+        return native;
+    }
+    std::string& mapped = cache.nativeNames[std::u16string(windowsName)];
+    if (!mapped.empty() && StatNativeFile(mapped, stamp)) {
+        exists = true;
+        return mapped;
+    }
+    mapped = ToNativePath(windowsName);
+    exists = StatNativeFile(mapped, stamp);
+    return mapped;
+}
+
+// The current text of the file, or null when there is no readable file. Caller holds the lock.
+CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::string& nativePath) {
+    NativeFileStamp stamp;
+    bool exists = false;
+    nativePath = MapProfileName(cache, windowsName, stamp, exists);
+    if (!exists) {
+        cache.files.erase(nativePath);
+        return nullptr;
+    }
+    auto found = cache.files.find(nativePath);
+    if (found != cache.files.end() && found->second.stamp == stamp) return &found->second;
+    std::string bytes;
+    if (!ReadNativeFile(nativePath, bytes, &stamp)) {
+        cache.files.erase(nativePath);
+        return nullptr;
+    }
+    CachedProfile& entry = cache.files[nativePath];
+    entry.stamp = stamp;
+    entry.document = ProfileDocument::Parse(bytes);
+    return &entry;
+}
+
+std::u16string_view View(const char16_t* text) {
+    return text ? std::u16string_view(text) : std::u16string_view();
+}
+
+int CopyOut(std::u16string_view value, char16_t* buffer, int bufferSize) {
+    const int count = static_cast<int>(std::min<size_t>(value.size(), static_cast<size_t>(bufferSize - 1)));
+    std::copy_n(value.data(), count, buffer);
+    buffer[count] = u'\0';
+    return count;
+}
+
+}  // namespace
+
+int GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
+                            char16_t* buffer, int bufferSize, const char16_t* fileName) {
+    if (!buffer || bufferSize <= 0) return 0;
+    buffer[0] = u'\0';
+    if (!section || !key) return 0;
+
+    // The default loses its trailing blanks, as the profile functions have always done.
+    std::u16string_view fallback = View(defaultValue);
+    while (!fallback.empty() && fallback.back() == u' ') fallback.remove_suffix(1);
+    if (View(fileName).empty()) return CopyOut(fallback, buffer, bufferSize);
+
+    ProfileCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    std::string nativePath;
+    if (CachedProfile* profile = Load(cache, fileName, nativePath)) {
+        if (const std::u16string* value = profile->document.Find(section, key))
+            return CopyOut(*value, buffer, bufferSize);
+    }
+    return CopyOut(fallback, buffer, bufferSize);
+}
+
+bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
+                               const char16_t* fileName) {
+    ProfileCache& cache = Cache();
+    if (!section && !key && !value && !fileName) {
+        // Every write already went to disk; flushing only forgets the parsed texts.
+        std::lock_guard lock(cache.mutex);
+        cache.files.clear();
+        cache.nativeNames.clear();
+        return true;
+    }
+    if (!section || View(fileName).empty()) return false;
+
+    std::lock_guard lock(cache.mutex);
+    std::string nativePath;
+    CachedProfile* existing = Load(cache, fileName, nativePath);
+    if (!existing && (!key || !value)) return true;  // nothing to delete
+
+    ProfileDocument document = existing ? existing->document : ProfileDocument();
+    bool changed;
+    if (!key) {
+        changed = document.DeleteSection(section);
+    } else if (!value) {
+        changed = document.DeleteKey(section, key);
+    } else {
+        changed = document.Set(section, key, value);
+    }
+    if (existing && !changed) return true;
+
+    NativeFileStamp stamp;
+    if (!WriteNativeFileAtomically(nativePath, document.Serialize(), &stamp)) return false;
+    CachedProfile& entry = cache.files[nativePath];
+    entry.stamp = stamp;
+    entry.document = std::move(document);
+    return true;
+}

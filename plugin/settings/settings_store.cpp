@@ -1,0 +1,104 @@
+#include "plugin/settings/settings_store.h"
+
+#include "platform/profile.h"
+#include "plugin/settings/setting_text.h"
+#include "plugin/settings/settings_file_locator.h"
+
+namespace KORAXAppLabel {
+namespace {
+
+// Passed as the platform's default so that an absent key can be told from an empty one.
+constexpr const char16_t* kAbsentMarker = u"<UnexistFlag!>";
+constexpr int kValueBufferSize = 1024;
+constexpr int kLabelStyleBufferSize = 30;
+
+// Two independent resolvers: the general one fixes its folder at the first setting read, the
+// label text style's at the first style read.
+SettingsFileLocator& GeneralFile() {
+    static SettingsFileLocator file(kSettingsFileName);
+    return file;
+}
+
+SettingsFileLocator& LabelStyleFile() {
+    static SettingsFileLocator file(kSettingsFileName);
+    return file;
+}
+
+// Reads with the platform's cut at bufferSize - 1 characters (bufferSize at most 1024).
+CString ReadRaw(const CString& path, const char16_t* section, const char16_t* key, const char16_t* fallback,
+                int bufferSize) {
+    char16_t buffer[kValueBufferSize];
+    if (bufferSize > kValueBufferSize) bufferSize = kValueBufferSize;
+    const int length = GetPrivateProfileString(section, key, fallback, buffer, bufferSize, path);
+    if (length <= 0) return CString();
+    return CString(buffer, length < bufferSize ? length : bufferSize - 1);
+}
+
+}  // namespace
+
+const CString& GetSettingsFilePath() {
+    return GeneralFile().Path();
+}
+const CString& GetLabelStyleFilePath() {
+    return LabelStyleFile().Path();
+}
+CString GetHiddenLayerFilePath() {
+    return GeneralFile().Sibling(kHiddenLayerFileName);
+}
+
+CString ReadSetting(const CString& section, const CString& key, const CString& defaultValue) {
+    const CString& path = GetSettingsFilePath();
+    if (path.IsEmpty()) return defaultValue;
+    CString value = ReadRaw(path, section, key, kAbsentMarker, kValueBufferSize);
+    if (value != kAbsentMarker) return value;
+    WriteSetting(section, key, defaultValue);
+    return defaultValue;
+}
+
+void WriteSetting(const CString& section, const CString& key, const CString& value) {
+    const CString& path = GetSettingsFilePath();
+    if (path.IsEmpty()) return;
+    WritePrivateProfileString(section, key, value, path);
+    WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+}
+
+int ReadIntSetting(const CString& section, const CString& key, const CString& defaultValue) {
+    return SettingTextToInt(ReadSetting(section, key, defaultValue).View());
+}
+
+double ReadDoubleSetting(const CString& section, const CString& key, const CString& defaultValue) {
+    return SettingTextToDouble(ReadSetting(section, key, defaultValue).View());
+}
+
+bool ReadBoolSetting(const CString& section, const CString& key, const CString& defaultValue) {
+    return SettingTextToBool(ReadSetting(section, key, defaultValue).View());
+}
+
+CString ReadSetting(const SettingKey& key) {
+    return ReadSetting(key.section, key.key, key.defaultValue);
+}
+int ReadIntSetting(const SettingKey& key) {
+    return ReadIntSetting(key.section, key.key, key.defaultValue);
+}
+double ReadDoubleSetting(const SettingKey& key) {
+    return ReadDoubleSetting(key.section, key.key, key.defaultValue);
+}
+bool ReadBoolSetting(const SettingKey& key) {
+    return ReadBoolSetting(key.section, key.key, key.defaultValue);
+}
+
+int ReadLabelStyleInt(const SettingKey& key) {
+    const CString& path = GetLabelStyleFilePath();
+    if (path.IsEmpty()) return SettingTextToInt(key.defaultValue);
+    return SettingTextToInt(
+        ReadRaw(path, key.section, key.key, key.defaultValue, kLabelStyleBufferSize).View());
+}
+
+CString ReadHiddenLayerNames() {
+    const CString path = GetHiddenLayerFilePath();
+    if (path.IsEmpty()) return CString();
+    return ReadRaw(path, kHideLayerName.section, kHideLayerName.key, kHideLayerName.defaultValue,
+                   kValueBufferSize);
+}
+
+}  // namespace KORAXAppLabel

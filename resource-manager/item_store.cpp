@@ -1,0 +1,289 @@
+#include "resource-manager/item_store.h"
+
+#include <iterator>
+#include <utility>
+
+#include "platform/paths.h"
+#include "resource-manager/picture_names.h"
+
+namespace KORAXResourceManager {
+namespace {
+
+// Each entry brings a store from the previous version to its own; they run in order, each in its
+// own transaction together with the new user_version.
+struct Migration {
+    int version;
+    const char* statements;
+    const char* setVersion;
+};
+
+constexpr Migration kMigrations[] = {
+    {1,
+     "CREATE TABLE items ("
+     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+     " name TEXT NOT NULL CHECK (length(name) > 0),"
+     " picture TEXT NOT NULL DEFAULT '',"
+     " param TEXT NOT NULL DEFAULT '');",
+     "PRAGMA user_version = 1"},
+};
+static_assert(std::size(kMigrations) == kStoreSchemaVersion, "one migration per schema version");
+
+// Removes a file of this call unless the change it belongs to went through.
+class FileGuard {
+  public:
+    explicit FileGuard(CString path) : path_(std::move(path)) {}
+    ~FileGuard() {
+        if (!path_.IsEmpty()) DeleteFilePath(path_.View());
+    }
+    FileGuard(const FileGuard&) = delete;
+    FileGuard& operator=(const FileGuard&) = delete;
+
+    void Reset(CString path) { path_ = std::move(path); }
+    void Release() { path_.Empty(); }
+
+  private:
+    CString path_;
+};
+
+CString Message(const char16_t* text) {
+    return CString(text);
+}
+
+}  // namespace
+
+ItemStore::ItemStore(CString storePath, CString pictureFolder)
+    : storePath_(std::move(storePath)), pictureFolder_(std::move(pictureFolder)) {}
+
+CString ItemStore::Fail(const char* what) const {
+    return CString::FromUtf8(what) + u": " + db_.ErrorMessage();
+}
+
+bool ItemStore::Open(CString& error) {
+    if (!db_.Open(ToNativePath(storePath_.View()))) {
+        error = Fail("cannot open the item store");
+        return false;
+    }
+    return Migrate(error);
+}
+
+bool ItemStore::ReadSchemaVersion(int& version, CString& error) {
+    SqliteStatement statement(db_, "PRAGMA user_version");
+    if (!statement.IsValid() || statement.Step() != SQLITE_ROW) {
+        error = Fail("cannot read the item store");
+        return false;
+    }
+    version = statement.ColumnInt(0);
+    return true;
+}
+
+bool ItemStore::Migrate(CString& error) {
+    int version = 0;
+    if (!ReadSchemaVersion(version, error)) return false;
+    if (version > kStoreSchemaVersion) {
+        error.Format(u"the item store has schema version %d; this library knows up to %d", version,
+                     kStoreSchemaVersion);
+        return false;
+    }
+    for (const Migration& migration : kMigrations) {
+        if (migration.version <= version) continue;
+        SqliteTransaction transaction(db_);
+        if (!transaction.IsActive()) {
+            error = Fail("cannot lock the item store");
+            return false;
+        }
+        // Another connection may have migrated while this one waited for the lock.
+        if (!ReadSchemaVersion(version, error)) return false;
+        if (migration.version <= version) continue;
+        if (!db_.Execute(migration.statements) || !db_.Execute(migration.setVersion) ||
+            !transaction.Commit()) {
+            error = Fail("cannot create the item store");
+            return false;
+        }
+        version = migration.version;
+    }
+    return true;
+}
+
+bool ItemStore::List(std::vector<LibraryItem>& items, CString& error) {
+    SqliteStatement statement(db_, "SELECT id, name, picture, param FROM items ORDER BY id");
+    if (!statement.IsValid()) {
+        error = Fail("cannot list the items");
+        return false;
+    }
+    int result;
+    while ((result = statement.Step()) == SQLITE_ROW)
+        items.push_back({statement.ColumnInt(0), statement.ColumnText(1), statement.ColumnText(2),
+                         statement.ColumnText(3)});
+    if (result != SQLITE_DONE) {
+        error = Fail("cannot list the items");
+        return false;
+    }
+    return true;
+}
+
+bool ItemStore::Get(int itemId, LibraryItem& item, CString& error) {
+    SqliteStatement statement(db_, "SELECT id, name, picture, param FROM items WHERE id = ?1");
+    if (!statement.Bind(1, itemId)) {
+        error = Fail("cannot read the item");
+        return false;
+    }
+    const int result = statement.Step();
+    if (result == SQLITE_ROW) {
+        item = {statement.ColumnInt(0), statement.ColumnText(1), statement.ColumnText(2),
+                statement.ColumnText(3)};
+        return true;
+    }
+    error = result == SQLITE_DONE ? CString() : Fail("cannot read the item");
+    return false;
+}
+
+bool ItemStore::ReadPictureName(int itemId, CString& pictureName, CString& error) {
+    LibraryItem item;
+    if (!Get(itemId, item, error)) {
+        if (error.IsEmpty()) error.Format(u"there is no item %d", itemId);
+        return false;
+    }
+    pictureName = item.pictureName;
+    return true;
+}
+
+bool ItemStore::PlacePicture(int itemId, const CString& sourcePicture, const CString& avoidName,
+                             CString& finalPath, CString& error) {
+    if (MakeStoredPictureName(itemId, sourcePicture).IsEmpty()) {
+        error = Message(u"the picture path names no file: ") + sourcePicture;
+        return false;
+    }
+    if (!PathFileExists(sourcePicture.View()) || IsDirectory(sourcePicture.View())) {
+        error = Message(u"the picture file does not exist: ") + sourcePicture;
+        return false;
+    }
+    // The folder may have been removed by hand while the store was open.
+    CreateDirectoryPath(pictureFolder_.View());
+    const CString temporary = CreateUniqueTempFile(pictureFolder_.View(), u"new");
+    if (temporary.IsEmpty()) {
+        error = Message(u"cannot create a file in the picture folder: ") + pictureFolder_;
+        return false;
+    }
+    FileGuard guard(temporary);
+    if (!CopyFilePath(sourcePicture.View(), temporary.View(), false)) {
+        error = Message(u"cannot copy the picture file: ") + sourcePicture;
+        return false;
+    }
+
+    CString name;
+    for (int attempt = 1; attempt <= 1000 && name.IsEmpty(); ++attempt) {
+        CString candidate = MakeStoredPictureName(itemId, sourcePicture, attempt);
+        // The old picture must stay until the commit, so the new one never takes its name.
+        if (candidate.CompareNoCase(avoidName.View()) == 0) continue;
+        if (!PathFileExists((pictureFolder_ + u"\\" + candidate).View())) name = std::move(candidate);
+    }
+    if (name.IsEmpty()) {
+        error = Message(u"no free picture file name in the picture folder");
+        return false;
+    }
+    if (!UpdateText("UPDATE items SET picture = ?2 WHERE id = ?1", itemId, name, error)) return false;
+
+    const CString target = pictureFolder_ + u"\\" + name;
+    if (!MoveFilePath(temporary.View(), target.View())) {
+        error = Message(u"cannot move the picture into place: ") + target;
+        return false;
+    }
+    guard.Release();
+    finalPath = target;
+    return true;
+}
+
+bool ItemStore::Add(const CString& name, const CString& param, const CString& sourcePicture, int& newItemId,
+                    CString& error) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.IsActive()) {
+        error = Fail("cannot lock the item store");
+        return false;
+    }
+    SqliteStatement insert(db_, "INSERT INTO items (name, param) VALUES (?1, ?2)");
+    if (!insert.Bind(1, name) || !insert.Bind(2, param) || !insert.Run()) {
+        error = Fail("cannot add the item");
+        return false;
+    }
+    const int itemId = static_cast<int>(sqlite3_last_insert_rowid(db_.Handle()));
+
+    CString picturePath;
+    if (!PlacePicture(itemId, sourcePicture, CString(), picturePath, error)) return false;
+    FileGuard guard(picturePath);
+    if (!transaction.Commit()) {
+        error = Fail("cannot store the item");
+        return false;
+    }
+    guard.Release();
+    newItemId = itemId;
+    return true;
+}
+
+bool ItemStore::UpdateText(const char* sql, int itemId, const CString& value, CString& error) {
+    SqliteStatement statement(db_, sql);
+    if (!statement.Bind(1, itemId) || !statement.Bind(2, value) || !statement.Run()) {
+        error = Fail("cannot change the item");
+        return false;
+    }
+    if (sqlite3_changes(db_.Handle()) == 0) {
+        error.Format(u"there is no item %d", itemId);
+        return false;
+    }
+    return true;
+}
+
+bool ItemStore::UpdateParam(int itemId, const CString& param, CString& error) {
+    return UpdateText("UPDATE items SET param = ?2 WHERE id = ?1", itemId, param, error);
+}
+
+bool ItemStore::Rename(int itemId, const CString& name, CString& error) {
+    return UpdateText("UPDATE items SET name = ?2 WHERE id = ?1", itemId, name, error);
+}
+
+bool ItemStore::ReplacePicture(int itemId, const CString& sourcePicture, CString& error) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.IsActive()) {
+        error = Fail("cannot lock the item store");
+        return false;
+    }
+    CString oldName;
+    if (!ReadPictureName(itemId, oldName, error)) return false;
+    CString picturePath;
+    if (!PlacePicture(itemId, sourcePicture, oldName, picturePath, error)) return false;
+    FileGuard guard(picturePath);
+    if (!transaction.Commit()) {
+        error = Fail("cannot store the item");
+        return false;
+    }
+    guard.Release();
+    // After the commit the old file belongs to no item; one that cannot be deleted is only litter.
+    if (IsSafePictureName(oldName) && !IsPictureInUse(oldName))
+        DeleteFilePath((pictureFolder_ + u"\\" + oldName).View());
+    return true;
+}
+
+bool ItemStore::Remove(int itemId, CString& error) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.IsActive()) {
+        error = Fail("cannot lock the item store");
+        return false;
+    }
+    CString pictureName;
+    if (!ReadPictureName(itemId, pictureName, error)) return false;
+    SqliteStatement remove(db_, "DELETE FROM items WHERE id = ?1");
+    if (!remove.Bind(1, itemId) || !remove.Run() || !transaction.Commit()) {
+        error = Fail("cannot remove the item");
+        return false;
+    }
+    if (IsSafePictureName(pictureName) && !IsPictureInUse(pictureName))
+        DeleteFilePath((pictureFolder_ + u"\\" + pictureName).View());
+    return true;
+}
+
+bool ItemStore::IsPictureInUse(const CString& pictureName) {
+    // Stored names are unique, but a store edited by hand may share a file between items.
+    SqliteStatement statement(db_, "SELECT 1 FROM items WHERE picture = ?1 COLLATE NOCASE LIMIT 1");
+    return !statement.Bind(1, pictureName) || statement.Step() != SQLITE_DONE;
+}
+
+}  // namespace KORAXResourceManager

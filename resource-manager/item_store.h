@@ -1,0 +1,56 @@
+#pragma once
+// The item store behind CDBResource: the SQLite table of items and the picture folder, changed
+// together. Each change is one write transaction; a picture file enters the folder under a
+// temporary name and is renamed into place just before the commit, so a failure at any step
+// leaves neither a row nor a file behind.
+
+#include <vector>
+
+#include "platform/cstring.h"
+#include "resource-manager/db_resource.h"
+#include "resource-manager/sqlite_db.h"
+
+namespace KORAXResourceManager {
+
+// The schema version this library writes; stores of a newer version are refused untouched.
+inline constexpr int kStoreSchemaVersion = 1;
+
+class ItemStore {
+  public:
+    // `pictureFolder` must exist; the database file is created when missing and migrated to the
+    // current schema.
+    ItemStore(CString storePath, CString pictureFolder);
+
+    bool Open(CString& error);
+    const CString& PictureFolder() const noexcept { return pictureFolder_; }
+
+    bool List(std::vector<LibraryItem>& items, CString& error);
+    // False with an empty error when there is no such item.
+    bool Get(int itemId, LibraryItem& item, CString& error);
+    bool Add(const CString& name, const CString& param, const CString& sourcePicture, int& newItemId,
+             CString& error);
+    bool UpdateParam(int itemId, const CString& param, CString& error);
+    bool Rename(int itemId, const CString& name, CString& error);
+    bool ReplacePicture(int itemId, const CString& sourcePicture, CString& error);
+    bool Remove(int itemId, CString& error);
+
+  private:
+    bool Migrate(CString& error);
+    bool ReadSchemaVersion(int& version, CString& error);
+    bool UpdateText(const char* sql, int itemId, const CString& value, CString& error);
+    bool ReadPictureName(int itemId, CString& pictureName, CString& error);
+    // Copies the source into the folder under a temporary name, chooses a free final name for the
+    // item, stores it in the row and renames the copy into place. On success `finalPath` is the
+    // picture's full path; on failure no file of this call remains.
+    bool PlacePicture(int itemId, const CString& sourcePicture, const CString& avoidName, CString& finalPath,
+                      CString& error);
+    // True also when the store cannot tell, so that a file is kept rather than lost.
+    bool IsPictureInUse(const CString& pictureName);
+    CString Fail(const char* what) const;
+
+    CString storePath_;
+    CString pictureFolder_;
+    SqliteDatabase db_;
+};
+
+}  // namespace KORAXResourceManager
