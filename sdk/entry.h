@@ -1,0 +1,54 @@
+#pragma once
+// What the host hands the plug-in's entry function: the command record and, with the load
+// command, the table of its interfaces.
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "sdk/interfaces.h"
+
+// The record whose address the host passes to the entry function.
+struct EntryCommand {
+    int32_t code = 0;  // 1 probe, 2 unload, 3 load, 4 interface version
+    // Command 3: the address of the 88-byte HostInterfaceTable; command 4: the address of a 32-bit
+    // unsigned result; not read by commands 1 and 2.
+    void* argument = nullptr;
+};
+
+// The host's interfaces, p0 to p9, and a double the plug-in carries along and never reads. A null
+// pointer means the host does not offer that interface. The plug-in copies the table byte for byte.
+struct HostInterfaceTable {
+    IAppReserved0* p0 = nullptr;         // only tested for presence
+    IModelTreeService* p1 = nullptr;     // scene model tree
+    IViewService* p2 = nullptr;          // current camera
+    IAppReserved3* p3 = nullptr;         // never called
+    IScreenObjectService* p4 = nullptr;  // view-anchored pictures, texts, layers
+    ISceneObjectService* p5 = nullptr;   // 3D scene objects and groups
+    IMessageService* p6 = nullptr;       // message bus
+    IViewportService* p7 = nullptr;      // view size and window
+    IAppReserved8* p8 = nullptr;         // never called
+    IAppReserved9* p9 = nullptr;         // never called
+    double value = 0.0;
+};
+
+// The interface version the plug-in answers to command 4.
+inline constexpr uint32_t kHostInterfaceVersion = 116;
+
+static_assert(sizeof(EntryCommand) == 16);
+static_assert(offsetof(EntryCommand, code) == 0);
+static_assert(offsetof(EntryCommand, argument) == 8);
+
+static_assert(sizeof(HostInterfaceTable) == 88);
+static_assert(std::is_trivially_copyable_v<HostInterfaceTable>, "copied byte for byte");
+static_assert(offsetof(HostInterfaceTable, p0) == 0);
+static_assert(offsetof(HostInterfaceTable, p1) == 8);
+static_assert(offsetof(HostInterfaceTable, p2) == 16);
+static_assert(offsetof(HostInterfaceTable, p3) == 24);
+static_assert(offsetof(HostInterfaceTable, p4) == 32);
+static_assert(offsetof(HostInterfaceTable, p5) == 40);
+static_assert(offsetof(HostInterfaceTable, p6) == 48);
+static_assert(offsetof(HostInterfaceTable, p7) == 56);
+static_assert(offsetof(HostInterfaceTable, p8) == 64);
+static_assert(offsetof(HostInterfaceTable, p9) == 72);
+static_assert(offsetof(HostInterfaceTable, value) == 80);
