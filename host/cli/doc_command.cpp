@@ -1,0 +1,196 @@
+#include "host/cli/doc_command.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/document/document.h"
+#include "host/document/document_dump.h"
+#include "host/document/guid_text.h"
+#include "host/document/json_text.h"
+#include "host/host_error.h"
+#include "host/records/label_records.h"
+
+namespace korax::host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DocArgs {
+    std::string file;
+    std::string json;
+    std::string name;
+    std::string id;
+    std::string picture;
+    std::vector<double> min;
+    std::vector<double> max;
+    std::string color;
+    bool force = false;
+    bool asJson = false;
+};
+
+bool NameTaken(const Document& document, const std::string& name) {
+    for (const auto& node : document.nodes) {
+        if (node.name == name) return true;
+    }
+    return false;
+}
+
+// Signboards are keyed by node name in the plug-in, so names stay unique within a document:
+// a default name gets " 2", " 3", … when taken; an explicit one that is taken is an error.
+std::string ChooseNodeName(const Document& document, const std::string& requested,
+                           const std::string& fallback) {
+    if (!requested.empty()) {
+        if (NameTaken(document, requested))
+            throw HostError("a node named '" + requested + "' already exists");
+        return requested;
+    }
+    std::string name = fallback;
+    for (int n = 2; NameTaken(document, name); ++n) name = fallback + " " + std::to_string(n);
+    return name;
+}
+
+std::string ChooseId(const Document& document, const std::string& requested) {
+    if (requested.empty()) return NewGuidText();
+    auto id = CanonicalGuidText(requested);
+    if (!id) throw HostError("--id must be a GUID in braces, e.g. " + std::string(kNullGuidText));
+    for (const auto& node : document.nodes) {
+        if (node.data.id == *id) throw HostError("a node with id " + *id + " already exists");
+    }
+    return *id;
+}
+
+std::vector<unsigned char> ReadPicture(const std::string& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) throw HostError("cannot read picture '" + file + "': not a file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw HostError("cannot read picture '" + file + "': " + std::strerror(errno));
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw HostError("cannot read picture '" + file + "'");
+    return bytes;
+}
+
+int AddLabel(const DocArgs& args, RecordKind kind) {
+    Document document = LoadDocument(args.file);
+    Json fields = ParseRecordJson(args.json);
+    std::vector<unsigned char> picture;
+    if (!args.picture.empty()) {
+        picture = ReadPicture(args.picture);
+        // The record names its picture relative to the library folder; by default, the file's own name.
+        if (!fields.contains("picture")) fields["picture"] = fs::path(args.picture).filename().string();
+    }
+    DocumentNode node;
+    node.data.buffers.push_back(EncodeRecord(kind, fields));
+    Json record = DecodeRecord(kind, node.data.buffers[0]);
+    std::string fallback = record[kind == RecordKind::Fixed ? "text" : "name"].get<std::string>();
+    if (fallback.empty()) fallback = ModelTypeCaption(kind);
+    node.name = ChooseNodeName(document, args.name, fallback);
+    node.data.id = ChooseId(document, args.id);
+    node.data.text2 = ModelTypeCaption(kind);
+    if (!args.picture.empty()) node.data.buffers.push_back(std::move(picture));
+    document.nodes.push_back(std::move(node));
+    SaveDocument(document, args.file);
+    return 0;
+}
+
+std::array<double, 3> Corner(const std::vector<double>& values, const char* option) {
+    if (values.size() != 3) throw HostError(std::string(option) + " takes three numbers X,Y,Z");
+    return {values[0], values[1], values[2]};
+}
+
+int AddBuilding(const DocArgs& args) {
+    Document document = LoadDocument(args.file);
+    Building building;
+    building.name = args.name;
+    building.min = Corner(args.min, "--min");
+    building.max = Corner(args.max, "--max");
+    for (size_t i = 0; i < 3; ++i) {
+        if (building.min[i] > building.max[i]) throw HostError("--min must not exceed --max on any axis");
+    }
+    if (!args.color.empty()) {
+        auto color = CanonicalColor(args.color);
+        if (!color) throw HostError("--color must be a colour \"#rrggbb\", not '" + args.color + "'");
+        building.color = *color;
+    }
+    document.scene.buildings.push_back(std::move(building));
+    SaveDocument(document, args.file);
+    return 0;
+}
+
+int Dump(const DocArgs& args) {
+    Document document = LoadDocument(args.file);
+    size_t undecodable = 0;
+    if (args.asJson) {
+        std::cout << PrettyJson(DumpDocumentJson(document, undecodable)) << "\n";
+    } else {
+        undecodable = DumpDocument(document, std::cout);
+    }
+    std::cout.flush();
+    if (undecodable > 0) {
+        throw HostError(args.file + ": " + std::to_string(undecodable) +
+                        " label node(s) hold no decodable record");
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AddDocCommand(CLI::App& app, CommandAction& action) {
+    CLI::App* doc = app.add_subcommand("doc", "Create, extend and list host documents");
+    doc->require_subcommand(1);
+    auto args = std::make_shared<DocArgs>();
+    auto run = [&action, args](int (*work)(const DocArgs&)) {
+        return [&action, args, work] { action = [args, work] { return work(*args); }; };
+    };
+
+    CLI::App* create = doc->add_subcommand("new", "Create an empty document with the default scene");
+    create->add_option("file", args->file, "the document to create")->required();
+    create->add_flag("--force", args->force, "replace an existing file");
+    create->callback(run([](const DocArgs& a) {
+        std::error_code error;
+        if (!a.force && fs::exists(a.file, error))
+            throw HostError("'" + a.file + "' already exists (use --force to replace it)");
+        SaveDocument(Document{}, a.file);
+        return 0;
+    }));
+
+    CLI::App* fixed = doc->add_subcommand("add-fixed", "Append a fixed label node");
+    fixed->add_option("file", args->file, "the document")->required();
+    fixed->add_option("json", args->json, "the record's fields as `label encode fixed` takes them")
+        ->required();
+    fixed->add_option("--name", args->name, "node name (default: the label's text)");
+    fixed->add_option("--id", args->id, "the node's data id, a GUID in braces (default: a new one)");
+    fixed->callback(run([](const DocArgs& a) { return AddLabel(a, RecordKind::Fixed); }));
+
+    CLI::App* signboard = doc->add_subcommand("add-signboard", "Append a signboard node");
+    signboard->add_option("file", args->file, "the document")->required();
+    signboard->add_option("json", args->json, "the record's fields as `label encode signboard` takes them")
+        ->required();
+    signboard->add_option("--picture", args->picture,
+                          "embed this picture file (and name it in the record when the JSON does not)");
+    signboard->add_option("--name", args->name, "node name (default: the signboard's name)");
+    signboard->add_option("--id", args->id, "the node's data id, a GUID in braces (default: a new one)");
+    signboard->callback(run([](const DocArgs& a) { return AddLabel(a, RecordKind::Signboard); }));
+
+    CLI::App* building = doc->add_subcommand("add-building", "Append a building box to the scene");
+    building->add_option("file", args->file, "the document")->required();
+    building->add_option("name", args->name, "the building's name")->required();
+    building->add_option("--min", args->min, "lower corner X,Y,Z in metres")->required()->delimiter(',');
+    building->add_option("--max", args->max, "upper corner X,Y,Z in metres")->required()->delimiter(',');
+    building->add_option("--color", args->color, "colour \"#rrggbb\"");
+    building->callback(run(AddBuilding));
+
+    CLI::App* dump = doc->add_subcommand("dump", "List the scene and every node with its decoded record");
+    dump->add_option("file", args->file, "the document")->required();
+    dump->add_flag("--json", args->asJson, "print JSON instead of the readable listing");
+    dump->callback(run(Dump));
+}
+
+}  // namespace korax::host

@@ -1,0 +1,363 @@
+#include "host/document/document.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <sstream>
+
+#include "host/document/base64.h"
+#include "host/document/guid_text.h"
+#include "host/document/json_text.h"
+#include "host/host_error.h"
+#include "host/records/label_records.h"
+
+namespace korax::host {
+
+namespace {
+
+using Json = DocumentJson;
+
+// ---- reading: every check names its place in the document ----
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+    throw HostError((path.empty() ? std::string("document") : path) + ": " + what);
+}
+
+std::string At(const std::string& path, const char* key) {
+    return path.empty() ? key : path + "." + key;
+}
+std::string At(const std::string& path, size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
+
+void ExpectObject(const Json& json, const std::string& path, std::initializer_list<const char*> keys) {
+    if (!json.is_object()) Fail(path, "must be a JSON object");
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        bool known = false;
+        for (const char* key : keys) known = known || it.key() == key;
+        if (!known) Fail(path, "unknown key '" + it.key() + "'");
+    }
+}
+
+const Json* Find(const Json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+const Json& Require(const Json& object, const char* key, const std::string& path) {
+    const Json* value = Find(object, key);
+    if (!value) Fail(path, std::string("missing key '") + key + "'");
+    return *value;
+}
+
+const Json& ExpectArray(const Json& json, const std::string& path) {
+    if (!json.is_array()) Fail(path, "must be an array");
+    return json;
+}
+
+std::string ReadString(const Json& json, const std::string& path) {
+    if (!json.is_string()) Fail(path, "must be a string");
+    return json.get<std::string>();
+}
+
+double ReadNumber(const Json& json, const std::string& path) {
+    if (!json.is_number() || !std::isfinite(json.get<double>())) Fail(path, "must be a finite number");
+    return json.get<double>();
+}
+
+int64_t ReadInteger(const Json& json, const std::string& path, int64_t low, int64_t high) {
+    bool integral = json.is_number_integer();
+    if (integral && json.is_number_unsigned() && json.get<uint64_t>() > static_cast<uint64_t>(high)) {
+        integral = false;
+    }
+    int64_t value = integral ? json.get<int64_t>() : 0;
+    if (!integral || value < low || value > high) {
+        Fail(path, "must be an integer from " + std::to_string(low) + " to " + std::to_string(high));
+    }
+    return value;
+}
+
+std::vector<unsigned char> ReadBase64(const Json& json, const std::string& path) {
+    std::string error;
+    auto bytes = FromBase64(ReadString(json, path), error);
+    if (!bytes) Fail(path, error);
+    return *bytes;
+}
+
+std::string ReadGuid(const Json& json, const std::string& path) {
+    auto text = CanonicalGuidText(ReadString(json, path));
+    if (!text) Fail(path, "must be a GUID in braces, e.g. " + std::string(kNullGuidText));
+    return *text;
+}
+
+std::string ReadColor(const Json& json, const std::string& path) {
+    auto color = CanonicalColor(ReadString(json, path));
+    if (!color) Fail(path, "must be a colour \"#rrggbb\"");
+    return *color;
+}
+
+template <size_t N>
+std::array<double, N> ReadPoint(const Json& json, const std::string& path) {
+    if (!json.is_array() || json.size() != N)
+        Fail(path, "must be an array of " + std::to_string(N) + " numbers");
+    std::array<double, N> point{};
+    for (size_t i = 0; i < N; ++i) point[i] = ReadNumber(json[i], At(path, i));
+    return point;
+}
+
+DocumentDataItem ReadDataItem(const Json& json, const std::string& path) {
+    ExpectObject(json, path, {"id", "text1", "text2", "value", "buffers", "children"});
+    DocumentDataItem item;
+    const Json* id = Find(json, "id");
+    item.id = id ? ReadGuid(*id, At(path, "id")) : kNullGuidText;
+    if (const Json* v = Find(json, "text1")) item.text1 = ReadString(*v, At(path, "text1"));
+    if (const Json* v = Find(json, "text2")) item.text2 = ReadString(*v, At(path, "text2"));
+    if (const Json* v = Find(json, "value")) {
+        item.value = static_cast<int32_t>(ReadInteger(
+            *v, At(path, "value"), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    }
+    if (const Json* v = Find(json, "buffers")) {
+        std::string at = At(path, "buffers");
+        for (size_t i = 0; i < ExpectArray(*v, at).size(); ++i)
+            item.buffers.push_back(ReadBase64((*v)[i], At(at, i)));
+    }
+    if (const Json* v = Find(json, "children")) {
+        std::string at = At(path, "children");
+        for (size_t i = 0; i < ExpectArray(*v, at).size(); ++i)
+            item.children.push_back(ReadDataItem((*v)[i], At(at, i)));
+    }
+    return item;
+}
+
+DocumentNode ReadNode(const Json& json, const std::string& path) {
+    ExpectObject(json, path, {"name", "flag", "flags4", "records", "data", "children"});
+    DocumentNode node;
+    node.name = ReadString(Require(json, "name", path), At(path, "name"));
+    if (const Json* v = Find(json, "flag"))
+        node.flag = static_cast<uint8_t>(ReadInteger(*v, At(path, "flag"), 0, 255));
+    if (const Json* v = Find(json, "flags4")) {
+        std::string at = At(path, "flags4");
+        if (!v->is_array() || v->size() != 4) Fail(at, "must be an array of 4 integers");
+        for (size_t i = 0; i < 4; ++i)
+            node.flags4[i] = static_cast<uint8_t>(ReadInteger((*v)[i], At(at, i), 0, 255));
+    }
+    if (const Json* v = Find(json, "records")) {
+        std::string at = At(path, "records");
+        for (size_t i = 0; i < ExpectArray(*v, at).size(); ++i) {
+            std::vector<unsigned char> bytes = ReadBase64((*v)[i], At(at, i));
+            if (bytes.size() != kOpaqueRecordSize) {
+                Fail(At(at, i), "must hold " + std::to_string(kOpaqueRecordSize) + " bytes, not " +
+                                    std::to_string(bytes.size()));
+            }
+            auto& record = node.records.emplace_back();
+            std::copy(bytes.begin(), bytes.end(), record.begin());
+        }
+    }
+    node.data = ReadDataItem(Require(json, "data", path), At(path, "data"));
+    if (const Json* v = Find(json, "children")) {
+        std::string at = At(path, "children");
+        for (size_t i = 0; i < ExpectArray(*v, at).size(); ++i)
+            node.children.push_back(ReadNode((*v)[i], At(at, i)));
+    }
+    return node;
+}
+
+GroundGrid ReadGround(const Json& json, const std::string& path) {
+    ExpectObject(json, path, {"center", "z", "size", "spacing"});
+    GroundGrid ground;
+    if (const Json* v = Find(json, "center")) {
+        auto center = ReadPoint<2>(*v, At(path, "center"));
+        ground.centerX = center[0];
+        ground.centerY = center[1];
+    }
+    if (const Json* v = Find(json, "z")) ground.z = ReadNumber(*v, At(path, "z"));
+    if (const Json* v = Find(json, "size")) ground.size = ReadNumber(*v, At(path, "size"));
+    if (const Json* v = Find(json, "spacing")) ground.spacing = ReadNumber(*v, At(path, "spacing"));
+    if (!(ground.size > 0)) Fail(At(path, "size"), "must be greater than 0");
+    if (!(ground.spacing > 0)) Fail(At(path, "spacing"), "must be greater than 0");
+    return ground;
+}
+
+Building ReadBuilding(const Json& json, const std::string& path) {
+    ExpectObject(json, path, {"name", "min", "max", "color"});
+    Building building;
+    building.name = ReadString(Require(json, "name", path), At(path, "name"));
+    building.min = ReadPoint<3>(Require(json, "min", path), At(path, "min"));
+    building.max = ReadPoint<3>(Require(json, "max", path), At(path, "max"));
+    if (const Json* v = Find(json, "color")) building.color = ReadColor(*v, At(path, "color"));
+    for (size_t i = 0; i < 3; ++i) {
+        if (building.min[i] > building.max[i]) Fail(path, "min must not exceed max on any axis");
+    }
+    return building;
+}
+
+Scene ReadScene(const Json& json, const std::string& path) {
+    ExpectObject(json, path, {"ground", "buildings"});
+    Scene scene;
+    if (const Json* v = Find(json, "ground")) scene.ground = ReadGround(*v, At(path, "ground"));
+    if (const Json* v = Find(json, "buildings")) {
+        std::string at = At(path, "buildings");
+        for (size_t i = 0; i < ExpectArray(*v, at).size(); ++i)
+            scene.buildings.push_back(ReadBuilding((*v)[i], At(at, i)));
+    }
+    return scene;
+}
+
+// ---- writing: defaults are left out so documents stay readable ----
+
+Json BuffersToJson(const std::vector<std::vector<unsigned char>>& buffers) {
+    Json out = Json::array();
+    for (const auto& buffer : buffers) out.push_back(ToBase64(buffer));
+    return out;
+}
+
+Json DataItemToJson(const DocumentDataItem& item) {
+    Json out = Json::object();
+    out["id"] = item.id.empty() ? kNullGuidText : item.id;
+    if (!item.text1.empty()) out["text1"] = item.text1;
+    out["text2"] = item.text2;
+    if (item.value != 0) out["value"] = item.value;
+    out["buffers"] = BuffersToJson(item.buffers);
+    if (!item.children.empty()) {
+        Json children = Json::array();
+        for (const auto& child : item.children) children.push_back(DataItemToJson(child));
+        out["children"] = std::move(children);
+    }
+    return out;
+}
+
+Json NodeToJson(const DocumentNode& node) {
+    Json out = Json::object();
+    out["name"] = node.name;
+    if (node.flag != 0) out["flag"] = node.flag;
+    if (node.flags4 != std::array<uint8_t, 4>{}) out["flags4"] = node.flags4;
+    if (!node.records.empty()) {
+        Json records = Json::array();
+        for (const auto& record : node.records) records.push_back(ToBase64({record.begin(), record.end()}));
+        out["records"] = std::move(records);
+    }
+    out["data"] = DataItemToJson(node.data);
+    if (!node.children.empty()) {
+        Json children = Json::array();
+        for (const auto& child : node.children) children.push_back(NodeToJson(child));
+        out["children"] = std::move(children);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> CanonicalColor(std::string_view text) {
+    if (text.size() != 7 || text[0] != '#') return std::nullopt;
+    std::string color(text);
+    for (size_t i = 1; i < color.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(color[i]);
+        if (!std::isxdigit(c)) return std::nullopt;
+        color[i] = static_cast<char>(std::tolower(c));
+    }
+    return color;
+}
+
+DocumentJson SceneToJson(const Scene& scene) {
+    Json ground = Json::object();
+    ground["center"] = {scene.ground.centerX, scene.ground.centerY};
+    ground["z"] = scene.ground.z;
+    ground["size"] = scene.ground.size;
+    ground["spacing"] = scene.ground.spacing;
+    Json buildings = Json::array();
+    for (const Building& b : scene.buildings) {
+        Json building = Json::object();
+        building["name"] = b.name;
+        building["min"] = b.min;
+        building["max"] = b.max;
+        building["color"] = b.color;
+        buildings.push_back(std::move(building));
+    }
+    Json out = Json::object();
+    out["ground"] = std::move(ground);
+    out["buildings"] = std::move(buildings);
+    return out;
+}
+
+DocumentJson DocumentToJson(const Document& document) {
+    Json out = Json::object();
+    out["format"] = kDocumentFormat;
+    out["version"] = kDocumentVersion;
+    out["scene"] = SceneToJson(document.scene);
+    Json nodes = Json::array();
+    for (const auto& node : document.nodes) nodes.push_back(NodeToJson(node));
+    out["nodes"] = std::move(nodes);
+    return out;
+}
+
+Document DocumentFromJson(const DocumentJson& json) {
+    ExpectObject(json, "", {"format", "version", "scene", "nodes"});
+    const Json& format = Require(json, "format", "");
+    if (!format.is_string() || format.get<std::string>() != kDocumentFormat) {
+        Fail("format", std::string("must be \"") + kDocumentFormat + "\"");
+    }
+    int64_t version =
+        ReadInteger(Require(json, "version", ""), "version", 1, std::numeric_limits<int32_t>::max());
+    if (version != kDocumentVersion) {
+        Fail("version", "format version " + std::to_string(version) + " is newer than this host reads (" +
+                            std::to_string(kDocumentVersion) + ")");
+    }
+    Document document;
+    if (const Json* scene = Find(json, "scene")) document.scene = ReadScene(*scene, "scene");
+    const Json& nodes = ExpectArray(Require(json, "nodes", ""), "nodes");
+    for (size_t i = 0; i < nodes.size(); ++i) document.nodes.push_back(ReadNode(nodes[i], At("nodes", i)));
+    return document;
+}
+
+Document LoadDocument(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw HostError("cannot open document '" + name + "': " + std::strerror(errno));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw HostError("cannot read document '" + name + "'");
+    Json json;
+    try {
+        json = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw HostError(name + ": malformed JSON: " + JsonParseErrorText(e));
+    }
+    try {
+        return DocumentFromJson(json);
+    } catch (const HostError& e) {
+        throw HostError(name + ": " + e.what());
+    }
+}
+
+void SaveDocument(const Document& document, const std::filesystem::path& file) {
+    const std::string text = PrettyJson(DocumentToJson(document)) + "\n";
+    std::filesystem::path temporary = file;
+    temporary += ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) throw HostError("cannot write document '" + file.string() + "': " + std::strerror(errno));
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw HostError("cannot write document '" + file.string() + "'");
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw HostError("cannot write document '" + file.string() + "': " + error.message());
+    }
+}
+
+}  // namespace korax::host

@@ -1,0 +1,87 @@
+#pragma once
+// The host's document: the model nodes it reports to the plug-in, and the scene they stand in.
+//
+// A node keeps everything a scene model node of the host carries for a document object: its
+// name, the two flag fields, the opaque 200-byte records, the data item (id, two texts, a value,
+// byte buffers, child items) and child nodes. For a label node, data.text2 is the model type
+// caption, buffers[0] the record buffer and, for a signboard, buffers[1] the picture file.
+//
+// The JSON form is described in the README; reading it is strict: unknown keys, wrong types and
+// bad base64 are errors that name the place in the document.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korax::host {
+
+inline constexpr const char* kDocumentFormat = "korax-document";
+inline constexpr int kDocumentVersion = 1;
+inline constexpr size_t kOpaqueRecordSize = 200;
+
+struct DocumentDataItem {
+    std::string id;  // braced, upper-case GUID text
+    std::string text1;
+    std::string text2;  // the model type caption of a label node
+    int32_t value = 0;
+    std::vector<std::vector<unsigned char>> buffers;
+    std::vector<DocumentDataItem> children;
+};
+
+struct DocumentNode {
+    std::string name;
+    uint8_t flag = 0;
+    std::array<uint8_t, 4> flags4{};
+    std::vector<std::array<unsigned char, kOpaqueRecordSize>> records;  // passed through unread
+    DocumentDataItem data;
+    std::vector<DocumentNode> children;
+};
+
+// The ground: a square grid of lines in the plane z = `z`, centred on (centerX, centerY).
+struct GroundGrid {
+    double centerX = 0.0;
+    double centerY = 0.0;
+    double z = 0.0;
+    double size = 400.0;    // metres along each side
+    double spacing = 10.0;  // metres between grid lines
+};
+
+// A building as an axis-aligned box, z up.
+struct Building {
+    std::string name;
+    std::array<double, 3> min{};
+    std::array<double, 3> max{};
+    std::string color = "#b4b4b4";  // "#rrggbb"
+};
+
+struct Scene {
+    GroundGrid ground;
+    std::vector<Building> buildings;
+};
+
+struct Document {
+    Scene scene;
+    std::vector<DocumentNode> nodes;
+};
+
+using DocumentJson = nlohmann::ordered_json;
+
+// "#rrggbb" in either case, returned lower-case; nullopt for anything else.
+std::optional<std::string> CanonicalColor(std::string_view text);
+
+DocumentJson DocumentToJson(const Document& document);
+DocumentJson SceneToJson(const Scene& scene);
+// Throws HostError naming the offending place, e.g. "nodes[2].data.buffers[0]: not base64 ...".
+Document DocumentFromJson(const DocumentJson& json);
+
+// Throws HostError with a single-line message that names the file.
+Document LoadDocument(const std::filesystem::path& file);
+// Writes next to the file and renames over it, so a failed write leaves the old document whole.
+void SaveDocument(const Document& document, const std::filesystem::path& file);
+
+}  // namespace korax::host

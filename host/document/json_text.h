@@ -1,0 +1,13 @@
+#pragma once
+// JSON text as people read it: objects one key a line, short arrays of numbers on one line.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace korax::host {
+
+// Two-space indentation, UTF-8 left unescaped; arrays holding only numbers, booleans or nulls
+// stay on one line ("[10.0, -5.0, 0.0]"). Ends without a newline.
+std::string PrettyJson(const nlohmann::ordered_json& json);
+
+}  // namespace korax::host

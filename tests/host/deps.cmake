@@ -1,0 +1,4 @@
+# The tests run the built host binary, and read its JSON output.
+find_package(nlohmann_json 3 REQUIRED)
+target_link_libraries(test_${area} PRIVATE nlohmann_json::nlohmann_json)
+add_dependencies(test_${area} korax-host)

@@ -1,0 +1,93 @@
+#include "host_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace korax::test {
+
+size_t HostRun::ErrLines() const {
+    return static_cast<size_t>(std::count(err.begin(), err.end(), '\n'));
+}
+
+std::filesystem::path HostBinary() {
+    return std::filesystem::path(KORAX_BINARY_DIR) / "host" / "korax-host";
+}
+
+HostRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
+    // Output goes to files rather than pipes, so a chatty child can never block on a full pipe.
+    TempDir capture;
+    const std::string outFile = (capture / "stdout").string();
+    const std::string errFile = (capture / "stderr").string();
+    // A program named with a folder is made absolute (the child may change folder); a bare name
+    // is looked up on PATH.
+    const bool bare = argv.at(0).find('/') == std::string::npos;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+
+    std::vector<std::string> args = argv;
+    if (!bare) args[0] = std::filesystem::absolute(args[0]).string();
+    std::vector<char*> raw;
+    for (auto& a : args) raw.push_back(a.data());
+    raw.push_back(nullptr);
+
+    pid_t pid = 0;
+    int spawned =
+        (bare ? posix_spawnp : posix_spawn)(&pid, args[0].c_str(), &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
+
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0) {
+        if (errno != EINTR) throw std::runtime_error("waitpid failed");
+    }
+    HostRun run;
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    run.out = ReadFile(outFile);
+    run.err = ReadFile(errFile);
+    return run;
+}
+
+HostRun RunHost(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+    std::vector<std::string> argv{HostBinary().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, cwd);
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korax-host-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace korax::test
