@@ -1,0 +1,53 @@
+#include "plugin/core/entry.h"
+
+#include <cstdint>
+
+#include "plugin/core/host_metrics.h"
+#include "plugin/core/host_table.h"
+#include "plugin/core/listener.h"
+#include "plugin/core/singletons.h"
+
+namespace KORAXAppLabel {
+
+namespace {
+
+bool Load(const void* interfaceBlock) {
+    CaptureHostWindowMetrics();
+    if (!interfaceBlock) return false;
+    StoreHostInterfaceTable(interfaceBlock);
+    CListener& listener = GetListener();
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (host.p6) host.p6->AddListener(&listener.registration);
+    return true;
+}
+
+bool Unload() {
+    CListener& listener = GetListener();
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (host.p6) host.p6->RemoveListener(&listener.registration);
+    // resetting the mini-map, then removing the distance measurements and the view-position
+    // marks, lands here
+    return true;
+}
+
+}  // namespace
+
+}  // namespace KORAXAppLabel
+
+extern "C" bool KORAXAPPEntryPoint(EntryCommand* command) {
+    if (!command) return false;
+    switch (command->code) {
+        case 1:
+            return true;
+        case 2:
+            return KORAXAppLabel::Unload();
+        case 3:
+            return KORAXAppLabel::Load(command->argument);
+        case 4:
+            if (!command->argument) return false;
+            *static_cast<uint32_t*>(command->argument) = kHostInterfaceVersion;
+            return true;
+        default:
+            return false;
+    }
+}

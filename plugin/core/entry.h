@@ -1,0 +1,18 @@
+#pragma once
+// The module's exported entry function. The host calls it with a command record:
+//   1 probe: nothing, true.
+//   2 unload: the listener leaves the message bus and the overlays remove their objects; labels
+//     and singletons stay. True.
+//   3 load: host window metrics captured, the interface table at argument copied, the listener
+//     created and subscribed (when the host offers its message bus). False, with nothing stored,
+//     when argument is null.
+//   4 interface version: 116 written to the 32-bit unsigned value at argument. True.
+// Any other code, a null record, or command 4 without a place to write answers false and
+// changes nothing.
+
+#include "plugin/core/export.h"
+#include "sdk/entry.h"
+
+extern "C" KORAX_LABEL_API bool KORAXAPPEntryPoint(EntryCommand* command);
+
+using KORAXAPPEntryPointFunction = bool (*)(EntryCommand* command);

@@ -1,0 +1,228 @@
+#include "plugin/core/listener.h"
+
+#include <cstdlib>
+
+#include "plugin/core/dispatch.h"
+#include "plugin/core/host_metrics.h"
+#include "plugin/core/host_table.h"
+#include "plugin/core/label_registry.h"
+#include "plugin/core/label_visibility.h"
+#include "plugin/core/singletons.h"
+#include "plugin/settings/display_options.h"
+#include "sdk/scene_records.h"
+
+namespace KORAXAppLabel {
+
+namespace {
+
+// Process-wide: the time of the last options poll, and whether a refresh pass is running (a host
+// call inside it may deliver another view change, which must not start a second one).
+uint32_t lastOptionsPoll = 0;
+bool refreshInProgress = false;
+
+}  // namespace
+
+CListener::CListener() {
+    registration.id = ParseGuid(kListenerIdText);
+    registration.messageCodes.push_back(kRegisteredMessageCode);
+    registration.listener = this;
+    registration.filter = kRegistrationFilter;
+    PollDisplayOptions();
+    otherLabelMode = ReadOtherLabelMode();
+}
+
+CListener::~CListener() = default;
+
+bool CListener::OnNotify(void*) {
+    return true;
+}
+
+bool CListener::PollDisplayOptions() {
+    const uint32_t now = GetTickCount();
+    if (now - lastOptionsPoll < kDisplayOptionsPollMs) return false;
+    lastOptionsPoll = now;
+    const bool others = ReadOtherLabelHidden();
+    const bool sweep = ReadSweepLabelHidden();
+    const bool north = ReadNorthLabelHidden();
+    if (others == otherLabelsHidden && sweep == sweepHidden && north == northArrowHidden) return false;
+    otherLabelsHidden = others;
+    sweepHidden = sweep;
+    northArrowHidden = north;
+    return true;
+}
+
+bool CListener::OnMessage(const HostMessage* message) {
+    if (!message) return false;
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    switch (message->code) {
+        case 0x60000001: {
+            LabelRegistry& registry = GetLabelRegistry();
+            if (registry.sceneChanged && otherLabelMode) {
+                if (!otherLabelsHidden) {
+                    // the three-dimensional label update lands here
+                }
+                registry.sceneChanged = false;
+            }
+            return true;
+        }
+        case 0x60000002:
+            // document reload (with reloadPending) lands here
+            reloadPending = false;
+            return true;
+        case 0x60000005: {
+            if (PollDisplayOptions()) {
+                // the refresh pass lands here
+            }
+            // the sweep label update (force false) lands here
+            UpdateClientSize();
+            const HostWindowMetrics& metrics = GetHostWindowMetrics();
+            if (metrics.clientWidth != lastClientWidth || metrics.clientHeight != lastClientHeight) {
+                // document reload (not pending) lands here
+            }
+            return true;
+        }
+        case 0x60000007:
+            return host.p2 != nullptr;
+        case 0x60000008:
+            if (!host.p2) return false;
+            GetLabelRegistry().sceneChanged = true;
+            if (!refreshInProgress) {
+                refreshInProgress = true;
+                // the refresh pass, then the sweep label update (force true), land here
+                refreshInProgress = false;
+            }
+            return true;
+        case 0x60000009: {
+            mouseDown = true;
+            POINT point{};
+            if (GetCursorPos(point)) mouseDownPoint = point;
+            return true;
+        }
+        case 0x6000000a:
+            OnMouseButtonUp();
+            return true;
+        case 0x6000000b:
+        case 0x60000025:
+            // the sweep label update (force true), then unless mouseDown the distance tool's pointer
+            // move, land here
+            return true;
+        case 0x6000000e:
+            if (GetAsyncKeyState(VK_ESCAPE) & 0x8000) {
+                // cancelling the distance measurement lands here
+            }
+            return true;
+        case 0x60000017:
+            GetLabelRegistry().RemoveLabelModels();
+            return true;
+        case 0x60000018:
+            reloadPending = true;
+            return true;
+        case 0x6000001d:
+            if (!host.p1) return false;
+            RegisterLabelModelTypes(*this, *host.p1);
+            OnSceneStartup();
+            return true;
+        case 0x6000001e:
+            PollDisplayOptions();
+            // document reload (not pending), then the sweep label update (force true), land here
+            return true;
+        case 0x6000001f: {
+            const auto* node = static_cast<const SceneModelNode*>(message->payload);
+            if (!node) return true;
+            LabelRegistry& registry = GetLabelRegistry();
+            if (node->data.text2 == kSignboardModelType) {
+                registry.AppendNode(registry.signboardNodes, *node);
+            } else if (node->data.text2 == kFixedLabelModelType) {
+                registry.AppendNode(registry.fixedLabelNodes, *node);
+            }
+            return true;
+        }
+        case 0x60000023:
+            if (!message->payload) return false;
+            PlaceLabelsByName(*this, *static_cast<LabelPlacementRequest*>(message->payload));
+            return true;
+        case 0x60000028: {
+            const bool mode = ReadOtherLabelMode();
+            if (!otherLabelsHidden) {
+                otherLabelMode = mode;
+                // document reload (not pending) lands here
+            }
+            // showing or removing the mini-map by ShowMap lands here
+            return true;
+        }
+        case 0x6000002a: {
+            const bool mode = ReadOtherLabelMode();
+            const bool hidden = ReadOtherLabelHidden();
+            if (mode == otherLabelMode && hidden == otherLabelsHidden) return true;
+            otherLabelMode = mode;
+            otherLabelsHidden = hidden;
+            ApplyOtherLabelsHidden(hidden);
+            // document reload (not pending) lands here
+            return true;
+        }
+        case 0xaf000002:
+        case 0xaf000003:
+        case 0xaf000004:
+        case 0xaf000005:
+        case 0xaf000007:
+        case 0xaf000008:
+            // the measuring tools' switches (view position and distance states) land here
+            return true;
+        case 0xb0000014:
+            if (!message->payload) return false;
+            return RunSwitchCommand(*this, *static_cast<const CString*>(message->payload));
+        case 0xb00003e7:
+            if (!host.p0) return false;
+            if (message->payload && *static_cast<const CString*>(message->payload) == u"参数设置") {
+                // document reload (not pending) lands here
+            }
+            return true;
+        case 0xb00003ea:
+            return RunGuidCommand(*this, *message);
+        default:
+            return true;
+    }
+}
+
+void CListener::OnMouseButtonUp() {
+    if (!mouseDown) return;
+    POINT point{};
+    if (GetCursorPos(point) && IsClick(mouseDownPoint, point)) {
+        // the click goes to the mini-map, the view-position tool and the distance tool here
+    }
+    mouseDown = false;
+}
+
+void CListener::OnSceneStartup() {
+    LabelRegistry& registry = GetLabelRegistry();
+    registry.RemoveLabelModels();
+    registry.ClearRegistry();
+    // resetting the mini-map, the view-position marks and the distance measurements lands here
+    CaptureHostWindowMetrics();
+}
+
+bool IsClick(const POINT& down, const POINT& up) noexcept {
+    const int64_t dx = int64_t{up.x} - down.x;
+    const int64_t dy = int64_t{up.y} - down.y;
+    return std::llabs(dx) < kClickTolerancePixels && std::llabs(dy) < kClickTolerancePixels;
+}
+
+GUID ParseGuid(const CString& text) {
+    GUID guid{};
+    if (text.IsEmpty() || !GuidFromString(text.View(), guid)) return GUID_NULL;
+    return guid;
+}
+
+void SplitString(char16_t separator, const CString& text, std::vector<CString>& pieces) {
+    pieces.clear();
+    const std::u16string_view view = text.View();
+    size_t start = 0;
+    for (size_t at = view.find(separator); at != std::u16string_view::npos;
+         at = view.find(separator, start)) {
+        pieces.emplace_back(view.substr(start, at - start));
+        start = at + 1;
+    }
+    if (start < view.size()) pieces.emplace_back(view.substr(start));
+}
+
+}  // namespace KORAXAppLabel
