@@ -1,0 +1,89 @@
+#pragma once
+// Fixture pictures for the picture tests, made at run time with the reference codecs (and BMPs
+// byte by byte), in a temporary folder of the test's own.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+
+namespace fixtures {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Native() const { return native_; }
+    std::string NativeFile(const std::string& name) const { return native_ + "/" + name; }
+    // The Windows form ("Z:\tmp\...\name") the platform's file calls take.
+    CString WindowsFile(const std::string& name) const;
+    // Writes bytes to a file of the folder and returns its Windows path.
+    CString Write(const std::string& name, const Bytes& bytes) const;
+
+  private:
+    std::string native_;
+};
+
+Bytes ReadFile(const std::string& nativePath);
+
+// PNG through libpng. Rows are given in PNG's own packing (top row first).
+struct PngSpec {
+    uint32_t width = 1, height = 1;
+    int colorType = 2;  // PNG_COLOR_TYPE_*
+    int bitDepth = 8;
+    bool interlaced = false;
+    std::vector<Bytes> rows;
+    std::vector<uint8_t> palette;  // r, g, b triples
+    std::vector<uint8_t> paletteAlpha;
+    int greyTransparent = -1;         // tRNS for grey pictures
+    std::vector<int> rgbTransparent;  // tRNS for RGB pictures: r, g, b
+};
+Bytes MakePng(const PngSpec& spec);
+
+// JPEG through libjpeg, quality 100. `pixels` holds one byte per pixel (grey) or r, g, b.
+Bytes MakeJpeg(int width, int height, bool grey, const Bytes& pixels);
+
+// TIFF through libtiff, uncompressed unless compression is given; samples interleaved.
+struct TiffSpec {
+    uint32_t width = 1, height = 1;
+    uint16_t bitsPerSample = 8, samplesPerPixel = 3, photometric = 2;  // PHOTOMETRIC_RGB
+    uint16_t compression = 1;
+    int extraSample = -1;            // EXTRASAMPLE_* of one extra sample, if any
+    uint32_t tileSize = 0;           // 0: strips
+    std::vector<Bytes> rows;         // packed as TIFF stores them (top row first)
+    std::vector<uint16_t> colormap;  // red, then green, then blue entries
+};
+Bytes MakeTiff(const std::string& nativePath, const TiffSpec& spec);
+
+// GIF through giflib: 8-bit indices (top row first, given in display order).
+struct GifSpec {
+    int screenWidth = 1, screenHeight = 1;
+    int left = 0, top = 0, width = 1, height = 1;
+    bool interlaced = false;
+    int transparentIndex = -1;
+    int background = 0;
+    std::vector<uint8_t> colours;  // r, g, b triples of the global table (256 entries made)
+    Bytes indices;                 // width x height
+};
+Bytes MakeGif(const std::string& nativePath, const GifSpec& spec);
+
+// BMP byte by byte. Rows are given as stored (bottom row first unless height < 0), each padded.
+struct BmpSpec {
+    uint32_t headerSize = 40;
+    int32_t width = 1, height = 1;
+    uint16_t bitCount = 24;
+    uint32_t compression = 0;
+    std::vector<uint32_t> masks;   // after a 40-byte header, or inside a larger one (r, g, b, a)
+    std::vector<uint8_t> palette;  // b, g, r, 0 quads (b, g, r triples for a 12-byte header)
+    Bytes pixels;
+    bool fileHeader = true;
+};
+Bytes MakeBmp(const BmpSpec& spec);
+
+}  // namespace fixtures
