@@ -1,5 +1,7 @@
 #include "plugin/core/app.h"
 
+#include "plugin/res/plugin_resources.h"
+
 namespace KORAXAppLabel {
 
 namespace {
@@ -11,10 +13,13 @@ CKORAXAppSampleApp::CKORAXAppSampleApp() noexcept : CWinApp(nullptr) {}
 bool CKORAXAppSampleApp::InitInstance() {
     CWinApp::InitInstance();
     pluginResourceHandle = AfxGetModuleState()->m_hCurrentResourceHandle;
+    // Dialogs, bitmaps and cursors are looked up in the module whose handle is current.
+    RegisterPluginResources(pluginResourceHandle);
     return true;
 }
 
 int CKORAXAppSampleApp::ExitInstance() {
+    UnregisterPluginResources(pluginResourceHandle);
     return CWinApp::ExitInstance();
 }
 

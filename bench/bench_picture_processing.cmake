@@ -1,0 +1,3 @@
+# The libpng floor the working-copy operations are measured against.
+find_package(PNG REQUIRED)
+target_link_libraries(${name} PRIVATE PNG::PNG)

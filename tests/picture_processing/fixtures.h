@@ -1,0 +1,94 @@
+#pragma once
+// Fixtures of the picture-processing tests: a temporary folder of the test's own, pictures made
+// pixel by pixel and saved through the platform's encoder (or written byte by byte), and the
+// plug-in's resources registered for a module of their own.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/environment.h"
+#include "platform/picture/image.h"
+
+namespace fixtures {
+
+using Bytes = std::vector<uint8_t>;
+
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Native() const { return native_; }
+    std::string NativeFile(const std::string& name) const { return native_ + "/" + name; }
+    // The folder in Windows form with its trailing "\".
+    CString Windows() const;
+    CString WindowsFile(const std::string& name) const;
+    CString Write(const std::string& name, const Bytes& bytes) const;
+
+  private:
+    std::string native_;
+};
+
+bool Exists(const std::string& nativePath);
+Bytes ReadBytes(const std::string& nativePath);
+
+struct Bgra {
+    uint8_t b, g, r, a;
+    bool operator==(const Bgra&) const = default;
+};
+
+// A picture of width x height and the given depth (24 or 32) whose pixel (x, y from the top) is
+// pixel(x, y), saved as PNG; a 32-bit picture has an alpha channel.
+CString SavePicture(const TempFolder& folder, const std::string& name, int width, int height,
+                    int bitsPerPixel, const std::function<Bgra(int x, int y)>& pixel);
+// The same for one colour everywhere.
+CString SaveSolid(const TempFolder& folder, const std::string& name, int width, int height, int bitsPerPixel,
+                  Bgra colour);
+
+// Loads a picture for checking, failing the test when it does not load.
+CImage LoadForCheck(const CString& path);
+Bgra PixelAt(const CImage& picture, int x, int y);  // 24- or 32-bit, y from the top
+
+// An uncompressed BMP of the given bit count (1, 4, 8, 16 or 24), every pixel 0 (the colour table
+// entry 0 or black).
+Bytes MakeBmp(int width, int height, int bitCount);
+
+// The plug-in's resources registered for a module of their own, and a host module without them.
+// The host's handle is current at first; Use... switches. The previous handle comes back at the end.
+class ResourceModules {
+  public:
+    ResourceModules();
+    ~ResourceModules();
+    ResourceModules(const ResourceModules&) = delete;
+    ResourceModules& operator=(const ResourceModules&) = delete;
+
+    HMODULE plugin() const { return plugin_; }
+    HMODULE host() const { return host_; }
+    void UsePlugin() const { AfxSetResourceHandle(plugin_); }
+    void UseHost() const { AfxSetResourceHandle(host_); }
+
+  private:
+    HMODULE plugin_;
+    HMODULE host_;
+    HINSTANCE saved_;
+};
+
+// Sets TMPDIR for the scope (the platform's temporary folder follows it).
+class TempDirOverride {
+  public:
+    explicit TempDirOverride(const std::string& nativeFolder);
+    ~TempDirOverride();
+    TempDirOverride(const TempDirOverride&) = delete;
+    TempDirOverride& operator=(const TempDirOverride&) = delete;
+
+  private:
+    bool hadValue_;
+    std::string saved_;
+};
+
+}  // namespace fixtures
