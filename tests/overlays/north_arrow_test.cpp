@@ -1,0 +1,259 @@
+// The north arrow against the recording host: placement on a 1600 x 900 view, turning with the
+// camera, the ShowNorthLabel option, forced replacement and the host's failures.
+
+#include "plugin/overlays/north_arrow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "plugin/core/host_table.h"
+#include "plugin/core/listener.h"
+#include "plugin/overlays/overlay_pictures.h"
+#include "plugin/overlays/picture_objects.h"
+#include "tests/overlays/overlay_fixture.h"
+
+namespace overlay_test {
+namespace {
+
+using KORAXAppLabel::GetNorthArrowId;
+using KORAXAppLabel::UpdateNorthArrow;
+
+const double kPi = std::acos(-1.0);
+constexpr double kExact = 1e-12;
+
+ViewCamera Camera(AcGePoint3d eye, AcGePoint3d target, AcGeVector3d up) {
+    ViewCamera camera;
+    camera.eye = eye;
+    camera.target = target;
+    camera.up = up;
+    return camera;
+}
+
+// Looking straight down with north at the top of the view.
+const ViewCamera kLookingNorthFromAbove = Camera({0, 0, 100}, {0, 0, 0}, {0, 1, 0});
+
+void ExpectMatrixNear(const AcGeMatrix3d& actual, const AcGeMatrix3d& expected) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_NEAR(actual.entry[row][column], expected.entry[row][column], kExact)
+                << row << ", " << column;
+}
+
+class NorthArrowTest : public OverlayTest {
+  protected:
+    NorthArrowTest() {
+        SavePicture(Packs("NorthLabel.png"), 64, 64, 32, [](int column, int row) {
+            return PackRgba(static_cast<uint8_t>(column), static_cast<uint8_t>(row), 0, 255);
+        });
+        view.camera = kLookingNorthFromAbove;
+    }
+
+    void SetShowNorthLabel(const char16_t* value) {
+        SetSetting(u"Options", u"ShowNorthLabel", value);
+        clock += KORAXAppLabel::kDisplayOptionsPollMs;
+        ASSERT_TRUE(listener.PollDisplayOptions());
+    }
+
+    KORAXAppLabel::CListener listener;
+};
+
+TEST_F(NorthArrowTest, ShowsATenthOfTheViewHeightInTheTopRightCornerOfItsLayer) {
+    ASSERT_TRUE(UpdateNorthArrow(listener, true));
+
+    EXPECT_EQ(screen.calls, (std::vector<std::string>{"SetCurrentLayer", "CreateLayer", "AddPicture",
+                                                      "SetPictureTransform"}));
+    ASSERT_EQ(screen.createdLayers.size(), 1u);
+    EXPECT_EQ(screen.createdLayers[0].name, u"NorthLabelLayer");
+    EXPECT_TRUE(screen.createdLayers[0].visible);
+    EXPECT_EQ(screen.createdLayers[0].order, 20);
+
+    ASSERT_EQ(screen.added.size(), 1u);
+    const AddedPicture& arrow = screen.added[0];
+    EXPECT_FALSE(IsNullGuid(arrow.id));
+    EXPECT_EQ(arrow.id, GetNorthArrowId());
+    EXPECT_EQ(arrow.value, 1.0);
+    EXPECT_EQ(screen.LayerOf(arrow.id), u"NorthLabelLayer");
+    EXPECT_EQ(arrow.item.image, KORAXAppLabel::GetOverlayPictures().northArrow);
+    EXPECT_EQ(arrow.item.image.width, 90u);
+    EXPECT_DOUBLE_EQ(arrow.item.height, 0.1);
+    EXPECT_DOUBLE_EQ(arrow.item.width, 0.05625);
+    EXPECT_DOUBLE_EQ(arrow.item.position.x, 0.971875);
+    EXPECT_DOUBLE_EQ(arrow.item.position.y, 0.05);
+    EXPECT_EQ(arrow.item.position.z, 0.0);
+    EXPECT_DOUBLE_EQ(arrow.item.width * 1600, 90.0) << "a 90 x 90-pixel square";
+    EXPECT_DOUBLE_EQ(arrow.item.height * 900, 90.0);
+    EXPECT_EQ(arrow.item.mode, 4u);
+    EXPECT_EQ(arrow.item.reserved, 0u);
+    EXPECT_EQ(arrow.item.firstVector, AcGeVector3d(1, 0, 0));
+    EXPECT_EQ(arrow.item.secondVector, AcGeVector3d(0, 0, 1));
+
+    ASSERT_EQ(screen.transforms.size(), 1u);
+    const TransformCall& turn = screen.transforms[0];
+    EXPECT_EQ(turn.id, arrow.id);
+    EXPECT_EQ(turn.item.image, RgbaImage()) << "the turn does not send the picture again";
+    EXPECT_EQ(turn.item.position, arrow.item.position);
+    EXPECT_EQ(turn.item.width, arrow.item.width);
+    ExpectMatrixNear(turn.matrix, AcGeMatrix3d());  // a = 2 pi: unturned
+}
+
+struct TurnCase {
+    const char* what;
+    ViewCamera camera;
+    double angle;
+};
+
+TEST_F(NorthArrowTest, TurnsWithTheCameraOnEveryPass) {
+    const TurnCase cases[] = {
+        {"down, north at the top", kLookingNorthFromAbove, 2.0 * kPi},
+        {"down, east at the top", Camera({0, 0, 100}, {0, 0, 0}, {1, 0, 0}), 2.5 * kPi},
+        {"level, looking north", Camera({0, -10, 0}, {0, 0, 0}, {0, 0, 1}), 2.0 * kPi},
+        {"from above, looking east", Camera({-10, 0, 10}, {0, 0, 0}, {0.7071, 0, 0.7071}), 2.5 * kPi},
+        {"up vector barely off vertical", Camera({10, 0, 5}, {0, 0, 0}, {4e-6, 4e-6, 1}), 2.5 * kPi},
+        {"eye below the target", Camera({0, 0, -100}, {0, 0, 0}, {0, 1, 0}), 3.0 * kPi},
+    };
+    ASSERT_TRUE(UpdateNorthArrow(listener, true));
+    const GUID id = GetNorthArrowId();
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(KORAXAppLabel::NorthArrowAngle(c.camera), c.angle, kExact);
+        view.camera = c.camera;
+        screen.calls.clear();
+        screen.transforms.clear();
+        ASSERT_TRUE(UpdateNorthArrow(listener, false));
+        EXPECT_EQ(screen.calls, (std::vector<std::string>{"SetCurrentLayer", "SetPictureTransform"}));
+        ASSERT_EQ(screen.transforms.size(), 1u);
+        EXPECT_EQ(screen.transforms[0].id, id);
+        EXPECT_EQ(screen.transforms[0].item.image, RgbaImage());
+        ExpectMatrixNear(screen.transforms[0].matrix, KORAXAppLabel::MakeRotationTextureMatrix(c.angle));
+    }
+    EXPECT_EQ(screen.added.size(), 1u);
+    EXPECT_EQ(screen.ObjectCount(), 1u);
+}
+
+TEST(RotationTextureMatrix, TurnsAboutThePictureCentre) {
+    // A quarter turn (2.5 pi): the view's left edge shows the picture's top edge, where the
+    // arrow points when the camera looks east.
+    const AcGeMatrix3d m = KORAXAppLabel::MakeRotationTextureMatrix(2.5 * std::acos(-1.0));
+    const double expected[4][4] = {{0, -1, 0, 1}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_NEAR(m.entry[row][column], expected[row][column], kExact);
+    const AcGePoint3d centre = m * AcGePoint3d(0.5, 0.5, 0);
+    EXPECT_NEAR(centre.x, 0.5, kExact);
+    EXPECT_NEAR(centre.y, 0.5, kExact);
+    const AcGePoint3d left = m * AcGePoint3d(0.0, 0.5, 0);
+    EXPECT_NEAR(left.x, 0.5, kExact);
+    EXPECT_NEAR(left.y, 0.0, kExact);
+
+    const AcGeMatrix3d window = KORAXAppLabel::MakeScaleShiftTextureMatrix(0.25, 0.5, 0.1, 0.2);
+    const AcGePoint3d far = window * AcGePoint3d(1.0, 1.0, 0);
+    EXPECT_NEAR(far.x, 0.35, kExact);
+    EXPECT_NEAR(far.y, 0.7, kExact);
+}
+
+TEST_F(NorthArrowTest, ShowNorthLabelZeroRemovesTheArrowAndOneBringsItBack) {
+    ASSERT_TRUE(UpdateNorthArrow(listener, true));
+    const GUID first = GetNorthArrowId();
+
+    SetShowNorthLabel(u"0");
+    screen.calls.clear();
+    const int reads = view.reads;
+    EXPECT_TRUE(UpdateNorthArrow(listener, false));
+    EXPECT_EQ(screen.calls, std::vector<std::string>{"DeleteObject"});
+    EXPECT_EQ(screen.deleted, std::vector<GUID>{first});
+    EXPECT_TRUE(IsNullGuid(GetNorthArrowId()));
+    EXPECT_EQ(screen.ObjectCount(), 0u);
+    EXPECT_EQ(view.reads, reads) << "no camera is read while hidden";
+
+    screen.calls.clear();
+    EXPECT_TRUE(UpdateNorthArrow(listener, false));
+    EXPECT_TRUE(screen.calls.empty()) << "nothing left to remove";
+
+    SetShowNorthLabel(u"1");
+    EXPECT_TRUE(UpdateNorthArrow(listener, false));
+    ASSERT_EQ(screen.added.size(), 2u);
+    EXPECT_NE(GetNorthArrowId(), first);
+    EXPECT_EQ(screen.LayerOf(GetNorthArrowId()), u"NorthLabelLayer");
+}
+
+TEST_F(NorthArrowTest, ForceReplacesTheObjectWithANewOne) {
+    ASSERT_TRUE(UpdateNorthArrow(listener, true));
+    const GUID first = GetNorthArrowId();
+    screen.calls.clear();
+
+    ASSERT_TRUE(UpdateNorthArrow(listener, true));
+    EXPECT_EQ(screen.calls, (std::vector<std::string>{"SetCurrentLayer", "DeleteObject", "AddPicture",
+                                                      "SetPictureTransform"}));
+    EXPECT_EQ(screen.deleted, std::vector<GUID>{first});
+    EXPECT_NE(GetNorthArrowId(), first);
+    EXPECT_EQ(screen.ObjectCount(), 1u);
+    EXPECT_EQ(screen.createdLayers.size(), 1u) << "the existing layer is reused";
+}
+
+TEST_F(NorthArrowTest, FollowsTheViewSize) {
+    SetClientSize(800, 600);
+    ASSERT_TRUE(UpdateNorthArrow(listener, true));
+    EXPECT_DOUBLE_EQ(screen.added[0].item.width, 0.075);
+    EXPECT_DOUBLE_EQ(screen.added[0].item.position.x, 0.9625);
+
+    SetClientSize(0, 600);  // a minimised window has no room for it
+    screen.calls.clear();
+    EXPECT_FALSE(UpdateNorthArrow(listener, false));
+    EXPECT_EQ(screen.calls, std::vector<std::string>{"SetCurrentLayer"});
+}
+
+TEST_F(NorthArrowTest, HostFailures) {
+    // Without the camera the arrow is added but keeps its last turn.
+    view.answer = false;
+    EXPECT_FALSE(UpdateNorthArrow(listener, true));
+    EXPECT_EQ(screen.added.size(), 1u);
+    EXPECT_TRUE(screen.transforms.empty());
+    view.answer = true;
+
+    HostInterfaceTable withoutView = table;
+    withoutView.p2 = nullptr;
+    KORAXAppLabel::StoreHostInterfaceTable(&withoutView);
+    EXPECT_FALSE(UpdateNorthArrow(listener, false));
+    EXPECT_TRUE(screen.transforms.empty());
+
+    HostInterfaceTable withoutScreen = table;
+    withoutScreen.p4 = nullptr;
+    KORAXAppLabel::StoreHostInterfaceTable(&withoutScreen);
+    screen.calls.clear();
+    EXPECT_FALSE(UpdateNorthArrow(listener, true));
+    EXPECT_TRUE(screen.calls.empty());
+    KORAXAppLabel::StoreHostInterfaceTable(&table);
+}
+
+TEST_F(NorthArrowTest, ARefusedArrowKeepsItsIdUntilTheNextForcedPass) {
+    screen.acceptPictures = false;
+    EXPECT_FALSE(UpdateNorthArrow(listener, true)) << "turning an object the host does not have fails";
+    const GUID refused = GetNorthArrowId();
+    EXPECT_FALSE(IsNullGuid(refused));
+
+    screen.acceptPictures = true;
+    screen.calls.clear();
+    EXPECT_FALSE(UpdateNorthArrow(listener, false));
+    EXPECT_EQ(screen.calls, (std::vector<std::string>{"SetCurrentLayer", "SetPictureTransform"}));
+
+    EXPECT_TRUE(UpdateNorthArrow(listener, true));
+    EXPECT_NE(GetNorthArrowId(), refused);
+    EXPECT_EQ(screen.ObjectCount(), 1u);
+}
+
+class NorthArrowWithoutPictureTest : public OverlayTest {};
+
+TEST_F(NorthArrowWithoutPictureTest, MakesTheLayerReadyButAddsNothing) {
+    KORAXAppLabel::CListener listener;
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_FALSE(UpdateNorthArrow(listener, pass == 0));
+        EXPECT_TRUE(screen.added.empty());
+        EXPECT_EQ(view.reads, 0);
+    }
+    EXPECT_EQ(screen.calls, (std::vector<std::string>{"SetCurrentLayer", "CreateLayer", "SetCurrentLayer"}));
+    EXPECT_TRUE(IsNullGuid(GetNorthArrowId()));
+}
+
+}  // namespace
+}  // namespace overlay_test
