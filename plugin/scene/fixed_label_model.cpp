@@ -1,0 +1,154 @@
+#include "plugin/scene/fixed_label_model.h"
+
+#include <cstdint>
+
+#include "platform/guid.h"
+#include "plugin/core/host_table.h"
+#include "plugin/core/label_registry.h"
+#include "plugin/core/singletons.h"
+#include "plugin/scene/fixed_label_model_parts.h"
+#include "plugin/scene/label_text_style.h"
+#include "sdk/entry.h"
+#include "sdk/label_records.h"
+#include "sdk/screen_records.h"
+
+namespace KORAXAppLabel {
+
+namespace {
+
+// Picture objects of labels are anchored at their point (the label's bottom centre).
+constexpr uint32_t kLabelPictureMode = 7;
+
+bool RenderLabelText(ISceneObjectService& scene, const CString& text, const LabelTextStyle& style,
+                     RgbaImage& image) {
+    if (!scene.RenderTextImage(text, style.font, GetLabelTextColor(style), kLabelTextBackground, image)) {
+        return false;
+    }
+    // A picture without pixels would give the label an undefined width.
+    return image.width != 0 && image.height != 0;
+}
+
+}  // namespace
+
+bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& objectName, bool registerOnly,
+                          const CString& groupName) {
+    if (record.text.IsEmpty()) return false;
+    LabelTextStyle style;
+    LoadLabelTextStyle(style);
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (host.p5 == nullptr || host.p1 == nullptr) return false;
+    ISceneObjectService& scene = *host.p5;
+
+    const double heightMetres = record.heightPixels / CLabelProc::GetMeterToPix();
+    const double pixelsPerMetre = CLabelProc::GetMeterToPix();
+
+    SceneTexture texture;
+    if (!RenderLabelText(scene, record.text, style, texture.image)) return false;
+    if (!scene.AddTexture(texture, texture.id)) return false;
+
+    if (!registerOnly) {
+        SceneMaterial material = MakeLabelMaterial(texture.id);
+        if (!scene.AddMaterial(material, true, material.id)) return false;
+        const GUID group{};
+        if (!scene.CreateGroup(group, true)) return false;
+    }
+
+    const RgbaImage& picture = texture.image;
+    const double widthMetres = static_cast<double>(picture.width) / picture.height * heightMetres;
+    const AcGePoint3d bottomLeft(-widthMetres / 2, 0.0, 0.0);
+    const AcGePoint3d topLeft(-widthMetres / 2, heightMetres, 0.0);
+    const AcGePoint3d topRight(widthMetres / 2, heightMetres, 0.0);
+    const AcGePoint3d position(record.x, record.y, record.z);
+
+    LabelRegistry& registry = GetLabelRegistry();
+    {
+        LabelTextRecord text;
+        text.objectName = objectName;
+        text.corner1 = bottomLeft;
+        text.corner2 = topRight;
+        text.limitDistance = record.limitDistance;
+        text.maxDistance = record.maxDistance;
+        text.pixelWidth = widthMetres * pixelsPerMetre;
+        text.pixelHeight = heightMetres * pixelsPerMetre;
+        text.position = position;
+        text.picture = picture;
+        registry.AppendTextRecord(text);
+    }
+    if (registerOnly) return true;
+
+    const GUID nodeId = NewGuid();
+    {
+        // The node's mesh reserves whole chunks; it is freed as soon as the host has it.
+        const SceneModelNode node = MakeLabelNode(nodeId, widthMetres, heightMetres);
+        if (!scene.AddModelNode(node, nodeId)) return false;
+    }
+
+    LabelModel model;
+    model.hidden = false;
+    model.groupName = groupName;
+    model.kind = 0;
+    model.position = position;
+    model.edge = AcGeVector3d(0.0, widthMetres, 0.0);  // normal (0, 0, 1) x bottom edge (W, 0, 0)
+    model.objectId = nodeId;
+    model.pictureWidth = picture.width;
+    model.pictureHeight = picture.height;
+    model.topLeft = topLeft;
+    model.bottomLeft = bottomLeft;
+    model.limitDistance = record.limitDistance;
+    model.maxDistance = record.maxDistance;
+    model.nodeName = groupName;
+    registry.AppendLabelModel(model);
+    return true;
+}
+
+bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, const CString& groupName) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (host.p1 == nullptr || host.p4 == nullptr || host.p5 == nullptr || host.p7 == nullptr) return false;
+    uint32_t viewWidth = 0;
+    uint32_t viewHeight = 0;
+    host.p7->GetViewportSize(viewWidth, viewHeight);
+    // Without a view size the picture's fractions of the view would be undefined.
+    if (viewWidth == 0 || viewHeight == 0) return false;
+
+    LabelTextStyle style;
+    LoadLabelTextStyle(style);
+
+    const AcGePoint3d position(record.x, record.y, record.z);
+    AcGeVector3d offset(0.0, 0.0, 0.0);
+    host.p1->GetOriginOffset(offset);
+    AcGePoint3d screen;
+    double depth = 0.0;
+    if (!host.p4->ProjectPoint(position + offset, screen, depth)) return false;
+
+    PictureItem item;
+    item.position = screen;
+    if (IsMovedOutOfView(labelsHidden, record.limitDistance, record.maxDistance, depth)) {
+        item.position = AcGePoint3d(kOutOfViewCoordinate, kOutOfViewCoordinate, screen.z);
+    }
+    if (!RenderLabelText(*host.p5, record.text, style, item.image)) return false;
+    item.width = static_cast<double>(item.image.width) / viewWidth;
+    item.height = static_cast<double>(item.image.height) / viewHeight;
+    item.mode = kLabelPictureMode;
+
+    const GUID objectId = NewGuid();
+    if (!host.p4->AddPicture(item, objectId, 1.0)) return true;
+
+    PlacedLabel placed;
+    placed.kind = 0;
+    placed.objectId = objectId;
+    placed.position = position;
+    placed.limitDistance = record.limitDistance;
+    placed.maxDistance = record.maxDistance;
+    placed.mode = kLabelPictureMode;
+    placed.width = item.width;
+    placed.height = item.height;
+    if (!groupName.IsEmpty()) {
+        placed.hasNode = true;
+        placed.nodeName = groupName;
+        host.p1->SetModelHidden(groupName, !IsInsideView(item.position), true);
+    }
+    GetLabelRegistry().AppendPlacedLabel(placed);
+    return true;
+}
+
+}  // namespace KORAXAppLabel

@@ -1,0 +1,177 @@
+#include "plugin/scene/signboard_model.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "platform/guid.h"
+#include "plugin/core/host_metrics.h"
+#include "plugin/core/host_table.h"
+#include "plugin/core/label_registry.h"
+#include "plugin/core/singletons.h"
+#include "plugin/overlays/overlay_pictures_load.h"
+#include "plugin/scene/fixed_label_model_parts.h"
+#include "resource-manager/db_resource.h"
+#include "sdk/entry.h"
+#include "sdk/label_records.h"
+#include "sdk/screen_records.h"
+
+namespace KORAXAppLabel {
+
+namespace {
+
+// Signboard pictures are anchored at their point, the picture's bottom centre.
+constexpr uint32_t kSignboardPictureMode = 7;
+
+}  // namespace
+
+const RgbaImage* GetSignboardPicture(const CLabelProc::PicLabel& record) {
+    std::map<CString, RgbaImage>& cache = GetLabelRegistry().pictureCache;
+    if (const auto found = cache.find(record.picture); found != cache.end()) return &found->second;
+
+    // The name is always taken relative to the library, even when it reads as a full path.
+    const CString path =
+        KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath() + u"\\" + record.picture;
+    RgbaImage picture;
+    if (!LoadRgbaImage(path, picture)) return nullptr;
+    return &cache.emplace(record.picture, std::move(picture)).first->second;
+}
+
+bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& objectName, bool registerOnly) {
+    if (record.picture.IsEmpty()) return false;
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (host.p5 == nullptr) return false;
+    ISceneObjectService& scene = *host.p5;
+    const RgbaImage* cached = GetSignboardPicture(record);
+    if (cached == nullptr) return false;
+
+    const double width = record.width;
+    const double height = record.height;
+    const double pixelsPerMetre = CLabelProc::GetMeterToPix();
+    // Made before the host calls: a message the host delivers inside one of them may clear the
+    // picture cache, so nothing below reads the cached entry.
+    LabelTextRecord text;
+    text.objectName = objectName;
+    text.corner1 = AcGePoint3d(record.x - width / 2, record.y, record.z);
+    text.corner2 = AcGePoint3d(record.x + width / 2, record.y + height, record.z);
+    text.limitDistance = record.limitDistance;
+    text.maxDistance = record.maxDistance;
+    text.pixelWidth = width * pixelsPerMetre;
+    text.pixelHeight = height * pixelsPerMetre;
+    text.position = AcGePoint3d(record.x, record.y, record.z);
+    text.picture = *cached;
+
+    if (!registerOnly) {
+        SceneTexture texture;
+        texture.id = NewGuid();
+        texture.image = text.picture;
+        if (!scene.AddTexture(texture, texture.id)) return false;
+        SceneMaterial material = MakeLabelMaterial(texture.id);
+        material.factor1 = 1.0f;
+        if (!scene.AddMaterial(material, true, material.id)) return false;
+    }
+    const GUID group{};
+    if (!scene.CreateGroup(group, true)) return false;
+
+    LabelRegistry& registry = GetLabelRegistry();
+    registry.AppendTextRecord(text);
+    if (registerOnly) return true;
+
+    const GUID nodeId = NewGuid();
+    // The node's mesh reserves whole chunks; the registry keeps copies sized to the rectangle,
+    // and the chunks go when this function returns.
+    const SceneModelNode node = MakeLabelNode(nodeId, width, height);
+    if (!scene.AddModelNode(node, nodeId)) return false;
+
+    LabelModel model;
+    model.hidden = false;
+    model.groupName = node.name;
+    model.name = objectName;
+    model.kind = 1;
+    model.position = AcGePoint3d(record.x, record.y, record.z);
+    model.edge = AcGeVector3d(0.0, width, 0.0);  // normal (0, 0, 1) x bottom edge (W, 0, 0)
+    model.objectId = nodeId;
+    model.pictureWidth = width * pixelsPerMetre;
+    model.pictureHeight = height * pixelsPerMetre;
+    model.topLeft = AcGePoint3d(-width / 2, height, 0.0);
+    model.bottomLeft = AcGePoint3d(-width / 2, 0.0, 0.0);
+    model.limitDistance = record.limitDistance;
+    model.maxDistance = record.maxDistance;
+    model.text = record.name;
+    registry.AppendLabelModel(model);
+
+    SignboardModelEntry entry;
+    entry.hoverText = record.hintText;
+    entry.position = model.position;
+    entry.templateNode = node;
+    entry.currentNode = node;
+    entry.objectName = objectName;
+    registry.PutSignboardModel(model.groupName, entry);
+    return true;
+}
+
+bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectName, bool labelsHidden) {
+    if (record.picture.IsEmpty()) return false;
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (host.p1 == nullptr || host.p4 == nullptr) return false;
+    const RgbaImage* picture = GetSignboardPicture(record);
+    if (picture == nullptr) return false;
+
+    const HostWindowMetrics& metrics = GetHostWindowMetrics();
+    // Without a client size the picture's fractions of the view would be undefined.
+    if (metrics.clientWidth <= 0 || metrics.clientHeight <= 0) return false;
+    const double pixelsPerMetre = CLabelProc::GetMeterToPix();
+
+    PictureItem item;
+    item.image = *picture;
+    item.height = record.height * pixelsPerMetre / metrics.clientHeight;
+    item.width = record.width * pixelsPerMetre / metrics.clientWidth;
+
+    const AcGePoint3d position(record.x, record.y, record.z);
+    AcGeVector3d offset(0.0, 0.0, 0.0);
+    host.p1->GetOriginOffset(offset);
+    AcGePoint3d screen;
+    double depth = 0.0;
+    if (!host.p4->ProjectPoint(position + offset, screen, depth)) return false;
+
+    item.position = screen;
+    item.mode = kSignboardPictureMode;
+    if (IsMovedOutOfView(labelsHidden, record.limitDistance, record.maxDistance, depth)) {
+        item.position = AcGePoint3d(kOutOfViewCoordinate, kOutOfViewCoordinate, screen.z);
+    }
+
+    const GUID objectId = NewGuid();
+    if (!host.p4->AddPicture(item, objectId, 1.0)) return false;
+
+    LabelRegistry& registry = GetLabelRegistry();
+    HoverEntry hover;
+    hover.name = objectName;
+    hover.objectId = objectId;
+    hover.depth = depth;
+    // The anchor is the rectangle's bottom centre; y grows downwards in the view.
+    hover.minX = screen.x - item.width / 2;
+    hover.maxX = screen.x + item.width / 2;
+    hover.minY = screen.y - item.height;
+    hover.maxY = screen.y;
+    hover.z = screen.z;
+    hover.hoverText = record.hintText;
+    hover.hidden = false;
+    registry.AppendHoverEntry(hover);
+
+    PlacedLabel placed;
+    placed.kind = 1;
+    placed.objectId = objectId;
+    placed.position = position;
+    placed.limitDistance = record.limitDistance;
+    placed.maxDistance = record.maxDistance;
+    placed.mode = kSignboardPictureMode;
+    placed.hasNode = false;
+    placed.nodeName = objectName;
+    placed.groupName = record.name;
+    placed.width = item.width;
+    placed.height = item.height;
+    registry.AppendPlacedLabel(placed);
+    return true;
+}
+
+}  // namespace KORAXAppLabel

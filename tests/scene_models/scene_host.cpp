@@ -1,0 +1,241 @@
+#include "tests/scene_models/scene_host.h"
+
+namespace scene_test {
+
+namespace {
+
+class ModelTree final : public IModelTreeService {
+  public:
+    explicit ModelTree(SceneHost& host) : host_(host) {}
+    void Reserved0() override {}
+    bool GetOriginOffset(AcGeVector3d& offset) override {
+        host_.Record("GetOriginOffset");
+        offset = host_.originOffset;
+        return true;
+    }
+    void Reserved2() override {}
+    void Reserved3() override {}
+    bool RegisterModelType(const ModelTypeRegistration*) override { return Unexpected(); }
+    void Reserved5() override {}
+    void Reserved6() override {}
+    bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&,
+                              CString) override {
+        return Unexpected();
+    }
+    void Reserved8() override {}
+    void Reserved9() override {}
+    bool SetModelHidden(CString name, bool hidden, bool hostFlag) override {
+        host_.Record("SetModelHidden");
+        host_.modelHidden.push_back({name.Str(), hidden, hostFlag});
+        return true;
+    }
+
+  private:
+    bool Unexpected() {
+        host_.Record("unexpected");
+        return false;
+    }
+    SceneHost& host_;
+};
+
+class Screen final : public IScreenObjectService {
+  public:
+    explicit Screen(SceneHost& host) : host_(host) {}
+    void Reserved0() override {}
+    bool AddText(const TextItem&, uint32_t, const GUID&) override { return Unexpected(); }
+    void Reserved2() override {}
+    bool AddPicture(const PictureItem& item, const GUID& id, double value) override {
+        host_.Record("AddPicture");
+        host_.pictures.push_back({item, id, value});
+        return host_.pictureOk;
+    }
+    bool AddSceneViewPicture(const ViewCamera&, const PictureItem&, const AcGeMatrix3d&, GUID&,
+                             double) override {
+        return Unexpected();
+    }
+    bool MoveText(const GUID&, const TextItem&, uint32_t) override { return Unexpected(); }
+    bool SetPictureTransform(const GUID&, const PictureItem&, const AcGeMatrix3d&) override {
+        return Unexpected();
+    }
+    bool MovePicture(const GUID&, const PictureItem&) override { return Unexpected(); }
+    bool UpdateSceneViewPicture(const GUID&, const ViewCamera&, const PictureItem&,
+                                const AcGeMatrix3d&) override {
+        return Unexpected();
+    }
+    bool LayerExists(CString) override { return Unexpected(); }
+    bool CreateLayer(CString, bool, int32_t) override { return Unexpected(); }
+    bool GetCurrentLayer(CString&) override { return Unexpected(); }
+    bool SetCurrentLayer(CString) override { return Unexpected(); }
+    void Reserved13() override {}
+    bool DeleteLayer(CString) override { return Unexpected(); }
+    void Reserved15() override {}
+    bool DeleteObject(const GUID&) override { return Unexpected(); }
+    void Reserved17() override {}
+    bool ProjectPoint(const AcGePoint3d& world, AcGePoint3d& screen, double& depth) override {
+        host_.Record("ProjectPoint");
+        host_.projected.push_back(world);
+        if (!host_.projectOk) return false;
+        screen = host_.screenPoint;
+        depth = host_.depth;
+        return true;
+    }
+    void Reserved19() override {}
+    bool SetObjectHidden(const GUID&, bool) override { return Unexpected(); }
+
+  private:
+    bool Unexpected() {
+        host_.Record("unexpected");
+        return false;
+    }
+    SceneHost& host_;
+};
+
+class Scene final : public ISceneObjectService {
+  public:
+    explicit Scene(SceneHost& host) : host_(host) {}
+    void Reserved0() override {}
+    bool RenderTextImage(CString text, const LOGFONTA& font, uint32_t textColor, uint32_t backgroundColor,
+                         RgbaImage& image) override {
+        host_.Record("RenderTextImage");
+        host_.renders.push_back({text.Str(), font, textColor, backgroundColor});
+        if (!host_.renderOk) return false;
+        image = host_.RenderedPicture();
+        return true;
+    }
+    bool AddTexture(const SceneTexture& texture, GUID& textureId) override {
+        host_.Record("AddTexture");
+        host_.textures.push_back(texture);
+        if (!host_.textureOk) return false;
+        textureId = host_.hostTextureId;
+        return true;
+    }
+    bool AddMaterial(const SceneMaterial& material, bool value, GUID& materialId) override {
+        host_.Record("AddMaterial");
+        host_.materials.push_back({material, value, &materialId == &material.id});
+        return host_.materialOk;
+    }
+    bool UseMaterial(const GUID&) override { return Unexpected(); }
+    void Reserved5() override {}
+    bool AddPolyline(const HostVector<MeshVertex>&, const GUID&) override { return Unexpected(); }
+    void Reserved7() override {}
+    bool AddModel(const SceneModelNode&, const GUID&) override { return Unexpected(); }
+    void Reserved9() override {}
+    bool CreateGroup(const GUID& id, bool value) override {
+        host_.Record("CreateGroup");
+        host_.groups.push_back({id, value});
+        return host_.groupOk;
+    }
+    void Reserved11() override {}
+    bool SetCurrentGroup(const GUID&) override { return Unexpected(); }
+    bool SetObjectTransform(const GUID&, const AcGeMatrix3d&, int32_t) override { return Unexpected(); }
+    void Reserved14() override {}
+    bool DeleteObject(const GUID&) override { return Unexpected(); }
+    bool DeleteGroup(const GUID&) override { return Unexpected(); }
+    void Reserved17() override {}
+    bool DeleteMaterial(const GUID&) override { return Unexpected(); }
+    void Reserved19() override {}
+    bool SetObjectHidden(const GUID&, bool) override { return Unexpected(); }
+    void Reserved21() override {}
+    void Reserved22() override {}
+    void Reserved23() override {}
+    void Reserved24() override {}
+    void Reserved25() override {}
+    void Reserved26() override {}
+    void Reserved27() override {}
+    void Reserved28() override {}
+    void Reserved29() override {}
+    void Reserved30() override {}
+    void Reserved31() override {}
+    void Reserved32() override {}
+    bool AddModelNode(const SceneModelNode& node, const GUID& id) override {
+        host_.Record("AddModelNode");
+        host_.nodes.push_back({node, id});
+        return host_.nodeOk;
+    }
+    bool SetNodeTransform(const GUID&, const AcGeMatrix3d&) override { return Unexpected(); }
+
+  private:
+    bool Unexpected() {
+        host_.Record("unexpected");
+        return false;
+    }
+    SceneHost& host_;
+};
+
+class Viewport final : public IViewportService {
+  public:
+    explicit Viewport(SceneHost& host) : host_(host) {}
+    void Reserved0() override {}
+    void Reserved1() override {}
+    void Reserved2() override {}
+    void Reserved3() override {}
+    void Reserved4() override {}
+    void Reserved5() override {}
+    void Reserved6() override {}
+    void Reserved7() override {}
+    bool GetViewportSize(uint32_t& width, uint32_t& height) override {
+        host_.Record("GetViewportSize");
+        width = host_.viewWidth;
+        height = host_.viewHeight;
+        return true;
+    }
+    void Reserved9() override {}
+    void Reserved10() override {}
+    void Reserved11() override {}
+    void Reserved12() override {}
+    void Reserved13() override {}
+    void Reserved14() override {}
+    void Reserved15() override {}
+    void Reserved16() override {}
+    void Reserved17() override {}
+    bool GetViewWindow(HWND&) override {
+        host_.Record("unexpected");
+        return false;
+    }
+
+  private:
+    SceneHost& host_;
+};
+
+}  // namespace
+
+struct SceneHost::Services {
+    explicit Services(SceneHost& host) : modelTree(host), screen(host), scene(host), viewport(host) {}
+    ModelTree modelTree;
+    Screen screen;
+    Scene scene;
+    Viewport viewport;
+};
+
+SceneHost::SceneHost() : services_(new Services(*this)) {
+    hostTextureId = NewGuid();
+}
+
+SceneHost::~SceneHost() {
+    delete services_;
+}
+
+HostInterfaceTable SceneHost::Table() const {
+    HostInterfaceTable table;
+    table.p1 = &services_->modelTree;
+    table.p4 = &services_->screen;
+    table.p5 = &services_->scene;
+    table.p7 = &services_->viewport;
+    return table;
+}
+
+void SceneHost::Record(const char* call) {
+    calls.emplace_back(call);
+    if (duringCall) duringCall(call);
+}
+
+RgbaImage SceneHost::RenderedPicture() const {
+    RgbaImage image;
+    image.width = renderedWidth;
+    image.height = renderedHeight;
+    image.pixels.resize(static_cast<size_t>(renderedWidth) * renderedHeight);
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint32_t>(i + 1);
+    return image;
+}
+
+}  // namespace scene_test
