@@ -7,6 +7,8 @@
 #include "host/cli/command.h"
 #include "host/cli/doc_command.h"
 #include "host/cli/label_command.h"
+#include "host/cli/library_command.h"
+#include "host/cli/run_command.h"
 #include "host/host_error.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
     korax::host::CommandAction action;
     korax::host::AddLabelCommand(app, action);
     korax::host::AddDocCommand(app, action);
+    korax::host::AddRunCommand(app, action);
+    korax::host::AddLibraryCommand(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,0 +1,38 @@
+#pragma once
+// Everything the reference host keeps: its environment, journal, message bus, model tree,
+// camera, overlay and scene. The interface services work on it; the session drives it.
+
+#include <filesystem>
+#include <functional>
+
+#include "host/runtime/host_environment.h"
+#include "host/runtime/journal.h"
+#include "host/runtime/message_bus.h"
+#include "host/runtime/model_tree.h"
+#include "host/runtime/scene_objects.h"
+#include "host/runtime/screen_objects.h"
+#include "sdk/records.h"
+
+namespace korax::host {
+
+// Renders text as RenderTextImage promises; false when nothing can be rendered.
+using TextRenderFunction = std::function<bool(const CString& text, const LOGFONTA& font, uint32_t textColor,
+                                              uint32_t backgroundColor, RgbaImage& image)>;
+
+struct HostState {
+    explicit HostState(const std::filesystem::path& home) : environment(home) {}
+
+    HostEnvironment environment;
+    HostJournal journal;
+    MessageBus bus{journal};
+    ModelTree modelTree;
+    ScreenObjects screen;
+    SceneObjects scene;
+    ViewCamera camera = DefaultCamera();
+    TextRenderFunction renderText;
+
+    // A view from the south-east, above the ground, looking at the origin with a 45° field of view.
+    static ViewCamera DefaultCamera();
+};
+
+}  // namespace korax::host

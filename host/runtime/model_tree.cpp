@@ -1,0 +1,81 @@
+#include "host/runtime/model_tree.h"
+
+#include <cstring>
+
+namespace korax::host {
+
+namespace {
+
+CString FromUtf8(const std::string& text) {
+    return CString::FromUtf8(text);
+}
+
+SceneDataItem ToSceneDataItem(const DocumentDataItem& item) {
+    SceneDataItem data;
+    GUID id{};
+    if (!item.id.empty() && GuidFromString(FromUtf8(item.id).View(), id)) data.id = id;
+    data.text1 = FromUtf8(item.text1);
+    data.text2 = FromUtf8(item.text2);
+    data.value = item.value;
+    for (const auto& buffer : item.buffers) {
+        data.buffers.emplace_back(HostVector<uint8_t>());
+        data.buffers.back().assign(buffer.begin(), buffer.end());
+    }
+    for (const auto& child : item.children) data.children.push_back(ToSceneDataItem(child));
+    return data;
+}
+
+}  // namespace
+
+SceneModelNode ToSceneModelNode(const DocumentNode& node) {
+    SceneModelNode scene;
+    scene.name = FromUtf8(node.name);
+    scene.flag = node.flag;
+    std::memcpy(scene.flags4, node.flags4.data(), sizeof scene.flags4);
+    for (const auto& record : node.records) {
+        OpaqueNodeRecord opaque;
+        std::memcpy(opaque.bytes, record.data(), sizeof opaque.bytes);
+        scene.records.push_back(opaque);
+    }
+    scene.data = ToSceneDataItem(node.data);
+    for (const auto& child : node.children) scene.children.push_back(ToSceneModelNode(child));
+    return scene;
+}
+
+void ModelTree::RegisterModelType(const ModelTypeRegistration& registration) {
+    modelTypes_.push_back(RegisteredModelType{registration.id, registration.owner, registration.caption,
+                                              registration.text1, registration.text2, registration.flag1,
+                                              registration.flag2, registration.flag3});
+}
+
+bool ModelTree::IsModelType(std::string_view captionUtf8) const {
+    const CString caption = CString::FromUtf8(captionUtf8);
+    for (const auto& type : modelTypes_) {
+        if (type.caption == caption) return true;
+    }
+    return false;
+}
+
+void ModelTree::AddNames(const std::vector<DocumentNode>& nodes) {
+    for (const auto& node : nodes) {
+        if (!node.name.empty()) namedModels_.emplace(FromUtf8(node.name).Str(), false);
+        AddNames(node.children);
+    }
+}
+
+void ModelTree::AddDocument(std::string source, Document document) {
+    for (const auto& building : document.scene.buildings) {
+        if (!building.name.empty()) namedModels_.emplace(FromUtf8(building.name).Str(), false);
+    }
+    AddNames(document.nodes);
+    documents_.push_back(OpenDocument{std::move(source), std::move(document)});
+}
+
+bool ModelTree::SetModelHidden(const CString& name, bool hidden) {
+    auto found = namedModels_.find(name.Str());
+    if (found == namedModels_.end()) return false;
+    found->second = hidden;
+    return true;
+}
+
+}  // namespace korax::host

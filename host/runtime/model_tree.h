@@ -1,0 +1,66 @@
+#pragma once
+// The host's scene model tree: the open documents, the model types plug-ins registered, the
+// named models of the scene with their hidden state, and the document-to-world offset.
+//
+// What a caller may rely on:
+// - Named models are the buildings and the nodes (at any depth) of every open document, by name;
+//   a name that several objects share names them all, with one hidden state.
+// - Model types keep what RegisterModelType was given, in registration order.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/document/document.h"
+#include "platform/cstring.h"
+#include "platform/geometry.h"
+#include "platform/guid.h"
+#include "sdk/records.h"
+
+namespace korax::host {
+
+struct RegisteredModelType {
+    GUID id{};
+    GUID owner{};
+    CString caption;
+    CString text1;
+    CString text2;
+    bool flag1 = false;
+    bool flag2 = false;
+    bool flag3 = false;
+};
+
+struct OpenDocument {
+    std::string source;  // the file it was read from
+    Document document;
+};
+
+class ModelTree {
+  public:
+    void RegisterModelType(const ModelTypeRegistration& registration);
+    bool IsModelType(std::string_view captionUtf8) const;
+    const std::vector<RegisteredModelType>& ModelTypes() const { return modelTypes_; }
+
+    void AddDocument(std::string source, Document document);
+    const std::vector<OpenDocument>& Documents() const { return documents_; }
+
+    // False when no model has that name (an empty name names none).
+    bool SetModelHidden(const CString& name, bool hidden);
+    const std::map<std::u16string, bool>& NamedModels() const { return namedModels_; }
+
+    AcGeVector3d originOffset;
+
+  private:
+    void AddNames(const std::vector<DocumentNode>& nodes);
+
+    std::vector<RegisteredModelType> modelTypes_;
+    std::vector<OpenDocument> documents_;
+    std::map<std::u16string, bool> namedModels_;  // name -> hidden
+};
+
+// The scene model node the host hands a plug-in for a document node, with everything the node
+// carries.
+SceneModelNode ToSceneModelNode(const DocumentNode& node);
+
+}  // namespace korax::host

@@ -1,0 +1,92 @@
+#include "host/runtime/screen_objects.h"
+
+#include <algorithm>
+
+namespace korax::host {
+
+ScreenLayer* ScreenObjects::FindLayer(const CString& name) {
+    for (ScreenLayer& layer : layers_) {
+        if (layer.name == name) return &layer;
+    }
+    return nullptr;
+}
+
+const ScreenLayer* ScreenObjects::FindLayer(const CString& name) const {
+    for (const ScreenLayer& layer : layers_) {
+        if (layer.name == name) return &layer;
+    }
+    return nullptr;
+}
+
+void ScreenObjects::CreateLayer(const CString& name, bool visible, int32_t order) {
+    if (!FindLayer(name)) layers_.push_back(ScreenLayer{name, visible, order, {}});
+    current_ = name;
+}
+
+bool ScreenObjects::SetCurrentLayer(const CString& name) {
+    if (!FindLayer(name)) return false;
+    current_ = name;
+    return true;
+}
+
+bool ScreenObjects::DeleteLayer(const CString& name) {
+    auto found = std::find_if(layers_.begin(), layers_.end(),
+                              [&](const ScreenLayer& layer) { return layer.name == name; });
+    if (found == layers_.end()) return false;
+    for (const GUID& id : found->objects) objects_.erase(id);
+    layers_.erase(found);
+    if (current_ == name) current_.Empty();
+    return true;
+}
+
+bool ScreenObjects::Add(ScreenObject object) {
+    ScreenLayer* layer = current_.IsEmpty() ? nullptr : FindLayer(current_);
+    if (!layer || objects_.count(object.id)) return false;
+    object.layer = layer->name;
+    layer->objects.push_back(object.id);
+    const GUID id = object.id;
+    objects_.emplace(id, std::move(object));
+    return true;
+}
+
+bool ScreenObjects::Delete(const GUID& id) {
+    auto found = objects_.find(id);
+    if (found == objects_.end()) return false;
+    if (ScreenLayer* layer = FindLayer(found->second.layer)) {
+        std::erase(layer->objects, id);
+    }
+    objects_.erase(found);
+    return true;
+}
+
+ScreenObject* ScreenObjects::Find(const GUID& id) {
+    auto found = objects_.find(id);
+    return found == objects_.end() ? nullptr : &found->second;
+}
+
+const ScreenObject* ScreenObjects::Find(const GUID& id) const {
+    auto found = objects_.find(id);
+    return found == objects_.end() ? nullptr : &found->second;
+}
+
+std::vector<const ScreenLayer*> ScreenObjects::LayersInOrder() const {
+    std::vector<const ScreenLayer*> ordered;
+    for (const ScreenLayer& layer : layers_) ordered.push_back(&layer);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const ScreenLayer* a, const ScreenLayer* b) { return a->order < b->order; });
+    return ordered;
+}
+
+const char* ScreenObjectKindName(ScreenObjectKind kind) {
+    switch (kind) {
+        case ScreenObjectKind::Picture:
+            return "picture";
+        case ScreenObjectKind::Text:
+            return "text";
+        case ScreenObjectKind::SceneView:
+            return "sceneView";
+    }
+    return "picture";
+}
+
+}  // namespace korax::host

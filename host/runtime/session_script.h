@@ -1,0 +1,69 @@
+#pragma once
+// Session scripts: a JSON list of steps that a host plays against the plug-in, as a user of the
+// host application would act (start the scene, open a document, resize, move the camera and the
+// pointer, click, press keys, change options, send messages, let time pass) with dumps of the
+// host's state in between. The format is described in the README.
+//
+// Reading is strict and happens before anything runs: an unknown step or key, a wrong type or a
+// missing value is an error that names its place ("steps[3].eye: expected 3 numbers"). Paths in
+// a script are taken relative to the script's folder.
+
+#include <bitset>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/runtime/reference_host.h"
+
+namespace korax::host {
+
+inline constexpr const char* kSessionFormat = "korax-session";
+inline constexpr int kSessionVersion = 1;
+
+enum class StepKind {
+    Start,
+    Open,
+    Resize,
+    Camera,
+    Offset,
+    Pointer,
+    Click,
+    Key,
+    Option,
+    Message,
+    Place,
+    Clock,
+    Idle,
+    Refuse,
+    Dump
+};
+
+struct SessionStep {
+    StepKind kind = StepKind::Start;
+    std::string place;            // "steps[3]"
+    nlohmann::ordered_json json;  // the step as written; checked when the script is read
+};
+
+struct SessionScript {
+    std::string name;  // how errors name the script: its file as given
+    std::filesystem::path file;
+    std::filesystem::path folder;
+    std::bitset<10> missing;
+    std::vector<SessionStep> steps;
+};
+
+// Throws HostError naming the file and the place.
+SessionScript ReadSessionScript(const std::filesystem::path& file);
+SessionScript SessionScriptFromJson(const nlohmann::ordered_json& json, const std::filesystem::path& folder,
+                                    const std::string& name);
+
+// Plays every step on a host whose plug-in is loaded. Dumps without a file go to `out`. Throws
+// HostError naming the step when one cannot be done (a document that does not load, a dump file
+// that cannot be written).
+void PlaySession(const SessionScript& script, ReferenceHost& host, std::ostream& out);
+
+}  // namespace korax::host

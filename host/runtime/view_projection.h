@@ -1,0 +1,42 @@
+#pragma once
+// The host's camera model: where a world point appears in the view.
+//
+// A camera looks from eye toward target with up giving the view's vertical; angle is the full
+// vertical field of view in radians. A camera whose angle is not inside (0, π), or whose flag's
+// lowest byte is 1, is a parallel projection in which the view's width covers as many world units
+// as the eye is away from the target (the mini-map's top view).
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/geometry.h"
+#include "sdk/screen_records.h"
+
+namespace korax::host {
+
+struct ProjectedPoint {
+    AcGePoint3d screen;  // x from the left edge, y from the top edge, fractions of the view; z in 0..1
+    double depth = 0.0;  // distance in front of the camera along its viewing direction
+};
+
+// The camera's axes: right, up and back (from target toward eye), all unit length. Empty when the
+// eye and target coincide or up is parallel to the viewing direction.
+struct CameraAxes {
+    AcGeVector3d right;
+    AcGeVector3d up;
+    AcGeVector3d back;
+};
+std::optional<CameraAxes> AxesOf(const ViewCamera& camera);
+
+bool IsParallel(const ViewCamera& camera);
+
+// Empty for a camera without axes, a view without pixels, or a point in the camera's plane
+// (depth 0) under a perspective camera.
+std::optional<ProjectedPoint> Project(const ViewCamera& camera, uint32_t viewWidth, uint32_t viewHeight,
+                                      const AcGePoint3d& world);
+
+// The near and far distances that map screen z to 0 and 1.
+inline constexpr double kNearDistance = 0.1;
+inline constexpr double kFarDistance = 100000.0;
+
+}  // namespace korax::host
