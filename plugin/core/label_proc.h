@@ -12,6 +12,7 @@
 #include "plugin/core/export.h"
 
 class CDialog;
+class CWnd;
 
 namespace KORAXAppLabel {
 
@@ -76,6 +77,16 @@ class KORAX_LABEL_API CLabelProc {
     static uint32_t GetVersion();
     // Pixels per metre of signboard sizes: 10.
     static int32_t GetMeterToPix();
+
+    // Lets the user edit the FixedLabel that record points to, in the fixed label dialog with
+    // parent as owner. True when the user confirmed with OK: the record then holds the edited
+    // values. False when the user cancelled or record is null: the record is unchanged. The
+    // third argument is not used.
+    bool EditFixedLabel(CWnd* parent, void* record, CString& text);
+    // The text that stands for a value differing between labels edited together: "*多种*".
+    static CString GetMutiStrValue();
+    // The value carried for it: 1e300.
+    static double GetMutiDoubleValue();
 
     // The host's class picks a point for the given dialog. Ours does nothing: false, the three
     // values unchanged.

@@ -1,0 +1,91 @@
+#pragma once
+// The UI driver: where a modal dialog's user events and the answers of message boxes and file
+// dialogs come from. A scripted driver (scripted_driver.h) plays a list of steps; a windowed one
+// can stand behind the same interface.
+//
+// One driver is installed for the process (the user-interface thread). Without one, DoModal
+// answers -1 at once (no window can be shown), message boxes take their default answer and
+// file dialogs are cancelled.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/ui/ui_types.h"
+
+class CDialog;
+class CFileDialog;
+
+namespace ui {
+
+// A user event for the innermost running dialog. A control is named by id or, when `caption`
+// is not empty, by its caption.
+struct UiEvent {
+    enum class Kind {
+        None,    // no more events: the dialog is cancelled and left
+        Type,    // replace an edit's text, character by character
+        Click,   // press and release a control
+        Slider,  // drag a slider to a position
+        Press,   // press a mouse button at a point of the dialog's client area
+        Move,    // rest the pointer at a point of the dialog's client area
+        Enter,   // the Enter key: the default button
+        Escape,  // the Escape key: cancel
+        Close,   // the window's close box: cancel
+    };
+    Kind kind = Kind::None;
+    int control = 0;
+    CString caption;
+    CString text;
+    int position = 0;
+    POINT point{0, 0};
+    bool rightButton = false;
+};
+
+struct MessageBoxRecord {
+    CString text;
+    CString caption;
+    UINT type = 0;
+    UINT icon = 0;           // the MB_ICON… bits
+    int answer = 0;          // IDOK, IDYES, …
+    bool defaulted = false;  // nobody answered: the box took its default button
+};
+
+class UiDriver {
+  public:
+    virtual ~UiDriver() = default;
+    // The next event for `dialog`, which is running its modal loop.
+    virtual UiEvent NextEvent(CDialog& dialog) = 0;
+    // The answer to a box about to be shown; the record holds text, caption, type and icon.
+    // The driver fills answer and defaulted and keeps the record.
+    virtual int AnswerMessageBox(MessageBoxRecord& box) = 0;
+    // The chosen file (a Windows path), or nothing for Cancel.
+    virtual std::optional<CString> AnswerFileDialog(const CFileDialog& request) = 0;
+    // An event the dialog could not carry out (a control it does not have, a disabled one, …).
+    virtual void ReportError(const std::string& what) = 0;
+};
+
+// Installs a driver (null: none) and answers the previous one. The driver is not owned.
+UiDriver* SetUiDriver(UiDriver* driver);
+UiDriver* GetUiDriver();
+
+// Describes a dialog in reports: "dialog 113 (固定标注配置)".
+std::string DescribeDialog(const CDialog& dialog);
+
+}  // namespace ui
+
+namespace ui {
+
+// Installs a driver for the scope's lifetime and puts the previous one back.
+class ScopedUiDriver {
+  public:
+    explicit ScopedUiDriver(UiDriver& driver) : previous_(SetUiDriver(&driver)) {}
+    ~ScopedUiDriver() { SetUiDriver(previous_); }
+    ScopedUiDriver(const ScopedUiDriver&) = delete;
+    ScopedUiDriver& operator=(const ScopedUiDriver&) = delete;
+
+  private:
+    UiDriver* previous_;
+};
+
+}  // namespace ui

@@ -1,0 +1,183 @@
+#include "plugin/scene/fixed_label_dialog.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "platform/ui/data_exchange.h"
+#include "plugin/core/label_proc.h"
+
+namespace KORAXAppLabel {
+
+namespace {
+
+// Control ids of template 113.
+constexpr int kLabelTextEdit = 192;
+constexpr int kYesButton = 193;
+constexpr int kNoButton = 194;
+constexpr int kYEdit = 195;
+constexpr int kDistanceEdit = 196;
+constexpr int kPickButton = 104;
+constexpr int kXEdit = 115;
+constexpr int kZEdit = 117;
+
+constexpr double kVariousValue = 1e300;
+constexpr char16_t kVariousText[] = u"*多种*";
+constexpr char16_t kEmptyEntryMessage[] = u"输入项不能为空，请重新输入!";
+constexpr char16_t kMessageCaption[] = u"TaveloMirun提示";
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+}  // namespace
+
+CString FormatLabelValue(double value) {
+    if (value == kVariousValue) return CString(kVariousText);
+    CString text;
+    text.Format(u"%.3f", value);
+    return text;
+}
+
+bool IsVariousText(const CString& text) {
+    return text.CompareNoCase(kVariousText) == 0;
+}
+
+double ReadLabelValue(const CString& text) {
+    if (IsVariousText(text)) return kVariousValue;
+    // Only the characters of a plain decimal number are taken, so words such as "inf" and
+    // hexadecimal forms read as no number.
+    const std::u16string_view view = text.View();
+    size_t at = 0;
+    while (at < view.size() && IsBlank(view[at])) ++at;
+    std::string number;
+    if (at < view.size() && (view[at] == u'+' || view[at] == u'-'))
+        number.push_back(static_cast<char>(view[at++]));
+    size_t digits = 0;
+    while (at < view.size() && IsDigit(view[at])) number.push_back(static_cast<char>(view[at++])), ++digits;
+    if (at < view.size() && view[at] == u'.') {
+        number.push_back('.');
+        ++at;
+        while (at < view.size() && IsDigit(view[at]))
+            number.push_back(static_cast<char>(view[at++])), ++digits;
+    }
+    if (digits == 0) return 0.0;
+    if (at < view.size() && (view[at] == u'e' || view[at] == u'E')) {
+        size_t exponent = at + 1;
+        if (exponent < view.size() && (view[exponent] == u'+' || view[exponent] == u'-')) ++exponent;
+        if (exponent < view.size() && IsDigit(view[exponent])) {
+            while (at < exponent) number.push_back(static_cast<char>(view[at++]));
+            while (at < view.size() && IsDigit(view[at])) number.push_back(static_cast<char>(view[at++]));
+        }
+    }
+    return std::strtod(number.c_str(), nullptr);
+}
+
+CDlgLabelFixed::CDlgLabelFixed(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CDlgLabelFixed::DoDataExchange(CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, kYesButton, m_yesButton);
+    DDX_Control(dx, kNoButton, m_noButton);
+    DDX_Text(dx, kXEdit, m_xText);
+    DDX_Text(dx, kYEdit, m_yText);
+    DDX_Text(dx, kZEdit, m_zText);
+    DDX_Text(dx, kLabelTextEdit, m_labelText);
+    DDX_Text(dx, kDistanceEdit, m_distanceText);
+}
+
+bool CDlgLabelFixed::OnCommand(int id, UINT notification) {
+    static constexpr CommandEntry<CDlgLabelFixed> kCommands[] = {
+        {kYesButton, BN_CLICKED, &CDlgLabelFixed::OnChooseYes},
+        {kNoButton, BN_CLICKED, &CDlgLabelFixed::OnChooseNo},
+        {kPickButton, BN_CLICKED, &CDlgLabelFixed::OnPick},
+        {IDOK, BN_CLICKED, &CDlgLabelFixed::OnOK},
+    };
+    return DispatchCommand<CDlgLabelFixed>(*this, kCommands, id, notification) ||
+           CDialog::OnCommand(id, notification);
+}
+
+bool CDlgLabelFixed::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CWnd* distance = GetDlgItem(kDistanceEdit);
+    if (m_limitDistance) {
+        m_yesButton.SetCheck(BST_CHECKED);
+        m_noButton.SetCheck(BST_UNCHECKED);
+        distance->EnableWindow(true);
+    } else {
+        m_yesButton.SetCheck(BST_UNCHECKED);
+        m_noButton.SetCheck(BST_CHECKED);
+        distance->EnableWindow(false);
+        distance->SetWindowText(u"");
+    }
+    if (m_hidePickButton) {
+        CWnd* pick = GetDlgItem(kPickButton);
+        pick->EnableWindow(false);
+        pick->ShowWindow(SW_HIDE);
+    }
+    if (auto* label = static_cast<CEdit*>(GetDlgItem(kLabelTextEdit))) label->SetSel(0, -1);
+    // The label text edit comes first in the template and takes the focus.
+    return true;
+}
+
+void CDlgLabelFixed::OnChooseYes() {
+    if (m_limitDistance) return;
+    m_limitDistance = true;
+    m_yesButton.SetCheck(BST_CHECKED);
+    m_noButton.SetCheck(BST_UNCHECKED);
+    CWnd* distance = GetDlgItem(kDistanceEdit);
+    distance->EnableWindow(true);
+    distance->SetWindowText(m_keptDistanceText);
+}
+
+void CDlgLabelFixed::OnChooseNo() {
+    if (!m_limitDistance) return;
+    m_limitDistance = false;
+    m_yesButton.SetCheck(BST_UNCHECKED);
+    m_noButton.SetCheck(BST_CHECKED);
+    CWnd* distance = GetDlgItem(kDistanceEdit);
+    distance->EnableWindow(false);
+    distance->GetWindowText(m_keptDistanceText);
+    distance->SetWindowText(u"");
+}
+
+void CDlgLabelFixed::OnPick() {
+    UpdateData(true);
+    double x = 0.0, y = 0.0, z = 0.0;
+    if (!IsVariousText(m_xText) && !IsVariousText(m_yText) && !IsVariousText(m_zText)) {
+        x = ReadLabelValue(m_xText);
+        y = ReadLabelValue(m_yText);
+        z = ReadLabelValue(m_zText);
+    }
+    if (m_picker && m_picker->SelectPosition(this, x, y, z)) {
+        m_xText = FormatLabelValue(x);
+        m_yText = FormatLabelValue(y);
+        m_zText = FormatLabelValue(z);
+        UpdateData(false);
+    }
+}
+
+void CDlgLabelFixed::RefuseEmpty(int editId) {
+    MessageBox(kEmptyEntryMessage, kMessageCaption, MB_OK | MB_ICONINFORMATION);
+    if (CWnd* edit = GetDlgItem(editId)) edit->SetFocus();
+}
+
+void CDlgLabelFixed::OnOK() {
+    UpdateData(true);
+    const std::pair<const CString*, int> required[] = {
+        {&m_xText, kXEdit}, {&m_yText, kYEdit}, {&m_zText, kZEdit}, {&m_labelText, kLabelTextEdit}};
+    for (const auto& [text, edit] : required) {
+        if (text->IsEmpty()) return RefuseEmpty(edit);
+    }
+    m_limitDistance = m_yesButton.GetCheck() == BST_CHECKED;
+    if (m_limitDistance) {
+        if (m_distanceText.IsEmpty()) return RefuseEmpty(kDistanceEdit);
+        m_keptDistanceText = m_distanceText;
+    }
+    EndDialog(IDOK);
+}
+
+}  // namespace KORAXAppLabel
