@@ -6,6 +6,9 @@
 #include "plugin/core/host_table.h"
 #include "plugin/core/listener.h"
 #include "plugin/core/singletons.h"
+#include "plugin/overlays/distance_readout.h"
+#include "plugin/overlays/view_position.h"
+#include "plugin/overlays/viewport_map.h"
 
 namespace KORAXAppLabel {
 
@@ -25,8 +28,9 @@ bool Unload() {
     CListener& listener = GetListener();
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (host.p6) host.p6->RemoveListener(&listener.registration);
-    // resetting the mini-map, then removing the distance measurements and the view-position
-    // marks, lands here
+    ResetViewportMap(GetViewportMapState());
+    RemoveDistanceMeasurements(GetDistanceState());
+    RemoveViewPositionMarks(GetViewPositionState());
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "plugin/core/label_visibility.h"
 #include "plugin/core/listener.h"
 #include "plugin/core/singletons.h"
+#include "plugin/scene/label_update.h"
 
 namespace KORAXAppLabel {
 
@@ -32,7 +33,7 @@ void HideByPaths(const CListener& listener, const HostMessage& message, const Ho
     std::vector<CString> copy(paths.begin(), paths.end());
     if (listener.otherLabelMode) {
         SetLabelModelsHiddenByName(std::move(copy), hide);
-        // the three-dimensional label update lands here
+        UpdateLabelModels(GetLabelRegistry());
     } else {
         SetPlacedLabelsHiddenByPath(std::move(copy), hide);
     }

@@ -4,6 +4,7 @@
 #include "plugin/core/label_registry.h"
 #include "plugin/core/listener.h"
 #include "plugin/core/singletons.h"
+#include "plugin/scene/label_update.h"
 #include "plugin/settings/settings_store.h"
 
 namespace KORAXAppLabel {
@@ -140,7 +141,7 @@ void ToggleLabelModels(const CString& part) {
         const GUID id = model.objectId;
         host.p5->SetObjectHidden(id, model.hidden);
     }
-    // the three-dimensional label update lands here
+    UpdateLabelModels(GetLabelRegistry());
 }
 
 void HideConfiguredLabelModels() {

@@ -7,7 +7,14 @@
 #include "plugin/core/host_table.h"
 #include "plugin/core/label_registry.h"
 #include "plugin/core/label_visibility.h"
+#include "plugin/core/reload.h"
 #include "plugin/core/singletons.h"
+#include "plugin/overlays/distance_readout.h"
+#include "plugin/overlays/sweep_label.h"
+#include "plugin/overlays/view_position.h"
+#include "plugin/overlays/view_position_commands.h"
+#include "plugin/overlays/viewport_map.h"
+#include "plugin/scene/label_update.h"
 #include "plugin/settings/display_options.h"
 #include "sdk/scene_records.h"
 
@@ -59,25 +66,25 @@ bool CListener::OnMessage(const HostMessage* message) {
             LabelRegistry& registry = GetLabelRegistry();
             if (registry.sceneChanged && otherLabelMode) {
                 if (!otherLabelsHidden) {
-                    // the three-dimensional label update lands here
+                    UpdateLabelModels(registry);
                 }
                 registry.sceneChanged = false;
             }
             return true;
         }
         case 0x60000002:
-            // document reload (with reloadPending) lands here
+            ReloadLabels(*this, reloadPending);
             reloadPending = false;
             return true;
         case 0x60000005: {
             if (PollDisplayOptions()) {
-                // the refresh pass lands here
+                RefreshView(*this);
             }
-            // the sweep label update (force false) lands here
+            UpdateSweepLabel(*this, false);
             UpdateClientSize();
             const HostWindowMetrics& metrics = GetHostWindowMetrics();
             if (metrics.clientWidth != lastClientWidth || metrics.clientHeight != lastClientHeight) {
-                // document reload (not pending) lands here
+                ReloadLabels(*this, false);
             }
             return true;
         }
@@ -88,7 +95,8 @@ bool CListener::OnMessage(const HostMessage* message) {
             GetLabelRegistry().sceneChanged = true;
             if (!refreshInProgress) {
                 refreshInProgress = true;
-                // the refresh pass, then the sweep label update (force true), land here
+                RefreshView(*this);
+                UpdateSweepLabel(*this, true);
                 refreshInProgress = false;
             }
             return true;
@@ -103,12 +111,12 @@ bool CListener::OnMessage(const HostMessage* message) {
             return true;
         case 0x6000000b:
         case 0x60000025:
-            // the sweep label update (force true), then unless mouseDown the distance tool's pointer
-            // move, land here
+            UpdateSweepLabel(*this, true);
+            if (!mouseDown) DistancePointerMove(GetDistanceState());
             return true;
         case 0x6000000e:
             if (GetAsyncKeyState(VK_ESCAPE) & 0x8000) {
-                // cancelling the distance measurement lands here
+                CancelDistanceMeasurement(GetDistanceState());
             }
             return true;
         case 0x60000017:
@@ -124,7 +132,8 @@ bool CListener::OnMessage(const HostMessage* message) {
             return true;
         case 0x6000001e:
             PollDisplayOptions();
-            // document reload (not pending), then the sweep label update (force true), land here
+            ReloadLabels(*this, false);
+            UpdateSweepLabel(*this, true);
             return true;
         case 0x6000001f: {
             const auto* node = static_cast<const SceneModelNode*>(message->payload);
@@ -145,9 +154,9 @@ bool CListener::OnMessage(const HostMessage* message) {
             const bool mode = ReadOtherLabelMode();
             if (!otherLabelsHidden) {
                 otherLabelMode = mode;
-                // document reload (not pending) lands here
+                ReloadLabels(*this, false);
             }
-            // showing or removing the mini-map by ShowMap lands here
+            ApplyShowMapOption(GetViewportMapState(), ReadShowMap());
             return true;
         }
         case 0x6000002a: {
@@ -157,7 +166,7 @@ bool CListener::OnMessage(const HostMessage* message) {
             otherLabelMode = mode;
             otherLabelsHidden = hidden;
             ApplyOtherLabelsHidden(hidden);
-            // document reload (not pending) lands here
+            ReloadLabels(*this, false);
             return true;
         }
         case 0xaf000002:
@@ -166,7 +175,7 @@ bool CListener::OnMessage(const HostMessage* message) {
         case 0xaf000005:
         case 0xaf000007:
         case 0xaf000008:
-            // the measuring tools' switches (view position and distance states) land here
+            RunMeasuringToolCommand(message->code, GetViewPositionState(), GetDistanceState());
             return true;
         case 0xb0000014:
             if (!message->payload) return false;
@@ -174,7 +183,7 @@ bool CListener::OnMessage(const HostMessage* message) {
         case 0xb00003e7:
             if (!host.p0) return false;
             if (message->payload && *static_cast<const CString*>(message->payload) == u"参数设置") {
-                // document reload (not pending) lands here
+                ReloadLabels(*this, false);
             }
             return true;
         case 0xb00003ea:
@@ -188,7 +197,9 @@ void CListener::OnMouseButtonUp() {
     if (!mouseDown) return;
     POINT point{};
     if (GetCursorPos(point) && IsClick(mouseDownPoint, point)) {
-        // the click goes to the mini-map, the view-position tool and the distance tool here
+        HandleMapClick(GetViewportMapState());
+        AddViewPositionMark(GetViewPositionState());
+        DistanceClick(GetDistanceState());
     }
     mouseDown = false;
 }
@@ -197,7 +208,9 @@ void CListener::OnSceneStartup() {
     LabelRegistry& registry = GetLabelRegistry();
     registry.RemoveLabelModels();
     registry.ClearRegistry();
-    // resetting the mini-map, the view-position marks and the distance measurements lands here
+    ResetViewportMap(GetViewportMapState());
+    RemoveViewPositionMarks(GetViewPositionState());
+    RemoveDistanceMeasurements(GetDistanceState());
     CaptureHostWindowMetrics();
 }
 

@@ -94,8 +94,9 @@ TEST_F(CoreTest, LoadWithoutMessageBusStillSucceeds) {
     EXPECT_TRUE(Load());
     EXPECT_TRUE(host.addedListeners.empty());
     EXPECT_TRUE(host.calls.empty());
+    // Unload still clears the overlays through the other services; only the bus is left alone.
     EXPECT_TRUE(Command(2, nullptr));
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.removedListeners.empty());
 }
 
 TEST_F(CoreTest, UnloadBeforeLoadIsHarmless) {

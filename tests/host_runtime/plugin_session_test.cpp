@@ -79,8 +79,9 @@ TEST_F(PluginSessionTest, ATableWithoutTheMessageBusStillLoads) {
     EXPECT_TRUE(host->LoadPlugin(korax::test::PluginFile()));
     EXPECT_TRUE(host->State().bus.Registrations().empty());
     EXPECT_EQ(host->Journal().CallCount(), 0u);
+    // Unload still clears the overlays through the other services; only the bus is left alone.
     EXPECT_TRUE(host->UnloadPlugin());
-    EXPECT_EQ(host->Journal().CallCount(), 0u);
+    EXPECT_EQ(host->Journal().Count("p6.RemoveListener"), 0u);
 }
 
 TEST_F(PluginSessionTest, UnloadBeforeAnyLoadAnswersTrue) {

@@ -1,0 +1,186 @@
+#include "plugin/overlays/distance_readout.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "plugin/core/host_table.h"
+#include "plugin/overlays/picture_objects.h"
+#include "plugin/overlays/pointer_ground.h"
+#include "plugin/overlays/view_position_markers.h"
+#include "sdk/interfaces.h"
+
+namespace KORAXAppLabel {
+
+namespace {
+
+// A corner closer than this to either end is not marked.
+constexpr AcGeTol kCornerTolerance{0.6, 0.6};
+
+void RemoveSceneObject(ISceneObjectService& scene, const GUID& id) {
+    if (!IsNullGuid(id)) scene.DeleteObject(id);
+}
+
+void RemoveRubberBand(ISceneObjectService& scene, DistanceState& state) {
+    const std::vector<GUID> lines = std::move(state.rubberBandLineIds);
+    state.rubberBandLineIds.clear();
+    for (const GUID& line : lines) scene.DeleteObject(line);
+}
+
+// Whether the state's last measurement is still the one a handler started working on: a host
+// call may have delivered a message that removed or replaced it.
+bool IsLastMeasurement(const DistanceState& state, size_t count, const GUID& firstMarkerId) {
+    return state.measurements.size() == count && state.measurements.back().firstMarkerId == firstMarkerId;
+}
+
+// The second click: the second point, the final line, the corner marker and the text.
+void FinishMeasurement(const HostInterfaceTable& host, DistanceState& state, const GUID& markerId,
+                       const AcGePoint3d& point) {
+    const size_t count = state.measurements.size();
+    DistanceMeasurement m = state.measurements.back();
+    const GUID previousSecond = m.secondMarkerId;
+    m.secondMarkerId = markerId;
+    m.secondPoint = point;
+    state.measurements.back() = m;
+    RemoveSceneObject(*host.p5, previousSecond);
+    RemoveRubberBand(*host.p5, state);
+
+    AcGePoint3d anchor;
+    CString text;
+    uint32_t textMode = m.textItem.mode;
+    const bool drawn = DrawDistance(state, m, false, anchor, text, textMode);
+    if (!IsLastMeasurement(state, count, m.firstMarkerId)) return;
+    state.measurements.back().cornerPoint = m.cornerPoint;
+
+    if (drawn && state.mode != kDistanceModeStraight &&
+        !m.cornerPoint.isEqualTo(m.firstPoint, kCornerTolerance) &&
+        !m.cornerPoint.isEqualTo(m.secondPoint, kCornerTolerance)) {
+        const bool added = AddPointMarker(*host.p5, m.cornerPoint, false, m.cornerMarkerId);
+        if (!IsLastMeasurement(state, count, m.firstMarkerId)) return;
+        state.measurements.back().cornerMarkerId = m.cornerMarkerId;
+        if (!added) return;
+    }
+
+    const GUID textId = NewGuid();
+    PrepareOverlayLayer(*host.p4, kDistancePositionLayer, kDistancePositionLayerOrder);
+    AcGePoint3d screenPoint;
+    double depth = 0.0;
+    if (!host.p4->ProjectPoint(anchor, screenPoint, depth)) return;
+    const TextItem item = MakeMeasureText(screenPoint, text, textMode);
+    ShowMeasureText(*host.p4, item, textId, depth);
+    if (!IsLastMeasurement(state, count, m.firstMarkerId)) return;
+    DistanceMeasurement& stored = state.measurements.back();
+    stored.textId = textId;
+    stored.textItem = item;
+    stored.textAnchor = anchor;
+}
+
+}  // namespace
+
+void DistanceClick(DistanceState& state) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (!state.active || !host.p2 || !host.p4 || !host.p5) return;
+    AcGePoint3d point;
+    if (!FindPointUnderPointer(host, point)) return;
+    if (!PrepareMarkerGroup(*host.p5, state.groupId)) return;
+    GUID markerId;
+    if (!AddPointMarker(*host.p5, point, true, markerId)) return;
+
+    if (!state.measuring || state.measurements.empty()) {
+        DistanceMeasurement m;
+        m.firstMarkerId = markerId;
+        m.firstPoint = point;
+        state.measurements.push_back(std::move(m));
+        state.measuring = true;
+        return;
+    }
+    state.measuring = false;
+    FinishMeasurement(host, state, markerId, point);
+}
+
+void DistancePointerMove(DistanceState& state) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (!state.active || !state.measuring || state.measurements.empty() || !host.p2 || !host.p4 || !host.p5) {
+        return;
+    }
+    AcGePoint3d point;
+    if (!FindPointUnderPointer(host, point)) return;
+    if (!PrepareMarkerGroup(*host.p5, state.groupId) || state.measurements.empty()) return;
+
+    const size_t count = state.measurements.size();
+    DistanceMeasurement m = state.measurements.back();
+    m.secondPoint = point;
+    state.measurements.back().secondPoint = point;
+    if (IsNullGuid(m.secondMarkerId)) {
+        const bool added = AddPointMarker(*host.p5, m.firstPoint, true, m.secondMarkerId);
+        if (!IsLastMeasurement(state, count, m.firstMarkerId)) return;
+        state.measurements.back().secondMarkerId = m.secondMarkerId;
+        if (!added) return;
+    }
+
+    // The second marker was built at the first point: it follows the pointer by a translation.
+    const AcGeMatrix3d follow = AcGeMatrix3d::translation(m.secondPoint - m.firstPoint);
+    if (!host.p5->SetObjectTransform(m.secondMarkerId, follow, 0)) return;
+    RemoveRubberBand(*host.p5, state);
+    AcGePoint3d anchor;
+    CString text;
+    uint32_t textMode = 0;
+    DrawDistance(state, m, true, anchor, text, textMode);
+    if (IsLastMeasurement(state, count, m.firstMarkerId))
+        state.measurements.back().cornerPoint = m.cornerPoint;
+}
+
+void CancelDistanceMeasurement(DistanceState& state) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (!state.active || state.shown || !host.p2 || !host.p5 || !state.measuring ||
+        state.measurements.empty()) {
+        return;
+    }
+    const DistanceMeasurement m = std::move(state.measurements.back());
+    state.measurements.pop_back();
+    state.measuring = false;
+    RemoveSceneObject(*host.p5, m.firstMarkerId);
+    RemoveSceneObject(*host.p5, m.secondMarkerId);
+    RemoveSceneObject(*host.p5, m.cornerMarkerId);
+    RemoveRubberBand(*host.p5, state);
+}
+
+void RefreshDistanceTexts(DistanceState& state) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if ((!state.active && !state.shown) || !host.p2 || !host.p4) return;
+    PrepareOverlayLayer(*host.p4, kDistancePositionLayer, kDistancePositionLayerOrder);
+    for (size_t i = 0; i < state.measurements.size(); ++i) {
+        if (IsNullGuid(state.measurements[i].textId)) continue;
+        AcGePoint3d screenPoint;
+        double depth = 0.0;
+        if (!host.p4->ProjectPoint(state.measurements[i].textAnchor, screenPoint, depth)) break;
+        if (i >= state.measurements.size()) break;
+        DistanceMeasurement& m = state.measurements[i];
+        m.textItem.position = screenPoint;
+        const TextItem item = m.textItem;
+        const GUID textId = m.textId;
+        MoveMeasureText(*host.p4, item, textId, depth);
+    }
+}
+
+void RemoveDistanceMeasurements(DistanceState& state) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (!host.p2 || !host.p4) return;
+    host.p4->DeleteLayer(kDistancePositionLayer);
+    // The group and the style were made through p5; without it the plug-in can remove neither.
+    if (host.p5) {
+        if (!IsNullGuid(state.groupId)) {
+            const GUID group = std::exchange(state.groupId, GUID_NULL);
+            host.p5->DeleteGroup(group);
+        }
+        if (!IsNullGuid(state.lineStyleId)) {
+            const GUID style = std::exchange(state.lineStyleId, GUID_NULL);
+            host.p5->DeleteMaterial(style);
+        }
+    }
+    state.measurements.clear();
+    // The rubber band went with the group, and nothing is being measured any more.
+    state.rubberBandLineIds.clear();
+    state.measuring = false;
+}
+
+}  // namespace KORAXAppLabel

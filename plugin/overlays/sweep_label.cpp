@@ -1,0 +1,90 @@
+#include "plugin/overlays/sweep_label.h"
+
+#include <cstdlib>
+
+#include "plugin/core/host_metrics.h"
+#include "plugin/core/host_table.h"
+#include "plugin/core/label_registry.h"
+#include "plugin/core/listener.h"
+#include "plugin/core/singletons.h"
+
+namespace KORAXAppLabel {
+
+namespace {
+
+bool MovedFrom(const POINT& from, const POINT& to) {
+    return std::llabs(int64_t{to.x} - from.x) > kSweepRestTolerancePixels ||
+           std::llabs(int64_t{to.y} - from.y) > kSweepRestTolerancePixels;
+}
+
+bool AnyMouseButtonDown() {
+    return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_MBUTTON) & 0x8000) ||
+           (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
+}
+
+// The first visible entry whose rectangle holds the point; the list runs nearest first.
+const HoverEntry* FindHoverEntry(const LabelRegistry& registry, double x, double y) {
+    for (const HoverEntry& entry : registry.hoverList) {
+        if (entry.hidden) continue;
+        if (entry.minX <= x && x <= entry.maxX && entry.minY <= y && y <= entry.maxY) return &entry;
+    }
+    return nullptr;
+}
+
+bool HideSweepText() {
+    return ShowSweepText(CString(), AcGePoint3d());
+}
+
+}  // namespace
+
+SweepLabelState MakeSweepLabelState() {
+    SweepLabelState state;
+    state.lastPointerTime = GetTickCount();
+    return state;
+}
+
+bool UpdateSweepLabel(CListener& listener, bool force) {
+    if (force) listener.hoverCheckPending = true;
+    if (!listener.hoverCheckPending) return true;
+    if (listener.sweepHidden) return HideSweepText();
+
+    SweepLabelState& state = GetSweepLabelState();
+    const uint32_t now = GetTickCount();
+    if (!GetHostWindowMetrics().mainWindow) CaptureHostWindowMetrics();
+    const HostWindowMetrics& metrics = GetHostWindowMetrics();
+    POINT pointer{};
+    if (!metrics.mainWindow || !GetCursorPos(pointer)) return false;
+
+    if (MovedFrom(state.lastPointer, pointer)) {
+        state.lastPointer = pointer;
+        state.lastPointerTime = now;
+        return HideSweepText();
+    }
+    if (now - state.lastPointerTime < kSweepRestMs) return true;  // still waiting; stays pending
+
+    state.lastPointerTime = now;
+    if (AnyMouseButtonDown()) return HideSweepText();
+
+    POINT client = pointer;
+    if (!ScreenToClient(metrics.mainWindow, client)) return false;
+    // A collapsed client area has no place for a pointer to rest on.
+    if (metrics.clientWidth <= 0 || metrics.clientHeight <= 0) return false;
+    const double fx = static_cast<double>(client.x) / metrics.clientWidth;
+    const double fy = static_cast<double>(client.y) / metrics.clientHeight;
+
+    CString text;
+    double z = 0.0;
+    if (const HoverEntry* entry = FindHoverEntry(GetLabelRegistry(), fx, fy)) {
+        text = entry->hoverText;
+        z = entry->z;
+    }
+    if (text.IsEmpty() && !GetHostInterfaceTable().p4) return false;
+
+    // Two pixels below the middle of the pointer picture.
+    const double below = static_cast<double>(metrics.cursorHeight / 2 + 2) / metrics.clientHeight;
+    ShowSweepText(text, AcGePoint3d(fx, fy + below, z));
+    listener.hoverCheckPending = false;
+    return true;
+}
+
+}  // namespace KORAXAppLabel

@@ -1,0 +1,77 @@
+#include "plugin/overlays/view_position.h"
+
+#include <cstddef>
+
+#include "plugin/core/host_table.h"
+#include "plugin/overlays/picture_objects.h"
+#include "plugin/overlays/pointer_ground.h"
+#include "plugin/overlays/view_position_markers.h"
+#include "sdk/interfaces.h"
+
+namespace KORAXAppLabel {
+
+namespace {
+
+constexpr uint32_t kViewPositionTextMode = 6;
+
+CString PositionText(const AcGePoint3d& point) {
+    CString text;
+    text.Format(u"X:%.3f Y:%.3f Z:%.3f", point.x, point.y, point.z);
+    return text;
+}
+
+}  // namespace
+
+void AddViewPositionMark(ViewPositionState& state) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (!state.placing || !host.p2 || !host.p4 || !host.p5) return;
+    ViewPositionMark mark;
+    if (!FindPointUnderPointer(host, mark.point)) return;
+    if (!PrepareMarkerGroup(*host.p5, state.groupId)) return;
+    if (!AddPointMarker(*host.p5, mark.point, true, mark.modelId)) return;
+
+    mark.textId = NewGuid();
+    mark.text = PositionText(mark.point);
+    mark.textAnchor = mark.point + AcGeVector3d(0.0, 0.0, kViewPositionTextRise);
+    PrepareOverlayLayer(*host.p4, kViewPositionLayer, kViewPositionLayerOrder);
+    AcGePoint3d screenPoint;
+    double depth = 0.0;
+    // Without a text the marker stays in the group, which removes it with the others.
+    if (!host.p4->ProjectPoint(mark.textAnchor + ReadOriginOffset(host), screenPoint, depth)) return;
+    ShowMeasureText(*host.p4, MakeMeasureText(screenPoint, mark.text, kViewPositionTextMode), mark.textId,
+                    depth);
+    state.marks.push_back(std::move(mark));
+}
+
+void RefreshViewPositionTexts(ViewPositionState& state) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if ((!state.placing && !state.shown) || !host.p2 || !host.p4) return;
+    PrepareOverlayLayer(*host.p4, kViewPositionLayer, kViewPositionLayerOrder);
+    const AcGeVector3d offset = ReadOriginOffset(host);
+    for (size_t i = 0; i < state.marks.size(); ++i) {
+        const GUID textId = state.marks[i].textId;
+        if (IsNullGuid(textId)) continue;
+        AcGePoint3d screenPoint;
+        double depth = 0.0;
+        if (!host.p4->ProjectPoint(state.marks[i].textAnchor + offset, screenPoint, depth)) break;
+        TextItem item;
+        item.position = screenPoint;
+        item.mode = kViewPositionTextMode;
+        MoveMeasureText(*host.p4, item, textId, depth);
+    }
+}
+
+void RemoveViewPositionMarks(ViewPositionState& state) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (!host.p2 || !host.p4) return;
+    host.p4->DeleteLayer(kViewPositionLayer);
+    // The group was made through p5; without it there is nothing the plug-in can remove.
+    if (host.p5 && !IsNullGuid(state.groupId)) {
+        const GUID group = state.groupId;
+        state.groupId = GUID_NULL;
+        host.p5->DeleteGroup(group);
+    }
+    state.marks.clear();
+}
+
+}  // namespace KORAXAppLabel

@@ -1,0 +1,32 @@
+#pragma once
+// The three-dimensional label update: every label model of the registry is turned to face the
+// camera, scaled so that its picture keeps its height in pixels on screen, and shown or hidden by
+// its display distance. The current node of every three-dimensional signboard is rebuilt from its
+// template with the new placement, for the host's placement-by-name requests.
+//
+// What a caller may rely on:
+// - Nothing is kept between runs: each run recomputes every placement from the registry, the
+//   camera, the origin offset and the main window's client height.
+// - A label whose camera cannot be read is skipped; a failed projection ends the run with false,
+//   the labels before it keep their new placement and those after it their old one.
+// - A label whose placement is undefined for this camera (its edge projects to zero height, or the
+//   camera's up vector is parallel to the viewing direction) keeps its previous placement; its
+//   visibility is still decided.
+
+#include "platform/geometry.h"
+#include "sdk/screen_records.h"
+
+namespace KORAXAppLabel {
+
+class LabelRegistry;
+
+// False when host interface p1, p2, p4 or p5 is missing, or when a projection failed; callers may
+// ignore the result.
+bool UpdateLabelModels(LabelRegistry& registry);
+
+// The billboard turn for a camera: the frame with axes right = up x back, up and back = eye -
+// target (each normalised), so that a rectangle's local x runs along right, its local y along up
+// and it faces the camera. False, with rotation untouched, when right comes out of zero length.
+bool BillboardRotation(const ViewCamera& camera, AcGeMatrix3d& rotation);
+
+}  // namespace KORAXAppLabel

@@ -1,0 +1,140 @@
+// How the listener and the entry function drive the mini-map: the ShowMap option, clicks on the
+// close button, the reset at the host's scene start-up and at unload.
+
+#include <gtest/gtest.h>
+
+#include "plugin/core/entry.h"
+#include "plugin/core/host_table.h"
+#include "plugin/core/listener.h"
+#include "plugin/core/singletons.h"
+#include "plugin/overlays/overlay_pictures.h"
+#include "plugin/overlays/viewport_map.h"
+#include "sdk/model_tree_service.h"
+#include "tests/minimap/map_world.h"
+
+namespace map_test {
+namespace {
+
+using namespace KORAXAppLabel;
+
+// Just enough of a model tree for the scene start-up message.
+class StartupModelTree final : public IModelTreeService {
+  public:
+    void Reserved0() override {}
+    bool GetOriginOffset(AcGeVector3d&) override { return false; }
+    void Reserved2() override {}
+    void Reserved3() override {}
+    bool RegisterModelType(const ModelTypeRegistration*) override { return true; }
+    void Reserved5() override {}
+    void Reserved6() override {}
+    bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&,
+                              CString) override {
+        return false;
+    }
+    void Reserved8() override {}
+    void Reserved9() override {}
+    bool SetModelHidden(CString, bool, bool) override { return false; }
+};
+
+class MapCallersTest : public MapWorld {
+  protected:
+    MapCallersTest() {
+        // The option message reloads the labels unless they are hidden; that is another story.
+        GetListener().otherLabelsHidden = true;
+    }
+    bool Send(uint32_t code) {
+        HostMessage message;
+        message.code = code;
+        return GetListener().OnMessage(&message);
+    }
+    void ShowMapOption(const char16_t* value) {
+        SetSetting(u"Options", u"ShowMap", value);
+        ASSERT_TRUE(Send(0x60000028));
+    }
+    // A press and a release at the same client point of the view.
+    void ClickView(int32_t x, int32_t y) {
+        PointAtView(x, y);
+        ASSERT_TRUE(Send(0x60000009));
+        ASSERT_TRUE(Send(0x6000000a));
+    }
+    ViewportMapState& State() { return GetViewportMapState(); }
+    bool Built() const { return screen.LayerOf(GetViewportMapState().mapId) == u"ViewPortImage"; }
+};
+
+TEST_F(MapCallersTest, ShowMapOptionShowsForAnythingButZero) {
+    ShowMapOption(u"0");
+    EXPECT_FALSE(State().shown);
+    EXPECT_TRUE(screen.calls.empty());
+
+    ShowMapOption(u"2");
+    EXPECT_TRUE(State().shown);
+    EXPECT_TRUE(Built());
+    EXPECT_EQ(screen.pictures.size(), 2u);
+
+    ShowMapOption(u"1");  // already shown: nothing is added
+    EXPECT_EQ(screen.sceneAdds.size(), 1u);
+
+    ShowMapOption(u"0");
+    EXPECT_FALSE(State().shown);
+    EXPECT_FALSE(Built());
+    EXPECT_EQ(screen.deletedLayers, (std::vector<std::u16string>{u"ViewPortImage", u"ViewPortFrame"}));
+}
+
+TEST_F(MapCallersTest, ShowingWhileBusyOnlyMarksTheMapShown) {
+    State().busy = true;
+    ShowMapOption(u"1");
+    EXPECT_TRUE(State().shown);
+    EXPECT_TRUE(screen.calls.empty());
+}
+
+TEST_F(MapCallersTest, ClickOnTheCloseButtonHidesTheMapUntilTheOptionTurnsAgain) {
+    ShowMapOption(u"1");
+    ASSERT_EQ(GetOverlayPictures().closeButton.width, 16u);
+
+    ClickView(391, 640);  // one pixel right of the map
+    EXPECT_TRUE(State().shown);
+    ClickView(380, 639);  // one pixel above it
+    EXPECT_TRUE(State().shown);
+    EXPECT_EQ(screen.Count("DeleteObject"), 0u);
+
+    ClickView(390, 640);  // the hit rectangle's top-right corner (view client 1600 x 900)
+    EXPECT_FALSE(State().shown);
+    EXPECT_EQ(screen.deleted.size(), 3u);
+
+    ShowMapOption(u"1");  // ShowMap was never changed: still 1, so the map comes back
+    EXPECT_TRUE(State().shown);
+    EXPECT_TRUE(Built());
+}
+
+TEST_F(MapCallersTest, DragIsNotAClick) {
+    ShowMapOption(u"1");
+    PointAtView(380, 645);
+    ASSERT_TRUE(Send(0x60000009));
+    PointAtView(385, 645);
+    ASSERT_TRUE(Send(0x6000000a));
+    EXPECT_TRUE(State().shown);
+}
+
+TEST_F(MapCallersTest, SceneStartupAndUnloadResetTheMapButKeepItShown) {
+    StartupModelTree tree;
+    table.p1 = &tree;
+    StoreHostInterfaceTable(&table);
+
+    ShowMapOption(u"1");
+    ASSERT_TRUE(Send(0x6000001d));
+    EXPECT_TRUE(State().shown);
+    EXPECT_FALSE(Built());
+    EXPECT_EQ(State().area.width, 0.0);
+
+    RefreshViewportMap(State());
+    EXPECT_TRUE(Built());
+    EntryCommand unload;
+    unload.code = 2;
+    ASSERT_TRUE(KORAXAPPEntryPoint(&unload));
+    EXPECT_FALSE(Built());
+    EXPECT_EQ(State().area.width, 0.0);
+    EXPECT_TRUE(State().shown);
+}
+
+}  // namespace
+}  // namespace map_test
