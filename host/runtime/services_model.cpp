@@ -5,6 +5,7 @@
 
 #include "host/runtime/describe.h"
 #include "host/runtime/services.h"
+#include "host/runtime/view_projection.h"
 
 namespace korax::host {
 
@@ -122,6 +123,9 @@ void ViewService::Reserved0() {
 bool ViewService::GetViewCamera(ViewCamera& camera) {
     return state_.journal.Call("p2.GetViewCamera", {}, [&](std::string& out) {
         camera = state_.camera;
+        // The view reports its own vertical: the up vector as the camera holds it, square to the
+        // viewing direction (a camera looking north over the ground leans its up toward north).
+        if (const auto axes = AxesOf(camera)) camera.up = axes->up;
         out = Text(camera);
         return true;
     });
