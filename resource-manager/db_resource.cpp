@@ -117,6 +117,26 @@ bool CDBResource::AddItem(const CString& name, const CString& param, const CStri
     return true;
 }
 
+bool CDBResource::AddItems(const std::vector<NewLibraryItem>& items, std::vector<int>* newItemIds) {
+    if (!store_) return Fail(u"the library is not open");
+    std::vector<NewItem> rows;
+    rows.reserve(items.size());
+    for (const NewLibraryItem& item : items)
+        rows.push_back({item.name, item.param,
+                        PictureSource{item.picturePath, item.pictureBytes, item.pictureFileName}});
+    std::vector<int> ids;
+    CString error;
+    if (!store_->AddAll(rows, ids, error)) return Fail(error);
+    if (newItemIds != nullptr) *newItemIds = std::move(ids);
+    return true;
+}
+
+bool CDBResource::UpdateItem(int itemId, const CString* param, const CString* sourcePicture) {
+    if (!store_) return Fail(u"the library is not open");
+    CString error;
+    return store_->Update(itemId, param, sourcePicture, error) || Fail(error);
+}
+
 bool CDBResource::UpdateItemParam(int itemId, const CString& param) {
     if (!store_) return Fail(u"the library is not open");
     CString error;

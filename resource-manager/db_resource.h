@@ -12,6 +12,7 @@
 // empty value.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -24,6 +25,16 @@ struct LibraryItem {
     CString name;
     CString pictureName;  // relative to the picture folder
     CString param;
+};
+
+// An item to add: its picture is a file to copy (`picturePath`) or, when that is empty, the bytes
+// `pictureBytes`, stored under a name made from `pictureFileName`.
+struct NewLibraryItem {
+    CString name;
+    CString param;
+    CString picturePath;
+    std::string pictureBytes;
+    CString pictureFileName;
 };
 
 class ItemStore;
@@ -69,6 +80,11 @@ class KORAX_RM_API CDBResource {
     // behind: no row and no file.
     bool AddItem(const CString& name, const CString& param, const CString& sourcePicture,
                  int* newItemId = nullptr);
+    // Adds every item or none (one transaction); the new ids, in order, when asked for.
+    bool AddItems(const std::vector<NewLibraryItem>& items, std::vector<int>* newItemIds = nullptr);
+    // Stores a new parameter string and/or takes a copy of a new picture (each when given), both
+    // in one transaction; the old picture file is removed once the change is stored.
+    bool UpdateItem(int itemId, const CString* param, const CString* sourcePicture);
     bool UpdateItemParam(int itemId, const CString& param);
     bool RenameItem(int itemId, const CString& name);
     // Takes a copy of `sourcePicture` as the item's new picture; the old file is removed once the

@@ -1,8 +1,10 @@
 #include "resource-manager/item_store.h"
 
 #include <iterator>
+#include <memory>
 #include <utility>
 
+#include "platform/native_file.h"
 #include "platform/paths.h"
 #include "resource-manager/picture_names.h"
 
@@ -147,14 +149,16 @@ bool ItemStore::ReadPictureName(int itemId, CString& pictureName, CString& error
     return true;
 }
 
-bool ItemStore::PlacePicture(int itemId, const CString& sourcePicture, const CString& avoidName,
+bool ItemStore::PlacePicture(int itemId, const PictureSource& source, const CString& avoidName,
                              CString& finalPath, CString& error) {
-    if (MakeStoredPictureName(itemId, sourcePicture).IsEmpty()) {
-        error = Message(u"the picture path names no file: ") + sourcePicture;
+    const bool fromFile = !source.path.IsEmpty();
+    const CString& nameSource = fromFile ? source.path : source.fileName;
+    if (MakeStoredPictureName(itemId, nameSource).IsEmpty()) {
+        error = Message(u"the picture path names no file: ") + nameSource;
         return false;
     }
-    if (!PathFileExists(sourcePicture.View()) || IsDirectory(sourcePicture.View())) {
-        error = Message(u"the picture file does not exist: ") + sourcePicture;
+    if (fromFile && (!PathFileExists(source.path.View()) || IsDirectory(source.path.View()))) {
+        error = Message(u"the picture file does not exist: ") + source.path;
         return false;
     }
     // The folder may have been removed by hand while the store was open.
@@ -165,14 +169,15 @@ bool ItemStore::PlacePicture(int itemId, const CString& sourcePicture, const CSt
         return false;
     }
     FileGuard guard(temporary);
-    if (!CopyFilePath(sourcePicture.View(), temporary.View(), false)) {
-        error = Message(u"cannot copy the picture file: ") + sourcePicture;
+    if (fromFile ? !CopyFilePath(source.path.View(), temporary.View(), false)
+                 : !WriteNativeFileAtomically(ToNativePath(temporary.View()), source.bytes)) {
+        error = Message(u"cannot copy the picture file: ") + nameSource;
         return false;
     }
 
     CString name;
     for (int attempt = 1; attempt <= 1000 && name.IsEmpty(); ++attempt) {
-        CString candidate = MakeStoredPictureName(itemId, sourcePicture, attempt);
+        CString candidate = MakeStoredPictureName(itemId, nameSource, attempt);
         // The old picture must stay until the commit, so the new one never takes its name.
         if (candidate.CompareNoCase(avoidName.View()) == 0) continue;
         if (!PathFileExists((pictureFolder_ + u"\\" + candidate).View())) name = std::move(candidate);
@@ -193,30 +198,78 @@ bool ItemStore::PlacePicture(int itemId, const CString& sourcePicture, const CSt
     return true;
 }
 
+bool ItemStore::Insert(const NewItem& item, int& newItemId, CString& picturePath, CString& error) {
+    SqliteStatement insert(db_, "INSERT INTO items (name, param) VALUES (?1, ?2)");
+    if (!insert.Bind(1, item.name) || !insert.Bind(2, item.param) || !insert.Run()) {
+        error = Fail("cannot add the item");
+        return false;
+    }
+    const int itemId = static_cast<int>(sqlite3_last_insert_rowid(db_.Handle()));
+    if (!PlacePicture(itemId, item.picture, CString(), picturePath, error)) return false;
+    newItemId = itemId;
+    return true;
+}
+
 bool ItemStore::Add(const CString& name, const CString& param, const CString& sourcePicture, int& newItemId,
                     CString& error) {
+    std::vector<int> ids;
+    if (!AddAll({NewItem{name, param, PictureSource{sourcePicture, {}, {}}}}, ids, error)) return false;
+    newItemId = ids.front();
+    return true;
+}
+
+bool ItemStore::AddAll(const std::vector<NewItem>& items, std::vector<int>& newItemIds, CString& error) {
     SqliteTransaction transaction(db_);
     if (!transaction.IsActive()) {
         error = Fail("cannot lock the item store");
         return false;
     }
-    SqliteStatement insert(db_, "INSERT INTO items (name, param) VALUES (?1, ?2)");
-    if (!insert.Bind(1, name) || !insert.Bind(2, param) || !insert.Run()) {
-        error = Fail("cannot add the item");
+    std::vector<std::unique_ptr<FileGuard>> placed;
+    std::vector<int> ids;
+    for (const NewItem& item : items) {
+        int itemId = 0;
+        CString picturePath;
+        if (!Insert(item, itemId, picturePath, error)) return false;
+        placed.push_back(std::make_unique<FileGuard>(picturePath));
+        ids.push_back(itemId);
+    }
+    if (!transaction.Commit()) {
+        error = Fail("cannot store the item");
         return false;
     }
-    const int itemId = static_cast<int>(sqlite3_last_insert_rowid(db_.Handle()));
+    for (auto& guard : placed) guard->Release();
+    newItemIds = std::move(ids);
+    return true;
+}
 
+bool ItemStore::Update(int itemId, const CString* param, const CString* sourcePicture, CString& error) {
+    SqliteTransaction transaction(db_);
+    if (!transaction.IsActive()) {
+        error = Fail("cannot lock the item store");
+        return false;
+    }
+    CString oldName;
+    if (!ReadPictureName(itemId, oldName, error)) return false;
+    if (param && !UpdateText("UPDATE items SET param = ?2 WHERE id = ?1", itemId, *param, error))
+        return false;
     CString picturePath;
-    if (!PlacePicture(itemId, sourcePicture, CString(), picturePath, error)) return false;
+    if (sourcePicture &&
+        !PlacePicture(itemId, PictureSource{*sourcePicture, {}, {}}, oldName, picturePath, error))
+        return false;
     FileGuard guard(picturePath);
     if (!transaction.Commit()) {
         error = Fail("cannot store the item");
         return false;
     }
     guard.Release();
-    newItemId = itemId;
+    // After the commit the old file belongs to no item; one that cannot be deleted is only litter.
+    if (sourcePicture) RemoveUnusedPicture(oldName);
     return true;
+}
+
+void ItemStore::RemoveUnusedPicture(const CString& pictureName) {
+    if (IsSafePictureName(pictureName) && !IsPictureInUse(pictureName))
+        DeleteFilePath((pictureFolder_ + u"\\" + pictureName).View());
 }
 
 bool ItemStore::UpdateText(const char* sql, int itemId, const CString& value, CString& error) {
@@ -241,25 +294,7 @@ bool ItemStore::Rename(int itemId, const CString& name, CString& error) {
 }
 
 bool ItemStore::ReplacePicture(int itemId, const CString& sourcePicture, CString& error) {
-    SqliteTransaction transaction(db_);
-    if (!transaction.IsActive()) {
-        error = Fail("cannot lock the item store");
-        return false;
-    }
-    CString oldName;
-    if (!ReadPictureName(itemId, oldName, error)) return false;
-    CString picturePath;
-    if (!PlacePicture(itemId, sourcePicture, oldName, picturePath, error)) return false;
-    FileGuard guard(picturePath);
-    if (!transaction.Commit()) {
-        error = Fail("cannot store the item");
-        return false;
-    }
-    guard.Release();
-    // After the commit the old file belongs to no item; one that cannot be deleted is only litter.
-    if (IsSafePictureName(oldName) && !IsPictureInUse(oldName))
-        DeleteFilePath((pictureFolder_ + u"\\" + oldName).View());
-    return true;
+    return Update(itemId, nullptr, &sourcePicture, error);
 }
 
 bool ItemStore::Remove(int itemId, CString& error) {
@@ -275,8 +310,7 @@ bool ItemStore::Remove(int itemId, CString& error) {
         error = Fail("cannot remove the item");
         return false;
     }
-    if (IsSafePictureName(pictureName) && !IsPictureInUse(pictureName))
-        DeleteFilePath((pictureFolder_ + u"\\" + pictureName).View());
+    RemoveUnusedPicture(pictureName);
     return true;
 }
 

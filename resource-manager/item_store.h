@@ -4,6 +4,7 @@
 // temporary name and is renamed into place just before the commit, so a failure at any step
 // leaves neither a row nor a file behind.
 
+#include <string_view>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -14,6 +15,20 @@ namespace KORAXResourceManager {
 
 // The schema version this library writes; stores of a newer version are refused untouched.
 inline constexpr int kStoreSchemaVersion = 1;
+
+// A picture for a new or changed item: a file to copy, or bytes with the file name they had.
+struct PictureSource {
+    CString path;            // a file to copy; when empty, `bytes` are the picture
+    std::string_view bytes;  // the picture's content
+    CString fileName;        // the name the stored file is made from, for bytes
+};
+
+// One item to add together with others.
+struct NewItem {
+    CString name;
+    CString param;
+    PictureSource picture;
+};
 
 class ItemStore {
   public:
@@ -29,6 +44,11 @@ class ItemStore {
     bool Get(int itemId, LibraryItem& item, CString& error);
     bool Add(const CString& name, const CString& param, const CString& sourcePicture, int& newItemId,
              CString& error);
+    // Adds every item, or none: one transaction for all rows and pictures. The new ids, in order.
+    bool AddAll(const std::vector<NewItem>& items, std::vector<int>& newItemIds, CString& error);
+    // Changes the parameter string (when given) and takes a new picture (when given) in one
+    // transaction; the old picture file is removed after the commit.
+    bool Update(int itemId, const CString* param, const CString* sourcePicture, CString& error);
     bool UpdateParam(int itemId, const CString& param, CString& error);
     bool Rename(int itemId, const CString& name, CString& error);
     bool ReplacePicture(int itemId, const CString& sourcePicture, CString& error);
@@ -42,8 +62,11 @@ class ItemStore {
     // Copies the source into the folder under a temporary name, chooses a free final name for the
     // item, stores it in the row and renames the copy into place. On success `finalPath` is the
     // picture's full path; on failure no file of this call remains.
-    bool PlacePicture(int itemId, const CString& sourcePicture, const CString& avoidName, CString& finalPath,
+    bool PlacePicture(int itemId, const PictureSource& source, const CString& avoidName, CString& finalPath,
                       CString& error);
+    // Inserts the row and places its picture inside the caller's transaction.
+    bool Insert(const NewItem& item, int& newItemId, CString& picturePath, CString& error);
+    void RemoveUnusedPicture(const CString& pictureName);
     // True also when the store cannot tell, so that a file is kept rather than lost.
     bool IsPictureInUse(const CString& pictureName);
     CString Fail(const char* what) const;

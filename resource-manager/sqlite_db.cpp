@@ -19,6 +19,16 @@ bool SqliteDatabase::Open(const std::string& nativePath) {
     return true;
 }
 
+bool SqliteDatabase::OpenReadOnly(const std::string& nativePath) {
+    if (db_ != nullptr) return true;
+    sqlite3* db = nullptr;
+    const int result = sqlite3_open_v2(nativePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    db_ = db;
+    if (result != SQLITE_OK) return false;
+    sqlite3_extended_result_codes(db_, 1);
+    return true;
+}
+
 bool SqliteDatabase::Execute(const char* sql) {
     return db_ != nullptr && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -46,6 +56,18 @@ bool SqliteStatement::Bind(int index, const CString& text) {
 
 bool SqliteStatement::Bind(int index, int value) {
     return statement_ != nullptr && sqlite3_bind_int(statement_, index, value) == SQLITE_OK;
+}
+
+bool SqliteStatement::BindInt64(int index, int64_t value) {
+    return statement_ != nullptr && sqlite3_bind_int64(statement_, index, value) == SQLITE_OK;
+}
+
+bool SqliteStatement::BindBlob(int index, std::string_view bytes) {
+    // A zero-length blob must not bind as NULL: the columns are NOT NULL.
+    return statement_ != nullptr &&
+           (bytes.empty() ? sqlite3_bind_zeroblob(statement_, index, 0)
+                          : sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT)) ==
+               SQLITE_OK;
 }
 
 int SqliteStatement::Step() {
@@ -76,6 +98,21 @@ bool SqliteTransaction::Commit() {
     if (!db_.Execute("COMMIT")) return false;  // still active: the destructor rolls back
     active_ = false;
     return true;
+}
+
+}  // namespace KORAXResourceManager
+
+namespace KORAXResourceManager {
+
+int64_t SqliteStatement::ColumnInt64(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+std::string SqliteStatement::ColumnBlob(int column) const {
+    const void* data = sqlite3_column_blob(statement_, column);
+    const int bytes = sqlite3_column_bytes(statement_, column);
+    if (data == nullptr || bytes <= 0) return {};
+    return std::string(static_cast<const char*>(data), static_cast<size_t>(bytes));
 }
 
 }  // namespace KORAXResourceManager

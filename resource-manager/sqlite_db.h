@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/cstring.h"
 
@@ -19,6 +21,8 @@ class SqliteDatabase {
 
     // Opens or creates the database file at a native path.
     bool Open(const std::string& nativePath);
+    // Opens an existing database file for reading only.
+    bool OpenReadOnly(const std::string& nativePath);
     bool IsOpen() const noexcept { return db_ != nullptr; }
     sqlite3* Handle() const noexcept { return db_; }
     // Runs statements without parameters (fixed texts of this library only).
@@ -41,12 +45,16 @@ class SqliteStatement {
     // Parameters are numbered from 1.
     bool Bind(int index, const CString& text);
     bool Bind(int index, int value);
+    bool BindInt64(int index, int64_t value);
+    bool BindBlob(int index, std::string_view bytes);
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step();
     // One step that must finish the statement.
     bool Run() { return Step() == SQLITE_DONE; }
     CString ColumnText(int column) const;
     int ColumnInt(int column) const;
+    int64_t ColumnInt64(int column) const;
+    std::string ColumnBlob(int column) const;
 
   private:
     sqlite3_stmt* statement_ = nullptr;

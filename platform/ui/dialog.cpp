@@ -302,6 +302,9 @@ void Apply(CDialog& dialog, WindowState& window, const UiEvent& event, ui::UiDri
         case UiEvent::Kind::Close:
             dialog.DispatchCommand(IDCANCEL, BN_CLICKED);
             return;
+        case UiEvent::Kind::WindowStep:
+            driver.ReportError(where + " has no step \"" + event.caption.ToUtf8() + "\"; the step is skipped");
+            return;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/scripted_driver.h"
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/paths.h"
 #include "platform/ui/dialog.h"
@@ -56,6 +57,11 @@ int AnswerId(const std::string& word) {
     for (const auto& [name, id] : answers)
         if (word == name) return id;
     throw BadStep{"unknown answer \"" + word + "\""};
+}
+
+std::set<std::string>& WindowSteps() {
+    static std::set<std::string> names;
+    return names;
 }
 
 ScriptStep ReadStep(const json& item) {
@@ -115,6 +121,10 @@ ScriptStep ReadStep(const json& item) {
         if (!value.is_string()) throw BadStep{"\"expectMessage\" takes a text"};
         step.kind = ScriptStep::Kind::Expect;
         step.text = Text(value);
+    } else if (WindowSteps().count(key)) {
+        event.kind = UiEvent::Kind::WindowStep;
+        event.caption = CString::FromUtf8(key);
+        event.text = CString::FromUtf8(value.dump());
     } else {
         throw BadStep{"unknown step \"" + key + "\""};
     }
@@ -122,6 +132,10 @@ ScriptStep ReadStep(const json& item) {
 }
 
 }  // namespace
+
+void ScriptedDriver::RegisterWindowStep(std::string name) {
+    WindowSteps().insert(std::move(name));
+}
 
 ScriptedDriver::ScriptedDriver() = default;
 ScriptedDriver::~ScriptedDriver() = default;

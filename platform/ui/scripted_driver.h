@@ -14,6 +14,7 @@
 //   {"expectMessage": "text"}                     a message box with this text was shown since
 //                                                 the previous expectMessage
 //   {"enter": true}, {"escape": true}, {"close": true}
+//   {"<name>": value}                             a window's own step (RegisterWindowStep)
 //
 // Controls are named by id, or by caption when the value is a string. Points are in the
 // running dialog's client coordinates. Steps are played in order: a message box takes the next
@@ -39,6 +40,10 @@ class ScriptedDriver final : public UiDriver {
   public:
     // Reads the steps; nothing (and the reason in `error`) for text that is not such a list.
     static std::unique_ptr<ScriptedDriver> FromJson(std::string_view json, std::string& error);
+    // Makes `name` a step of scripts: it becomes a UiEvent::Kind::WindowStep event with the name
+    // and the step's value as JSON text, for a window that carries it out itself. A window's
+    // library registers its steps when it is loaded; the standard steps cannot be replaced.
+    static void RegisterWindowStep(std::string name);
     ~ScriptedDriver() override;
 
     UiEvent NextEvent(CDialog& dialog) override;

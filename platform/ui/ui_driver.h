@@ -32,6 +32,10 @@ struct UiEvent {
         Enter,   // the Enter key: the default button
         Escape,  // the Escape key: cancel
         Close,   // the window's close box: cancel
+        // A step a window defines for itself (a list's selection, a menu entry, …): `caption`
+        // names it and `text` holds its value as JSON text. The window's own code carries it out;
+        // any other dialog reports it and skips it.
+        WindowStep,
     };
     Kind kind = Kind::None;
     int control = 0;

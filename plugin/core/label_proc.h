@@ -88,6 +88,21 @@ class KORAX_LABEL_API CLabelProc {
     // The value carried for it: 1e300.
     static double GetMutiDoubleValue();
 
+    // Opens the signboard library's manager window with parent as owner, where the user adds,
+    // draws, edits, deletes, exports and imports signboards. Always true; the other two arguments
+    // are not used.
+    bool ManagePicLabel(CWnd* parent, void* unused, CString& text);
+    // Lets the user pick a signboard from the library; picLabel points to a PicLabel that is then
+    // overwritten with the item (picture relative to the picture folder) and a fresh record's
+    // position and version. False, with the record untouched, for a null argument or when nothing
+    // was chosen. The string is not used.
+    bool SelectPicLabel(CWnd* parent, void* picLabel, CString& text);
+    // Edits the placed signboard picLabel points to in the configuration dialog (name hidden, the
+    // picture only reselectable from the library). True when the user confirmed: the record then
+    // holds the edited values, its position, itemId and version unchanged. False, with the record
+    // untouched, for a null argument or on Cancel. The string is not used.
+    bool EditPicLable(CWnd* parent, void* picLabel, CString& text);
+
     // The host's class picks a point for the given dialog. Ours does nothing: false, the three
     // values unchanged.
     virtual bool SelectPosition(CDialog* dialog, double& x, double& y, double& z);

@@ -1,0 +1,50 @@
+// The exported signboard operations of CLabelProc: the library's manager window, picking a
+// library item, and editing a placed signboard.
+
+#include "plugin/core/label_proc.h"
+#include "plugin/core/resource_switch.h"
+#include "plugin/signboards/pic_label_cfg_dialog.h"
+#include "plugin/signboards/pic_label_library.h"
+#include "plugin/signboards/signboard_paths.h"
+#include "resource-manager/db_resource.h"
+
+namespace KORAXAppLabel {
+
+using KORAXResourceManager::CDBResource;
+
+bool CLabelProc::ManagePicLabel(CWnd* parent, void* /*unused*/, CString& /*text*/) {
+    CResourceSwitch resources;
+    CDBResource library(kSignboardLibraryKind);
+    {
+        // The manager goes before the library closes; with it go its working copies.
+        CPicLabelManger manager(&library, this);
+        CString text;
+        KORAXResourceManager::ShowManager(parent, &manager, text);
+    }
+    return true;
+}
+
+bool CLabelProc::SelectPicLabel(CWnd* parent, void* picLabel, CString& /*text*/) {
+    CResourceSwitch resources;
+    if (!parent || !picLabel) return false;
+    PicLabel record;
+    if (!SelectFromLibrary(parent, record)) return false;
+    record.picture = MakeRelativePicturePath(record.picture, CDBResource::GetItemPictureFolderFullPath());
+    *static_cast<PicLabel*>(picLabel) = record;
+    return true;
+}
+
+bool CLabelProc::EditPicLable(CWnd* parent, void* picLabel, CString& /*text*/) {
+    CResourceSwitch resources;
+    if (!parent || !picLabel) return false;
+    PicLabel record = *static_cast<PicLabel*>(picLabel);
+    CDBResource library(kSignboardLibraryKind);
+    const CString folder = CDBResource::GetItemPictureFolderFullPath();
+    record.picture = MakeFullPicturePath(record.picture, folder);
+    if (!ShowPicLabelCfg(parent, record.name, record, false, false)) return false;
+    record.picture = MakeRelativePicturePath(record.picture, folder);
+    *static_cast<PicLabel*>(picLabel) = record;
+    return true;
+}
+
+}  // namespace KORAXAppLabel
