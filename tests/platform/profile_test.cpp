@@ -268,11 +268,15 @@ TEST_F(ProfileTest, WritesReplaceTheFileAtomically) {
     Put("[Options]\r\nShowMap=0\r\n");
     fs::permissions(root_ / "Config.ini",
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // Holding the original open keeps its inode number from being handed to a replacement.
+    const int original = open((root_ / "Config.ini").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(original, 0);
     struct stat before, after;
-    ASSERT_EQ(stat((root_ / "Config.ini").c_str(), &before), 0);
+    ASSERT_EQ(fstat(original, &before), 0);
     for (int i = 0; i < 20; ++i) EXPECT_TRUE(Write(u"Options", u"ShowMap", i % 2 ? u"1" : u"0"));
     ASSERT_EQ(stat((root_ / "Config.ini").c_str(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino) << "replaced by a new file, not rewritten in place";
+    close(original);
     EXPECT_EQ(after.st_mode & 0777, 0640u);
     EXPECT_EQ(Listing(), std::set<std::string>{"Config.ini"});
 
