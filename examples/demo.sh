@@ -14,3 +14,26 @@ fi
 "$HOST" doc dump "$OUT/sample.kxdoc.json" | tee "$OUT/sample.dump.txt"
 echo "document: $OUT/sample.kxdoc.json"
 echo "listing:  $OUT/sample.dump.txt"
+
+# Frames of the view: both display modes from two cameras, with the north arrow and the mini-map.
+# The plug-in finds signboard pictures in the library folder and the overlay pictures in its
+# packs folder, so both are set up beside the frames.
+DOC="$HERE/labels.kxdoc.json"
+[ -f "$DOC" ] || DOC="$HERE/sample.kxdoc.json"
+LIBRARY="$OUT/library"
+rm -rf "$LIBRARY"
+mkdir -p "$LIBRARY/packs"
+if [ -d "$HERE/library" ]; then cp -R "$HERE/library/." "$LIBRARY/"; fi
+cp "$HERE/packs/"*.png "$LIBRARY/packs/"
+VIEW_HOME="$OUT/host"
+mkdir -p "$VIEW_HOME"
+printf '[Options]\nShowMap=1\nShowNorthLabel=1\n' > "$VIEW_HOME/Config.ini"
+for mode in 3d screen; do
+  for view in "overview=0,-260,120,0,0,10" "street=180,-60,40,20,20,10"; do
+    name="${view%%=*}"
+    frame="$OUT/frame-$mode-$name.png"
+    KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" render "$DOC" --out "$frame" --mode "$mode" \
+      --size 1600x900 --camera "${view#*=}" --home "$VIEW_HOME"
+    echo "frame:    $frame"
+  done
+done

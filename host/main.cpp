@@ -8,6 +8,7 @@
 #include "host/cli/doc_command.h"
 #include "host/cli/label_command.h"
 #include "host/cli/library_command.h"
+#include "host/cli/render_command.h"
 #include "host/cli/run_command.h"
 #include "host/host_error.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     korax::host::AddDocCommand(app, action);
     korax::host::AddRunCommand(app, action);
     korax::host::AddLibraryCommand(app, action);
+    korax::host::AddRenderCommand(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

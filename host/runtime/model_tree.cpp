@@ -43,9 +43,16 @@ SceneModelNode ToSceneModelNode(const DocumentNode& node) {
 }
 
 void ModelTree::RegisterModelType(const ModelTypeRegistration& registration) {
-    modelTypes_.push_back(RegisteredModelType{registration.id, registration.owner, registration.caption,
-                                              registration.text1, registration.text2, registration.flag1,
-                                              registration.flag2, registration.flag3});
+    RegisteredModelType type{registration.id,    registration.owner, registration.caption,
+                             registration.text1, registration.text2, registration.flag1,
+                             registration.flag2, registration.flag3};
+    for (auto& known : modelTypes_) {
+        if (known.caption == type.caption) {
+            known = std::move(type);
+            return;
+        }
+    }
+    modelTypes_.push_back(std::move(type));
 }
 
 bool ModelTree::IsModelType(std::string_view captionUtf8) const {
@@ -69,6 +76,14 @@ void ModelTree::AddDocument(std::string source, Document document) {
     }
     AddNames(document.nodes);
     documents_.push_back(OpenDocument{std::move(source), std::move(document)});
+}
+
+void ModelTree::AddNode(size_t index, DocumentNode node) {
+    Document& document = documents_.at(index).document;
+    document.nodes.push_back(std::move(node));
+    const DocumentNode& added = document.nodes.back();
+    if (!added.name.empty()) namedModels_.emplace(FromUtf8(added.name).Str(), false);
+    AddNames(added.children);
 }
 
 bool ModelTree::SetModelHidden(const CString& name, bool hidden) {

@@ -5,7 +5,8 @@
 // What a caller may rely on:
 // - Named models are the buildings and the nodes (at any depth) of every open document, by name;
 //   a name that several objects share names them all, with one hidden state.
-// - Model types keep what RegisterModelType was given, in registration order.
+// - Model types keep what RegisterModelType was given, in registration order; a caption
+//   registered again (the plug-in does so at every scene start) replaces its entry in place.
 
 #include <cstdint>
 #include <map>
@@ -44,6 +45,9 @@ class ModelTree {
 
     void AddDocument(std::string source, Document document);
     const std::vector<OpenDocument>& Documents() const { return documents_; }
+    // The host's own edits of an open document; a node added through AddNode is a named model.
+    Document& EditDocument(size_t index) { return documents_.at(index).document; }
+    void AddNode(size_t index, DocumentNode node);
 
     // False when no model has that name (an empty name names none).
     bool SetModelHidden(const CString& name, bool hidden);

@@ -11,7 +11,9 @@
 #include "host/document/json_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
+#include "host/render/headless_view.h"
 #include "host/runtime/describe.h"
+#include "host/runtime/label_editing.h"
 #include "host/runtime/state_dump.h"
 #include "host/runtime/view_projection.h"
 #include "platform/guid.h"
@@ -37,6 +39,7 @@ const std::map<std::string, StepKind>& StepNames() {
         {"click", StepKind::Click},     {"key", StepKind::Key},       {"option", StepKind::Option},
         {"message", StepKind::Message}, {"place", StepKind::Place},   {"clock", StepKind::Clock},
         {"idle", StepKind::Idle},       {"refuse", StepKind::Refuse}, {"dump", StepKind::Dump},
+        {"render", StepKind::Render},
     };
     return names;
 }
@@ -59,6 +62,7 @@ const std::set<std::string>& AllowedKeys(StepKind kind) {
         {StepKind::Idle, {"count"}},
         {StepKind::Refuse, {"operation", "call", "count"}},
         {StepKind::Dump, {"file", "journal"}},
+        {StepKind::Render, {"file"}},
     };
     return keys.at(kind);
 }
@@ -318,6 +322,12 @@ class StepRunner {
             case StepKind::Dump:
                 Dump(step, fields);
                 break;
+            case StepKind::LabelEditing:
+                RunLabelEditingStep({host_, script_.folder, replies_}, step.json, step.place);
+                break;
+            case StepKind::Render:
+                Render(step, fields);
+                break;
         }
     }
 
@@ -499,7 +509,21 @@ class StepRunner {
         if (!stream) Fail(step.place, "cannot write the dump to '" + target.string() + "'");
     }
 
+    // The view as a PNG file; the renderer is made at the first render step of the session.
+    void Render(const SessionStep& step, const StepFields& fields) {
+        const std::string file = fields.String("file");
+        if (file.empty()) Fail(fields.At("file"), "expected a file name");
+        if (!host_) return;
+        try {
+            if (!view_) view_ = std::make_unique<HeadlessView>();
+            SaveFramePng(view_->Render(host_->State()), script_.folder / file);
+        } catch (const HostError& error) {
+            Fail(step.place, error.what());
+        }
+    }
+
     const SessionScript& script_;
+    std::unique_ptr<HeadlessView> view_;
     ReferenceHost* host_;
     std::ostream* out_;
     Json* replies_;
@@ -554,9 +578,10 @@ SessionScript SessionScriptFromJson(const Json& json, const fs::path& folder, co
             Fail(where, "a step is an object with \"do\" naming what to do");
         const std::string word = item["do"].get<std::string>();
         auto kind = StepNames().find(word);
-        if (kind == StepNames().end()) Fail(where, "unknown step \"" + word + "\"");
-        step.kind = kind->second;
-        const auto& allowed = AllowedKeys(step.kind);
+        const bool editing = IsLabelEditingStep(word);
+        if (kind == StepNames().end() && !editing) Fail(where, "unknown step \"" + word + "\"");
+        step.kind = editing ? StepKind::LabelEditing : kind->second;
+        const auto& allowed = editing ? LabelEditingStepKeys(word) : AllowedKeys(step.kind);
         for (auto it = item.begin(); it != item.end(); ++it) {
             if (it.key() != "do" && !allowed.count(it.key()))
                 Fail(where, "unknown key \"" + it.key() + "\" for \"" + word + "\"");

@@ -39,7 +39,9 @@ enum class StepKind {
     Clock,
     Idle,
     Refuse,
-    Dump
+    Dump,
+    LabelEditing,  // the steps of label_editing.h
+    Render
 };
 
 struct SessionStep {

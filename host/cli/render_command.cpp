@@ -1,0 +1,155 @@
+#include "host/cli/render_command.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/document/document.h"
+#include "host/host_error.h"
+#include "host/render/frame.h"
+#include "host/render/headless_view.h"
+#include "host/runtime/plugin_module.h"
+#include "host/runtime/reference_host.h"
+#include "host/runtime/view_projection.h"
+
+namespace korax::host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The message on which the plug-in re-reads its display mode.
+constexpr uint32_t kOptionsChanged = 0x60000028;
+// Long enough for every throttled setting of the plug-in to be read again.
+constexpr uint32_t kSettleMilliseconds = 3100;
+
+struct RenderArgs {
+    std::string document;
+    std::string out;
+    std::string mode = "3d";
+    std::string size = "1600x900";
+    std::string camera;
+    std::string plugin;
+    std::string home;
+};
+
+std::pair<uint32_t, uint32_t> ParseSize(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    auto side = [&](const std::string& part) -> uint32_t {
+        if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos)
+            return 0;
+        const unsigned long value = std::stoul(part);
+        return value <= kLargestFrameSide ? static_cast<uint32_t>(value) : 0;
+    };
+    if (x != std::string::npos) {
+        const uint32_t width = side(text.substr(0, x));
+        const uint32_t height = side(text.substr(x + 1));
+        if (width && height) return {width, height};
+    }
+    throw HostError("--size '" + text + "': expected WIDTHxHEIGHT, each 1 to " +
+                    std::to_string(kLargestFrameSide) + " pixels");
+}
+
+ViewCamera ParseCamera(const std::string& text, ViewCamera camera) {
+    std::vector<double> numbers;
+    std::stringstream stream(text);
+    std::string part;
+    bool ok = true;
+    while (std::getline(stream, part, ',')) {
+        size_t used = 0;
+        double value = 0.0;
+        try {
+            value = std::stod(part, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != part.size() || !std::isfinite(value)) ok = false;
+        numbers.push_back(value);
+    }
+    if (!ok || (numbers.size() != 6 && numbers.size() != 9))
+        throw HostError("--camera '" + text + "': expected EYE,TARGET[,UP] as 6 or 9 numbers");
+    camera.eye.set(numbers[0], numbers[1], numbers[2]);
+    camera.target.set(numbers[3], numbers[4], numbers[5]);
+    if (numbers.size() == 9) camera.up.set(numbers[6], numbers[7], numbers[8]);
+    const auto axes = AxesOf(camera);
+    if (!axes)
+        throw HostError("--camera '" + text +
+                        "': the eye must be apart from the target and up not along the view");
+    // The view reports its own up, square to the viewing direction, as a user's view does: the
+    // plug-in turns the north arrow by it. The projection is the same either way.
+    camera.up = axes->up;
+    return camera;
+}
+
+// The host's start camera in --camera form.
+std::string StartCameraText() {
+    const ViewCamera start = HostState::DefaultCamera();
+    std::ostringstream text;
+    text.precision(17);
+    text << start.eye.x << ',' << start.eye.y << ',' << start.eye.z << ',' << start.target.x << ','
+         << start.target.y << ',' << start.target.z << ',' << start.up.x << ',' << start.up.y << ','
+         << start.up.z;
+    return text.str();
+}
+
+int Render(const RenderArgs& args) {
+    if (args.mode != "3d" && args.mode != "screen")
+        throw HostError("--mode '" + args.mode + "': expected \"3d\" or \"screen\"");
+    const auto [width, height] = ParseSize(args.size);
+    HostConfig config;
+    if (!args.home.empty()) {
+        std::error_code error;
+        if (!fs::is_directory(args.home, error))
+            throw HostError("--home '" + args.home + "': no such folder");
+        config.home = args.home;
+    }
+    const ViewCamera camera =
+        ParseCamera(args.camera.empty() ? StartCameraText() : args.camera, HostState::DefaultCamera());
+    Document document = LoadDocument(args.document);
+    const fs::path plugin = args.plugin.empty() ? DefaultPluginFile() : fs::path(args.plugin);
+
+    // The renderer first: a machine that cannot render says so before anything else happens.
+    HeadlessView view;
+    ReferenceHost host(config);
+    if (!host.LoadPlugin(plugin)) throw HostError("the plug-in '" + plugin.string() + "' refused to load");
+    host.StartScene();
+    host.ResizeView(width, height);
+    if (!host.SetOption("Options", "ShowOtherLabelMode", args.mode == "3d" ? "1" : "0", {kOptionsChanged}))
+        throw HostError("cannot write " + host.Environment().ConfigFile().ToUtf8());
+    host.OpenDocument(std::move(document), args.document);
+    host.SetCamera(camera);
+    host.AdvanceClock(kSettleMilliseconds);
+    host.Idle();
+    SaveFramePng(view.Render(host.State()), args.out);
+    host.UnloadPlugin();
+    return 0;
+}
+
+}  // namespace
+
+void AddRenderCommand(CLI::App& app, CommandAction& action) {
+    auto args = std::make_shared<RenderArgs>();
+    CLI::App* render =
+        app.add_subcommand("render", "Render the view of a document, with the plug-in, to a PNG file");
+    render->add_option("document", args->document, "The document (*.kxdoc.json)")->required();
+    render->add_option("--out", args->out, "The PNG file to write")->required();
+    render
+        ->add_option("--mode", args->mode,
+                     "How labels are shown: 3d (models in the scene) or screen (pictures)")
+        ->capture_default_str();
+    render->add_option("--size", args->size, "The view's size in pixels, WIDTHxHEIGHT")
+        ->capture_default_str();
+    render->add_option("--camera", args->camera,
+                       "The camera as EYE,TARGET[,UP]: 6 or 9 numbers (default: the host's start camera)");
+    render->add_option(
+        "--plugin", args->plugin,
+        "The plug-in module (default: libKORAXAppLabel.so beside korax-host, or in the build tree)");
+    render->add_option("--home", args->home,
+                       "The host's folder, where the shared Config.ini lives (default: korax-host's folder)");
+    render->callback([args, &action] { action = [args] { return Render(*args); }; });
+}
+
+}  // namespace korax::host

@@ -1,0 +1,268 @@
+#include "host/render/scene_geometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "host/document/document.h"
+
+namespace korax::host {
+
+namespace {
+
+constexpr uint32_t kGroundColor = 0xFF6B8A5E;       // 0xAABBGGRR: a muted green-grey
+constexpr uint32_t kGridColor = 0xFF8EAE9A;         // lighter lines
+constexpr uint32_t kDefaultMeshColor = 0xFFB4B4B4;  // neutral grey
+constexpr uint32_t kDefaultLineColor = 0xFFFFFFFF;
+constexpr int kMostGridLines = 1001;  // per direction; denser grids are thinned
+constexpr int kMostChildDepth = 64;   // nested nodes deeper than this are not drawn
+
+bool Finite(const AcGePoint3d& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+uint32_t ColorFromBytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16 | uint32_t{a} << 24;
+}
+
+uint8_t UnitToByte(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 1.0f) return 255;
+    return static_cast<uint8_t>(std::lround(value * 255.0f));
+}
+
+uint32_t ColorFromFloats(const float rgba[4]) {
+    return ColorFromBytes(UnitToByte(rgba[0]), UnitToByte(rgba[1]), UnitToByte(rgba[2]), UnitToByte(rgba[3]));
+}
+
+// "#rrggbb" to an opaque colour; grey for anything else.
+uint32_t ParseColor(const std::string& text) {
+    const auto canonical = CanonicalColor(text);
+    if (!canonical) return kDefaultMeshColor;
+    const unsigned long value = std::stoul(canonical->substr(1), nullptr, 16);
+    return ColorFromBytes(value >> 16 & 0xff, value >> 8 & 0xff, value & 0xff, 255);
+}
+
+// Scales the colour channels, keeping alpha: flat shading of building faces.
+uint32_t Shaded(uint32_t rgba, double factor) {
+    auto channel = [&](int shift) {
+        const double value = static_cast<double>(rgba >> shift & 0xff) * factor;
+        return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
+    };
+    return ColorFromBytes(channel(0), channel(8), channel(16), static_cast<uint8_t>(rgba >> 24));
+}
+
+bool NameHidden(const ModelTree& tree, const CString& name) {
+    if (name.IsEmpty()) return false;
+    const auto& named = tree.NamedModels();
+    const auto found = named.find(std::u16string(name.View()));
+    return found != named.end() && found->second;
+}
+
+class Builder {
+  public:
+    Builder(const HostState& state, const AcGePoint3d& eye) : state_(state), eye_(eye) {}
+
+    SceneGeometry Build() {
+        for (const OpenDocument& open : state_.modelTree.Documents()) {
+            AddGround(open.document.scene.ground);
+            for (const Building& building : open.document.scene.buildings) AddBuilding(building);
+        }
+        for (const SceneObject* object : state_.scene.ObjectsInOrder()) {
+            if (object->hidden) continue;
+            if (object->kind == SceneObjectKind::Polyline) {
+                AddPolyline(*object);
+            } else {
+                AddNode(object->node, object->transform, MaterialOf(object->material), 0);
+            }
+        }
+        std::stable_sort(geometry_.blended.begin(), geometry_.blended.end(),
+                         [](const SceneBatch& a, const SceneBatch& b) { return a.distance > b.distance; });
+        return std::move(geometry_);
+    }
+
+  private:
+    const SceneMaterial* MaterialOf(const GUID& id) const {
+        const auto& materials = state_.scene.Materials();
+        const auto found = materials.find(id);
+        return found == materials.end() ? nullptr : &found->second;
+    }
+
+    void Push(const AcGePoint3d& world, double u, double v, uint32_t color) {
+        SceneVertex vertex;
+        vertex.x = static_cast<float>(world.x - eye_.x);
+        vertex.y = static_cast<float>(world.y - eye_.y);
+        vertex.z = static_cast<float>(world.z - eye_.z);
+        vertex.u = static_cast<float>(u);
+        vertex.v = static_cast<float>(v);
+        PremultipliedColor(color, vertex.color);
+        geometry_.vertices.push_back(vertex);
+    }
+
+    SceneBatch Begin(ScenePrimitive primitive) const {
+        SceneBatch batch;
+        batch.primitive = primitive;
+        batch.first = static_cast<uint32_t>(geometry_.vertices.size());
+        return batch;
+    }
+
+    void End(SceneBatch& batch, std::vector<SceneBatch>& into) {
+        batch.count = static_cast<uint32_t>(geometry_.vertices.size()) - batch.first;
+        if (batch.count) into.push_back(batch);
+    }
+
+    void Quad(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c, const AcGePoint3d& d,
+              uint32_t color) {
+        Push(a, 0, 0, color), Push(b, 0, 0, color), Push(c, 0, 0, color);
+        Push(c, 0, 0, color), Push(d, 0, 0, color), Push(a, 0, 0, color);
+    }
+
+    void AddGround(const GroundGrid& ground) {
+        if (!std::isfinite(ground.centerX) || !std::isfinite(ground.centerY) || !std::isfinite(ground.z) ||
+            !(ground.size > 0.0) || !std::isfinite(ground.size) || !(ground.spacing > 0.0))
+            return;
+        const double half = ground.size * 0.5;
+        const double x0 = ground.centerX - half, x1 = ground.centerX + half;
+        const double y0 = ground.centerY - half, y1 = ground.centerY + half;
+        const double z = ground.z;
+        SceneBatch fill = Begin(ScenePrimitive::Triangles);
+        Quad({x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, kGroundColor);
+        End(fill, geometry_.ground);
+
+        double spacing = ground.spacing;
+        while (ground.size / spacing > kMostGridLines - 1) spacing *= 2.0;
+        const int steps = static_cast<int>(std::floor(ground.size / spacing + 1e-9));
+        SceneBatch lines = Begin(ScenePrimitive::Lines);
+        for (int i = 0; i <= steps; ++i) {
+            const double offset = i * spacing;
+            Push({x0 + offset, y0, z}, 0, 0, kGridColor), Push({x0 + offset, y1, z}, 0, 0, kGridColor);
+            Push({x0, y0 + offset, z}, 0, 0, kGridColor), Push({x1, y0 + offset, z}, 0, 0, kGridColor);
+        }
+        End(lines, geometry_.ground);
+    }
+
+    void AddBuilding(const Building& building) {
+        if (NameHidden(state_.modelTree, CString::FromUtf8(building.name))) return;
+        AcGePoint3d lo(std::min(building.min[0], building.max[0]), std::min(building.min[1], building.max[1]),
+                       std::min(building.min[2], building.max[2]));
+        AcGePoint3d hi(std::max(building.min[0], building.max[0]), std::max(building.min[1], building.max[1]),
+                       std::max(building.min[2], building.max[2]));
+        if (!Finite(lo) || !Finite(hi)) return;
+        const uint32_t color = ParseColor(building.color);
+        // A light from the south-west above: every side reads apart from its neighbours.
+        const uint32_t top = color, south = Shaded(color, 0.86), west = Shaded(color, 0.74),
+                       north = Shaded(color, 0.62), east = Shaded(color, 0.68), bottom = Shaded(color, 0.5);
+        SceneBatch batch = Begin(ScenePrimitive::Triangles);
+        Quad({lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, top);
+        Quad({lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}, bottom);
+        Quad({lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, south);
+        Quad({hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, north);
+        Quad({lo.x, hi.y, lo.z}, {lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}, west);
+        Quad({hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}, east);
+        End(batch, geometry_.opaque);
+    }
+
+    // The vertex at a mesh-wide index, as the host addresses chunked meshes; null beyond the mesh.
+    static const MeshVertex* VertexAt(const SceneMesh& mesh, uint64_t index) {
+        const uint64_t capacity = mesh.vertexChunkCapacity;
+        if (capacity == 0) {
+            for (const auto& chunk : mesh.vertexChunks) {
+                if (index < chunk.size()) return &chunk[index];
+                index -= chunk.size();
+            }
+            return nullptr;
+        }
+        const uint64_t chunk = index / capacity;
+        const uint64_t offset = index % capacity;
+        if (chunk >= mesh.vertexChunks.size() || offset >= mesh.vertexChunks[chunk].size()) return nullptr;
+        return &mesh.vertexChunks[chunk][offset];
+    }
+
+    const SceneTexture* TextureOf(const SceneMaterial* material) const {
+        if (!material || material->kind != 2) return nullptr;
+        const auto& textures = state_.scene.Textures();
+        const auto found = textures.find(material->textureId);
+        if (found == textures.end()) return nullptr;
+        const RgbaImage& image = found->second.image;
+        if (image.width == 0 || image.height == 0 ||
+            image.pixels.size() != static_cast<size_t>(image.width) * image.height)
+            return nullptr;
+        return &found->second;
+    }
+
+    void AddNode(const SceneModelNode& node, const AcGeMatrix3d& transform, const SceneMaterial* material,
+                 int depth) {
+        if (depth > kMostChildDepth || NameHidden(state_.modelTree, node.name)) return;
+        const SceneTexture* texture = TextureOf(material);
+        for (const SceneMesh& mesh : node.meshes) {
+            uint32_t color = kDefaultMeshColor;
+            if (texture) {
+                color = 0xFFFFFFFF;
+            } else if (mesh.value != 0) {
+                color = mesh.value;
+            } else if (material) {
+                color = ColorFromFloats(material->color1);
+            }
+            SceneBatch batch = Begin(ScenePrimitive::Triangles);
+            batch.textured = texture != nullptr;
+            if (texture) batch.texture = texture->id;
+            AcGeVector3d sum;
+            for (const auto& chunk : mesh.triangleChunks) {
+                for (const MeshTriangle& triangle : chunk) {
+                    const MeshVertex* corners[3] = {VertexAt(mesh, triangle.v0), VertexAt(mesh, triangle.v1),
+                                                    VertexAt(mesh, triangle.v2)};
+                    if (!corners[0] || !corners[1] || !corners[2]) continue;
+                    std::array<AcGePoint3d, 3> placed;
+                    bool finite = true;
+                    for (int i = 0; i < 3; ++i) {
+                        placed[i] = corners[i]->position;
+                        placed[i].transformBy(transform);
+                        finite = finite && Finite(placed[i]);
+                    }
+                    if (!finite) continue;
+                    for (int i = 0; i < 3; ++i) {
+                        Push(placed[i], corners[i]->u, corners[i]->v, color);
+                        sum += placed[i] - eye_;
+                    }
+                }
+            }
+            const uint32_t count = static_cast<uint32_t>(geometry_.vertices.size()) - batch.first;
+            if (count) batch.distance = (sum / static_cast<double>(count)).length();
+            const bool blended = texture != nullptr || (color >> 24) != 0xff;
+            End(batch, blended ? geometry_.blended : geometry_.opaque);
+        }
+        for (const SceneModelNode& child : node.children) AddNode(child, transform, material, depth + 1);
+    }
+
+    void AddPolyline(const SceneObject& object) {
+        const SceneMaterial* style = MaterialOf(object.material);
+        const uint32_t color = style ? ColorFromFloats(style->color2) : kDefaultLineColor;
+        SceneBatch batch = Begin(ScenePrimitive::Lines);
+        for (size_t i = 1; i < object.vertices.size(); ++i) {
+            AcGePoint3d a = object.vertices[i - 1].position, b = object.vertices[i].position;
+            a.transformBy(object.transform);
+            b.transformBy(object.transform);
+            if (!Finite(a) || !Finite(b)) continue;
+            Push(a, 0, 0, color), Push(b, 0, 0, color);
+        }
+        End(batch, geometry_.lines);
+    }
+
+    const HostState& state_;
+    AcGePoint3d eye_;
+    SceneGeometry geometry_;
+};
+
+}  // namespace
+
+void PremultipliedColor(uint32_t rgba, uint8_t out[4]) {
+    const uint32_t alpha = rgba >> 24;
+    for (int i = 0; i < 3; ++i) out[i] = static_cast<uint8_t>(((rgba >> (8 * i) & 0xff) * alpha + 127) / 255);
+    out[3] = static_cast<uint8_t>(alpha);
+}
+
+SceneGeometry BuildSceneGeometry(const HostState& state, const AcGePoint3d& eye) {
+    return Builder(state, eye).Build();
+}
+
+}  // namespace korax::host

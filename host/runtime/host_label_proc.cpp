@@ -1,0 +1,31 @@
+#include "host/runtime/host_label_proc.h"
+
+#include "host/runtime/scene_pick.h"
+#include "host/runtime/view_ray.h"
+
+namespace korax::host {
+
+bool HostLabelProc::SelectPosition(CDialog* /*dialog*/, double& x, double& y, double& z) {
+    PickRecord pick;
+    pick.pixel = aim_ ? *aim_ : state_.environment.PointerInView();
+    const uint32_t width = state_.environment.ViewWidth();
+    const uint32_t height = state_.environment.ViewHeight();
+    // Only a pixel of the view can be clicked.
+    const bool inView = pick.pixel.x >= 0 && pick.pixel.y >= 0 &&
+                        static_cast<uint32_t>(pick.pixel.x) < width &&
+                        static_cast<uint32_t>(pick.pixel.y) < height;
+    const auto ray = inView ? RayThroughPixel(state_.camera, width, height, pick.pixel) : std::nullopt;
+    const auto hit = ray ? PickScene(state_.modelTree, *ray) : std::nullopt;
+    if (hit) {
+        pick.point = hit->point;
+        pick.building = hit->building;
+    }
+    picks_.push_back(pick);
+    if (!hit) return false;
+    x = hit->point.x;
+    y = hit->point.y;
+    z = hit->point.z;
+    return true;
+}
+
+}  // namespace korax::host

@@ -1,0 +1,44 @@
+#pragma once
+// The host's own CLabelProc, as the host application derives it: the plug-in's editing dialogs
+// call back into it to let the user pick a point in the view.
+//
+// SelectPosition picks the point of the host's scene under a pixel of the 3D view (the pixel
+// set with AimAt, else the pointer): the nearest hit of that pixel's line of sight with the
+// ground and the buildings (scene_pick.h), in document coordinates. It answers false, leaving
+// the point as it was, when the line of sight meets nothing or
+// the pixel lies outside the view. Every pick is recorded.
+//
+// DrawPicLabel is still the plug-in's own; drawing signboards into the scene overrides it here.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/runtime/host_state.h"
+#include "plugin/core/label_proc.h"
+
+namespace korax::host {
+
+struct PickRecord {
+    POINT pixel{0, 0};
+    std::optional<AcGePoint3d> point;  // none: nothing under the pixel
+    std::string building;              // the building picked; empty for the ground
+};
+
+class HostLabelProc : public KORAXAppLabel::CLabelProc {
+  public:
+    explicit HostLabelProc(const HostState& state) : state_(state) {}
+
+    // The view pixel the next picks aim at (client coordinates); none: the pointer's position.
+    void AimAt(std::optional<POINT> pixel) { aim_ = pixel; }
+    const std::vector<PickRecord>& Picks() const { return picks_; }
+
+    bool SelectPosition(CDialog* dialog, double& x, double& y, double& z) override;
+
+  private:
+    const HostState& state_;
+    std::optional<POINT> aim_;
+    std::vector<PickRecord> picks_;
+};
+
+}  // namespace korax::host

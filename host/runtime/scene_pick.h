@@ -1,0 +1,26 @@
+#pragma once
+// What the host's own scene shows along a line of sight: the ground of every open document (the
+// plane z = ground z; with no document open, the default scene's ground, z = 0) and the
+// buildings' boxes. The nearest hit within the view's depth range wins.
+
+#include <optional>
+#include <string>
+
+#include "host/runtime/model_tree.h"
+#include "host/runtime/view_ray.h"
+#include "platform/geometry.h"
+
+namespace korax::host {
+
+struct ScenePick {
+    AcGePoint3d point;  // document coordinates
+    double depth = 0.0;
+    std::string building;  // the building hit; empty for the ground
+};
+
+// `ray` is in world coordinates; the scene stands at its document coordinates plus the model
+// tree's origin offset. Hits nearer than the near distance or beyond the far distance of the
+// camera model are not seen. Empty when the ray meets nothing.
+std::optional<ScenePick> PickScene(const ModelTree& tree, const ViewRay& ray);
+
+}  // namespace korax::host
