@@ -37,3 +37,19 @@ for mode in 3d screen; do
     echo "frame:    $frame"
   done
 done
+
+# Sessions: a label edited in its dialog, a hover text over a signboard, and the measuring tools.
+SESSIONS="$OUT/sessions"
+rm -rf "$SESSIONS"
+mkdir -p "$SESSIONS"
+cp "$DOC" "$OUT/labels.kxdoc.json"
+for session in edit_label hover measure; do
+  cp "$HERE/sessions/$session.json" "$SESSIONS/"
+  home="$OUT/home-$session"
+  rm -rf "$home"
+  mkdir -p "$home"
+  KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" run "$SESSIONS/$session.json" --home "$home" > "$SESSIONS/$session.dump.json"
+done
+echo "dialog:   $SESSIONS/edit_label.png"
+echo "frame:    $SESSIONS/hover.png"
+echo "frame:    $SESSIONS/measure.png"
