@@ -91,6 +91,23 @@ void EncodeUtf16(std::u16string_view text, bool bigEndian, std::string& out) {
     }
 }
 
+// Removes the lines of every section named `section` (its header line included) that drop(parsed)
+// picks, keeping the order of the rest; true when any went.
+template <typename Lines, typename Drop>
+bool RemoveSectionLines(Lines& lines, std::u16string_view section, Drop drop) {
+    bool inMatching = false;
+    Lines kept;
+    kept.reserve(lines.size());
+    for (auto& line : lines) {
+        const ParsedLine parsed = Classify(line.text);
+        if (parsed.kind == LineKind::Section) inMatching = EqualsNoCase(parsed.name, section);
+        if (!(inMatching && drop(parsed))) kept.push_back(std::move(line));
+    }
+    const bool changed = kept.size() != lines.size();
+    lines = std::move(kept);
+    return changed;
+}
+
 }  // namespace
 
 ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
@@ -232,32 +249,15 @@ bool ProfileDocument::Set(std::u16string_view section, std::u16string_view key, 
 }
 
 bool ProfileDocument::DeleteKey(std::u16string_view section, std::u16string_view key) {
-    bool inMatching = false;
-    std::vector<Line> kept;
-    kept.reserve(lines_.size());
-    for (Line& line : lines_) {
-        ParsedLine parsed = Classify(line.text);
-        if (parsed.kind == LineKind::Section) inMatching = EqualsNoCase(parsed.name, section);
-        const bool drop = inMatching && parsed.kind == LineKind::Key && EqualsNoCase(parsed.name, key);
-        if (!drop) kept.push_back(std::move(line));
-    }
-    const bool changed = kept.size() != lines_.size();
-    lines_ = std::move(kept);
+    const bool changed = RemoveSectionLines(lines_, section, [&](const ParsedLine& parsed) {
+        return parsed.kind == LineKind::Key && EqualsNoCase(parsed.name, key);
+    });
     if (changed) Reindex();
     return changed;
 }
 
 bool ProfileDocument::DeleteSection(std::u16string_view section) {
-    bool inMatching = false;
-    std::vector<Line> kept;
-    kept.reserve(lines_.size());
-    for (Line& line : lines_) {
-        ParsedLine parsed = Classify(line.text);
-        if (parsed.kind == LineKind::Section) inMatching = EqualsNoCase(parsed.name, section);
-        if (!inMatching) kept.push_back(std::move(line));
-    }
-    const bool changed = kept.size() != lines_.size();
-    lines_ = std::move(kept);
+    const bool changed = RemoveSectionLines(lines_, section, [](const ParsedLine&) { return true; });
     if (changed) Reindex();
     return changed;
 }

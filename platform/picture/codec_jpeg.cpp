@@ -137,7 +137,6 @@ class JpegDecoder {
     bool Plan() {
         if (!picture::SizeAcceptable(job_.width, job_.height)) return false;
         const int w = int(job_.width), h = int(job_.height);
-        rows_.resize(job_.height);
         switch (job_.colorSpace) {
             case JCS_GRAYSCALE: {
                 if (!image_.Create(w, h, 8)) return false;
@@ -148,8 +147,7 @@ class JpegDecoder {
             case JCS_YCCK: {
                 if (!image_.Create(w, h, 24)) return false;
                 job_.outputSpace = JCS_CMYK;
-                scratch_.resize(size_t(w) * 4 * job_.height);
-                for (unsigned y = 0; y < job_.height; ++y) rows_[y] = scratch_.data() + size_t(w) * 4 * y;
+                PointRowsAtScratch(scratch_, size_t(w) * 4, job_.height, rows_);
                 job_.rows = rows_.data();
                 job_.rowCapacity = unsigned(w) * 4;
                 return true;
@@ -163,10 +161,8 @@ class JpegDecoder {
     }
 
     bool DirectRows() {
-        for (unsigned y = 0; y < job_.height; ++y)
-            rows_[y] = static_cast<JSAMPROW>(image_.GetPixelAddress(0, int(y)));
+        job_.rowCapacity = unsigned(PointRowsAtPicture(image_, rows_));
         job_.rows = rows_.data();
-        job_.rowCapacity = unsigned(PictureCodecAccess::SurfaceOf(image_)->stride);
         return true;
     }
 

@@ -194,19 +194,13 @@ class PngDecoder {
     }
 
     bool DirectRows() {
-        const picture::Surface& s = *PictureCodecAccess::SurfaceOf(image_);
-        rows_.resize(job_.height);
-        for (uint32_t y = 0; y < job_.height; ++y)
-            rows_[y] = static_cast<png_bytep>(image_.GetPixelAddress(0, int(y)));
+        job_.rowCapacity = PointRowsAtPicture(image_, rows_);
         job_.rows = rows_.data();
-        job_.rowCapacity = size_t(s.stride);
         return true;
     }
 
     bool Scratch(size_t rowBytes) {
-        scratch_.resize(rowBytes * job_.height);
-        rows_.resize(job_.height);
-        for (uint32_t y = 0; y < job_.height; ++y) rows_[y] = scratch_.data() + rowBytes * y;
+        PointRowsAtScratch(scratch_, rowBytes, job_.height, rows_);
         job_.rows = rows_.data();
         job_.rowCapacity = rowBytes;
         return true;

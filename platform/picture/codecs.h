@@ -31,3 +31,10 @@ bool EncodePng(const CImage& image, std::vector<uint8_t>& png) noexcept;
 struct PictureCodecAccess {
     static picture::Surface* SurfaceOf(const CImage& image) noexcept;
 };
+
+// Row pointers for a C decoder that writes whole rows, top row first. Into the picture's own rows
+// (answers the bytes each row can take, its stride), or into `scratch` made height rows of
+// rowBytes. May throw std::bad_alloc.
+size_t PointRowsAtPicture(CImage& image, std::vector<uint8_t*>& rows);
+void PointRowsAtScratch(std::vector<uint8_t>& scratch, size_t rowBytes, size_t height,
+                        std::vector<uint8_t*>& rows);

@@ -26,6 +26,21 @@ picture::Surface* PictureCodecAccess::SurfaceOf(const CImage& image) noexcept {
     return image.surface_;
 }
 
+size_t PointRowsAtPicture(CImage& image, std::vector<uint8_t*>& rows) {
+    const Surface& surface = *PictureCodecAccess::SurfaceOf(image);
+    rows.resize(size_t(surface.height));
+    for (size_t y = 0; y < rows.size(); ++y)
+        rows[y] = static_cast<uint8_t*>(image.GetPixelAddress(0, int(y)));
+    return size_t(surface.stride);
+}
+
+void PointRowsAtScratch(std::vector<uint8_t>& scratch, size_t rowBytes, size_t height,
+                        std::vector<uint8_t*>& rows) {
+    scratch.resize(rowBytes * height);
+    rows.resize(height);
+    for (size_t y = 0; y < height; ++y) rows[y] = scratch.data() + rowBytes * y;
+}
+
 CImage::~CImage() {
     Destroy();
 }

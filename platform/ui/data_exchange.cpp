@@ -60,6 +60,27 @@ void FailWith(CDataExchange* dx, const CString& message) {
     dx->Fail();
 }
 
+// An edit holding a number: saving reads it (a text that does not read fails the exchange with
+// failMessage and leaves the value as it was), loading writes it with `format`.
+template <typename Number>
+void ExchangeNumber(CDataExchange* dx, int id, Number& value, bool (*read)(const CString&, Number&),
+                    const char16_t* failMessage, const char16_t* format) {
+    if (dx->Failed()) return;
+    CWnd* control = dx->PrepareEditCtrl(id);
+    if (!control) return;
+    if (dx->m_bSaveAndValidate) {
+        CString text;
+        control->GetWindowText(text);
+        Number parsed = 0;
+        if (!read(text, parsed)) return FailWith(dx, failMessage);
+        value = parsed;
+    } else {
+        CString text;
+        text.Format(format, value);
+        SetTextIfChanged(control, text);
+    }
+}
+
 }  // namespace
 
 CDataExchange::CDataExchange(CDialog* dialog, bool saveAndValidate)
@@ -96,37 +117,11 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
 }
 
 void DDX_Text(CDataExchange* dx, int id, int& value) {
-    if (dx->Failed()) return;
-    CWnd* control = dx->PrepareEditCtrl(id);
-    if (!control) return;
-    if (dx->m_bSaveAndValidate) {
-        CString text;
-        control->GetWindowText(text);
-        int parsed = 0;
-        if (!ReadInteger(text, parsed)) return FailWith(dx, kDdxIntegerMessage);
-        value = parsed;
-    } else {
-        CString text;
-        text.Format(u"%d", value);
-        SetTextIfChanged(control, text);
-    }
+    ExchangeNumber(dx, id, value, ReadInteger, kDdxIntegerMessage, u"%d");
 }
 
 void DDX_Text(CDataExchange* dx, int id, double& value) {
-    if (dx->Failed()) return;
-    CWnd* control = dx->PrepareEditCtrl(id);
-    if (!control) return;
-    if (dx->m_bSaveAndValidate) {
-        CString text;
-        control->GetWindowText(text);
-        double parsed = 0;
-        if (!ReadNumber(text, parsed)) return FailWith(dx, kDdxNumberMessage);
-        value = parsed;
-    } else {
-        CString text;
-        text.Format(u"%.15g", value);
-        SetTextIfChanged(control, text);
-    }
+    ExchangeNumber(dx, id, value, ReadNumber, kDdxNumberMessage, u"%.15g");
 }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {

@@ -14,8 +14,10 @@
 
 using ui::ControlKind;
 using ui::FindWindow;
+using ui::IsButtonKind;
 using ui::UiEvent;
 using ui::WindowState;
+using ui::WithoutMnemonics;
 
 namespace {
 
@@ -67,20 +69,6 @@ class PointerScope {
     PointerScope& operator=(const PointerScope&) = delete;
 };
 
-bool IsButtonKind(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::PushButton:
-        case ControlKind::DefPushButton:
-        case ControlKind::CheckBox:
-        case ControlKind::AutoCheckBox:
-        case ControlKind::RadioButton:
-        case ControlKind::AutoRadioButton:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Statics (without SS_NOTIFY) and group boxes let the mouse through to the dialog.
 bool IsTransparent(const WindowState& control) {
     switch (control.Kind()) {
@@ -93,15 +81,6 @@ bool IsTransparent(const WindowState& control) {
         default:
             return false;
     }
-}
-
-std::u16string WithoutMnemonics(std::u16string_view text) {
-    std::u16string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) ++i;
-        out.push_back(text[i]);
-    }
-    return out;
 }
 
 WindowState* FindControl(WindowState& dialog, const UiEvent& event) {
@@ -303,7 +282,8 @@ void Apply(CDialog& dialog, WindowState& window, const UiEvent& event, ui::UiDri
             dialog.DispatchCommand(IDCANCEL, BN_CLICKED);
             return;
         case UiEvent::Kind::WindowStep:
-            driver.ReportError(where + " has no step \"" + event.caption.ToUtf8() + "\"; the step is skipped");
+            driver.ReportError(where + " has no step \"" + event.caption.ToUtf8() +
+                               "\"; the step is skipped");
             return;
     }
 }

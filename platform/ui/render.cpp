@@ -109,15 +109,6 @@ RECT Inflate(const RECT& r, int by) {
     return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by};
 }
 
-std::u16string WithoutMnemonics(std::u16string_view text) {
-    std::u16string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) ++i;
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
 enum class Align { Left, Centre, Right };
 
 class Painter {

@@ -53,6 +53,29 @@ void ReleaseObjects(WindowState& window) {
 
 }  // namespace
 
+bool IsButtonKind(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::AutoCheckBox:
+        case ControlKind::RadioButton:
+        case ControlKind::AutoRadioButton:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::u16string WithoutMnemonics(std::u16string_view text) {
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 WindowState::WindowState() = default;
 WindowState::~WindowState() = default;
 

@@ -3,6 +3,8 @@
 // views onto these records through their handle; nothing outside platform/ui includes this.
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -33,6 +35,13 @@ enum class ControlKind {
     Slider,
     Other,
 };
+
+// Push buttons, check boxes and radio buttons: the kinds that are clicked and can be checked.
+bool IsButtonKind(ControlKind kind);
+
+// A caption as it is shown: each '&' gives way to the character after it ("&&" shows one '&');
+// a final '&' stays.
+std::u16string WithoutMnemonics(std::u16string_view text);
 
 // A device context handed out by GetDC, with the bitmap of pixels selected into it.
 struct WindowDc {

@@ -10,6 +10,7 @@
 
 using ui::ControlKind;
 using ui::FindWindow;
+using ui::IsButtonKind;
 using ui::WindowState;
 
 namespace {
@@ -31,20 +32,6 @@ WindowState* Child(const WindowState* window, int id) {
     for (const auto& child : window->children)
         if (child->id == id) return child.get();
     return nullptr;
-}
-
-bool IsButton(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::PushButton:
-        case ControlKind::DefPushButton:
-        case ControlKind::CheckBox:
-        case ControlKind::AutoCheckBox:
-        case ControlKind::RadioButton:
-        case ControlKind::AutoRadioButton:
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace
@@ -192,20 +179,20 @@ bool CWnd::IsWindowVisible() const {
 }
 
 void CWnd::CheckDlgButton(int id, UINT check) {
-    if (WindowState* control = Child(FindWindow(m_hWnd), id); control && IsButton(control->Kind()))
+    if (WindowState* control = Child(FindWindow(m_hWnd), id); control && IsButtonKind(control->Kind()))
         control->checked = static_cast<int>(check);
 }
 
 UINT CWnd::IsDlgButtonChecked(int id) const {
     WindowState* control = Child(FindWindow(m_hWnd), id);
-    return control && IsButton(control->Kind()) ? static_cast<UINT>(control->checked) : 0;
+    return control && IsButtonKind(control->Kind()) ? static_cast<UINT>(control->checked) : 0;
 }
 
 void CWnd::CheckRadioButton(int first, int last, int check) {
     WindowState* window = FindWindow(m_hWnd);
     if (!window) return;
     for (auto& child : window->children)
-        if (child->id >= first && child->id <= last && IsButton(child->Kind()))
+        if (child->id >= first && child->id <= last && IsButtonKind(child->Kind()))
             child->checked = child->id == check ? BST_CHECKED : BST_UNCHECKED;
 }
 

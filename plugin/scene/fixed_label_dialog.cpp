@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/data_exchange.h"
+#include "plugin/core/label_dialog_parts.h"
 #include "plugin/core/label_proc.h"
 
 namespace KORAXAppLabel {
@@ -24,7 +25,6 @@ constexpr int kZEdit = 117;
 constexpr double kVariousValue = 1e300;
 constexpr char16_t kVariousText[] = u"*多种*";
 constexpr char16_t kEmptyEntryMessage[] = u"输入项不能为空，请重新输入!";
-constexpr char16_t kMessageCaption[] = u"TaveloMirun提示";
 
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
@@ -102,17 +102,7 @@ bool CDlgLabelFixed::OnCommand(int id, UINT notification) {
 
 bool CDlgLabelFixed::OnInitDialog() {
     CDialog::OnInitDialog();
-    CWnd* distance = GetDlgItem(kDistanceEdit);
-    if (m_limitDistance) {
-        m_yesButton.SetCheck(BST_CHECKED);
-        m_noButton.SetCheck(BST_UNCHECKED);
-        distance->EnableWindow(true);
-    } else {
-        m_yesButton.SetCheck(BST_UNCHECKED);
-        m_noButton.SetCheck(BST_CHECKED);
-        distance->EnableWindow(false);
-        distance->SetWindowText(u"");
-    }
+    ShowDistanceLimit(m_yesButton, m_noButton, *GetDlgItem(kDistanceEdit), m_limitDistance);
     if (m_hidePickButton) {
         CWnd* pick = GetDlgItem(kPickButton);
         pick->EnableWindow(false);
@@ -126,22 +116,18 @@ bool CDlgLabelFixed::OnInitDialog() {
 void CDlgLabelFixed::OnChooseYes() {
     if (m_limitDistance) return;
     m_limitDistance = true;
-    m_yesButton.SetCheck(BST_CHECKED);
-    m_noButton.SetCheck(BST_UNCHECKED);
     CWnd* distance = GetDlgItem(kDistanceEdit);
-    distance->EnableWindow(true);
+    ShowDistanceLimit(m_yesButton, m_noButton, *distance, true);
     distance->SetWindowText(m_keptDistanceText);
 }
 
 void CDlgLabelFixed::OnChooseNo() {
     if (!m_limitDistance) return;
     m_limitDistance = false;
-    m_yesButton.SetCheck(BST_UNCHECKED);
-    m_noButton.SetCheck(BST_CHECKED);
     CWnd* distance = GetDlgItem(kDistanceEdit);
-    distance->EnableWindow(false);
+    // The distance typed is kept for the limit's return before the edit empties.
     distance->GetWindowText(m_keptDistanceText);
-    distance->SetWindowText(u"");
+    ShowDistanceLimit(m_yesButton, m_noButton, *distance, false);
 }
 
 void CDlgLabelFixed::OnPick() {
@@ -160,21 +146,16 @@ void CDlgLabelFixed::OnPick() {
     }
 }
 
-void CDlgLabelFixed::RefuseEmpty(int editId) {
-    MessageBox(kEmptyEntryMessage, kMessageCaption, MB_OK | MB_ICONINFORMATION);
-    if (CWnd* edit = GetDlgItem(editId)) edit->SetFocus();
-}
-
 void CDlgLabelFixed::OnOK() {
     UpdateData(true);
     const std::pair<const CString*, int> required[] = {
         {&m_xText, kXEdit}, {&m_yText, kYEdit}, {&m_zText, kZEdit}, {&m_labelText, kLabelTextEdit}};
     for (const auto& [text, edit] : required) {
-        if (text->IsEmpty()) return RefuseEmpty(edit);
+        if (text->IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, edit);
     }
     m_limitDistance = m_yesButton.GetCheck() == BST_CHECKED;
     if (m_limitDistance) {
-        if (m_distanceText.IsEmpty()) return RefuseEmpty(kDistanceEdit);
+        if (m_distanceText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, kDistanceEdit);
         m_keptDistanceText = m_distanceText;
     }
     EndDialog(IDOK);

@@ -51,8 +51,6 @@ class CDlgLabelFixed : public CDialog {
     void OnChooseYes();
     void OnChooseNo();
     void OnPick();
-    // Shows the empty-entry message and puts the focus on the edit.
-    void RefuseEmpty(int editId);
 };
 
 }  // namespace KORAXAppLabel

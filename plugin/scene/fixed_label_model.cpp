@@ -56,7 +56,6 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
     const RgbaImage& picture = texture.image;
     const double widthMetres = static_cast<double>(picture.width) / picture.height * heightMetres;
     const AcGePoint3d bottomLeft(-widthMetres / 2, 0.0, 0.0);
-    const AcGePoint3d topLeft(-widthMetres / 2, heightMetres, 0.0);
     const AcGePoint3d topRight(widthMetres / 2, heightMetres, 0.0);
     const AcGePoint3d position(record.x, record.y, record.z);
 
@@ -83,19 +82,12 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
         if (!scene.AddModelNode(node, nodeId)) return false;
     }
 
-    LabelModel model;
-    model.hidden = false;
+    LabelModel model = MakeLabelRectangleModel(nodeId, position, widthMetres, heightMetres,
+                                               record.limitDistance, record.maxDistance);
     model.groupName = groupName;
     model.kind = 0;
-    model.position = position;
-    model.edge = AcGeVector3d(0.0, widthMetres, 0.0);  // normal (0, 0, 1) x bottom edge (W, 0, 0)
-    model.objectId = nodeId;
     model.pictureWidth = picture.width;
     model.pictureHeight = picture.height;
-    model.topLeft = topLeft;
-    model.bottomLeft = bottomLeft;
-    model.limitDistance = record.limitDistance;
-    model.maxDistance = record.maxDistance;
     model.nodeName = groupName;
     registry.AppendLabelModel(model);
     return true;
@@ -114,17 +106,13 @@ bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, co
     LoadLabelTextStyle(style);
 
     const AcGePoint3d position(record.x, record.y, record.z);
-    AcGeVector3d offset(0.0, 0.0, 0.0);
-    host.p1->GetOriginOffset(offset);
     AcGePoint3d screen;
     double depth = 0.0;
-    if (!host.p4->ProjectPoint(position + offset, screen, depth)) return false;
+    if (!ProjectLabelPoint(host, position, screen, depth)) return false;
 
     PictureItem item;
-    item.position = screen;
-    if (IsMovedOutOfView(labelsHidden, record.limitDistance, record.maxDistance, depth)) {
-        item.position = AcGePoint3d(kOutOfViewCoordinate, kOutOfViewCoordinate, screen.z);
-    }
+    item.position =
+        LabelPicturePosition(screen, labelsHidden, record.limitDistance, record.maxDistance, depth);
     if (!RenderLabelText(*host.p5, record.text, style, item.image)) return false;
     item.width = static_cast<double>(item.image.width) / viewWidth;
     item.height = static_cast<double>(item.image.height) / viewHeight;

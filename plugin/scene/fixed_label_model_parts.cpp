@@ -1,6 +1,8 @@
 #include "plugin/scene/fixed_label_model_parts.h"
 
 #include "plugin/records/scene_model.h"
+#include "sdk/model_tree_service.h"
+#include "sdk/screen_object_service.h"
 
 namespace KORAXAppLabel {
 
@@ -24,6 +26,19 @@ bool IsMovedOutOfView(bool labelsHidden, bool limitDistance, double maxDistance,
     return (limitDistance && depth > maxDistance) || labelsHidden || depth < 0.0;
 }
 
+AcGePoint3d LabelPicturePosition(const AcGePoint3d& screen, bool labelsHidden, bool limitDistance,
+                                 double maxDistance, double depth) {
+    if (!IsMovedOutOfView(labelsHidden, limitDistance, maxDistance, depth)) return screen;
+    return AcGePoint3d(kOutOfViewCoordinate, kOutOfViewCoordinate, screen.z);
+}
+
+bool ProjectLabelPoint(const HostInterfaceTable& host, const AcGePoint3d& position, AcGePoint3d& screen,
+                       double& depth) {
+    AcGeVector3d offset(0.0, 0.0, 0.0);
+    host.p1->GetOriginOffset(offset);
+    return host.p4->ProjectPoint(position + offset, screen, depth);
+}
+
 bool IsInsideView(const AcGePoint3d& position) {
     return position.x >= 0.0 && position.x <= 1.0 && position.y >= 0.0 && position.y <= 1.0;
 }
@@ -33,6 +48,20 @@ SceneModelNode MakeLabelNode(const GUID& nodeId, double width, double height) {
     node.name = GuidToString(nodeId);
     node.meshes.emplace_back(MakeLabelQuad(width, height));
     return node;
+}
+
+LabelModel MakeLabelRectangleModel(const GUID& nodeId, const AcGePoint3d& position, double width,
+                                   double height, bool limitDistance, double maxDistance) {
+    LabelModel model;
+    model.hidden = false;
+    model.position = position;
+    model.edge = AcGeVector3d(0.0, width, 0.0);  // normal (0, 0, 1) x bottom edge (W, 0, 0)
+    model.objectId = nodeId;
+    model.topLeft = AcGePoint3d(-width / 2, height, 0.0);
+    model.bottomLeft = AcGePoint3d(-width / 2, 0.0, 0.0);
+    model.limitDistance = limitDistance;
+    model.maxDistance = maxDistance;
+    return model;
 }
 
 }  // namespace KORAXAppLabel

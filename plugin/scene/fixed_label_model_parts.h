@@ -1,9 +1,12 @@
 #pragma once
 // Pieces the fixed-label and signboard scene models share: the textured material of a label
-// rectangle, the rule that moves a screen-mode picture out of the view, and the label's mesh node.
+// rectangle, the rule that moves a screen-mode picture out of the view, the label's mesh node and
+// the scene model that stands on it.
 
 #include "platform/geometry.h"
 #include "platform/guid.h"
+#include "plugin/core/label_registry.h"
+#include "sdk/entry.h"
 #include "sdk/scene_records.h"
 
 namespace KORAXAppLabel {
@@ -19,10 +22,26 @@ SceneMaterial MakeLabelMaterial(const GUID& textureId);
 // camera, and points beyond the distance limit (a depth equal to maxDistance still shows).
 bool IsMovedOutOfView(bool labelsHidden, bool limitDistance, double maxDistance, double depth);
 
+// Where a screen-mode label picture projected to `screen` at `depth` goes: there, or out of the view
+// (the same z) when IsMovedOutOfView says so.
+AcGePoint3d LabelPicturePosition(const AcGePoint3d& screen, bool labelsHidden, bool limitDistance,
+                                 double maxDistance, double depth);
+
+// The label's point on the view: its scene position moved by the model tree's origin offset
+// (p1), then projected (p4). Both must be present. False when the projection fails.
+bool ProjectLabelPoint(const HostInterfaceTable& host, const AcGePoint3d& position, AcGePoint3d& screen,
+                       double& depth);
+
 // True when both coordinates lie in 0..1, bounds included.
 bool IsInsideView(const AcGePoint3d& position);
 
 // A node named with the registry text of nodeId holding the label rectangle W x H metres.
 SceneModelNode MakeLabelNode(const GUID& nodeId, double width, double height);
+
+// The shown model of the W x H metre rectangle of node nodeId standing at position, facing +z:
+// its corners, bottom edge and distance limit. The caller sets the kind, names, texts and
+// picture size.
+LabelModel MakeLabelRectangleModel(const GUID& nodeId, const AcGePoint3d& position, double width,
+                                   double height, bool limitDistance, double maxDistance);
 
 }  // namespace KORAXAppLabel

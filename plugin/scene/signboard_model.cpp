@@ -83,20 +83,13 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     const SceneModelNode node = MakeLabelNode(nodeId, width, height);
     if (!scene.AddModelNode(node, nodeId)) return false;
 
-    LabelModel model;
-    model.hidden = false;
+    LabelModel model = MakeLabelRectangleModel(nodeId, AcGePoint3d(record.x, record.y, record.z), width,
+                                               height, record.limitDistance, record.maxDistance);
     model.groupName = node.name;
     model.name = objectName;
     model.kind = 1;
-    model.position = AcGePoint3d(record.x, record.y, record.z);
-    model.edge = AcGeVector3d(0.0, width, 0.0);  // normal (0, 0, 1) x bottom edge (W, 0, 0)
-    model.objectId = nodeId;
     model.pictureWidth = width * pixelsPerMetre;
     model.pictureHeight = height * pixelsPerMetre;
-    model.topLeft = AcGePoint3d(-width / 2, height, 0.0);
-    model.bottomLeft = AcGePoint3d(-width / 2, 0.0, 0.0);
-    model.limitDistance = record.limitDistance;
-    model.maxDistance = record.maxDistance;
     model.text = record.name;
     registry.AppendLabelModel(model);
 
@@ -128,17 +121,13 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     item.width = record.width * pixelsPerMetre / metrics.clientWidth;
 
     const AcGePoint3d position(record.x, record.y, record.z);
-    AcGeVector3d offset(0.0, 0.0, 0.0);
-    host.p1->GetOriginOffset(offset);
     AcGePoint3d screen;
     double depth = 0.0;
-    if (!host.p4->ProjectPoint(position + offset, screen, depth)) return false;
+    if (!ProjectLabelPoint(host, position, screen, depth)) return false;
 
-    item.position = screen;
+    item.position =
+        LabelPicturePosition(screen, labelsHidden, record.limitDistance, record.maxDistance, depth);
     item.mode = kSignboardPictureMode;
-    if (IsMovedOutOfView(labelsHidden, record.limitDistance, record.maxDistance, depth)) {
-        item.position = AcGePoint3d(kOutOfViewCoordinate, kOutOfViewCoordinate, screen.z);
-    }
 
     const GUID objectId = NewGuid();
     if (!host.p4->AddPicture(item, objectId, 1.0)) return false;

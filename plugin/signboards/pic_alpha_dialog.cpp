@@ -185,10 +185,7 @@ void CDlgPicAlphaProc::RefreshPreview() {
     HBITMAP bitmap = CreatePreviewBitmap(dc ? dc->GetSafeHdc() : nullptr, m_workingPath, m_previewWidth,
                                          m_previewHeight, 0, 0);
     if (dc) m_previewPicture.ReleaseDC(dc);
-    HBITMAP previous = m_previewPicture.SetBitmap(bitmap);
-    if (previous) ::DeleteObject(previous);
-    if (m_previewBitmap && m_previewBitmap != previous) ::DeleteObject(m_previewBitmap);
-    m_previewBitmap = bitmap;
+    ShowPreviewBitmap(m_previewPicture, bitmap, m_previewBitmap);
     m_previewPicture.RedrawWindow();
 }
 
@@ -205,10 +202,7 @@ void CDlgPicAlphaProc::RefreshSwatch() {
     HBITMAP bitmap = CreateColorBitmap(dc ? dc->GetSafeHdc() : nullptr, client.right - client.left,
                                        client.bottom - client.top, Colour());
     if (dc) m_swatch.ReleaseDC(dc);
-    HBITMAP previous = m_swatch.SetBitmap(bitmap);
-    if (previous) ::DeleteObject(previous);
-    if (m_swatchBitmap && m_swatchBitmap != previous) ::DeleteObject(m_swatchBitmap);
-    m_swatchBitmap = bitmap;
+    ShowPreviewBitmap(m_swatch, bitmap, m_swatchBitmap);
     m_swatch.RedrawWindow();
 }
 

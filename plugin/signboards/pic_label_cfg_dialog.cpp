@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/ui/data_exchange.h"
+#include "plugin/core/label_dialog_parts.h"
 #include "plugin/core/resource_switch.h"
 #include "plugin/settings/setting_text.h"
 #include "plugin/signboards/pic_alpha_dialog.h"
@@ -37,7 +38,6 @@ constexpr int kFullViewButton = 3040;
 
 constexpr char16_t kFullViewCaption[] = u"全图显示";
 constexpr char16_t kRestoreRatioCaption[] = u"恢复比例";
-constexpr char16_t kMessageCaption[] = u"TaveloMirun提示";
 constexpr char16_t kEmptyNameMessage[] = u"输入名称不能为空，请重新输入!";
 constexpr char16_t kEmptyEntryMessage[] = u"输入项不能为空，请重新输入!";
 constexpr char16_t kNotPositiveMessage[] = u"输入项必须大于0，请重新输入!";
@@ -207,17 +207,7 @@ bool CDlgPicLabelCfg::OnInitDialog() {
     m_previewPicture.ModifyStyle(SS_TYPEMASK, SS_BITMAP | SS_CENTERIMAGE);
     if (!m_picture.IsEmpty()) RefreshPreview();
 
-    CWnd* distance = GetDlgItem(kDistanceEdit);
-    if (m_limitDistance) {
-        m_yesButton.SetCheck(BST_CHECKED);
-        m_noButton.SetCheck(BST_UNCHECKED);
-        distance->EnableWindow(true);
-    } else {
-        m_yesButton.SetCheck(BST_UNCHECKED);
-        m_noButton.SetCheck(BST_CHECKED);
-        distance->EnableWindow(false);
-        distance->SetWindowText(u"");
-    }
+    ShowDistanceLimit(m_yesButton, m_noButton, *GetDlgItem(kDistanceEdit), m_limitDistance);
     if (auto* nameEdit = static_cast<CEdit*>(GetDlgItem(kNameEdit))) nameEdit->SetSel(0, -1);
     return true;
 }
@@ -282,10 +272,7 @@ void CDlgPicLabelCfg::RefreshPreview(int width, int height) {
         CreatePreviewBitmap(dc ? dc->GetSafeHdc() : nullptr, m_picture, std::min(width, kMaxPreviewSide),
                             std::min(height, kMaxPreviewSide), marginX, marginY);
     if (dc) m_previewPicture.ReleaseDC(dc);
-    HBITMAP previous = m_previewPicture.SetBitmap(bitmap);
-    if (previous) ::DeleteObject(previous);
-    if (m_previewBitmap && m_previewBitmap != previous) ::DeleteObject(m_previewBitmap);
-    m_previewBitmap = bitmap;
+    ShowPreviewBitmap(m_previewPicture, bitmap, m_previewBitmap);
 
     const RECT target{area.left + marginX, area.top + marginY, area.right - marginX, area.bottom - marginY};
     m_previewPicture.MoveWindow(&target);
@@ -329,22 +316,18 @@ void CDlgPicLabelCfg::OnNaturalSize() {
 void CDlgPicLabelCfg::OnChooseYes() {
     if (m_limitDistance) return;
     m_limitDistance = true;
-    m_yesButton.SetCheck(BST_CHECKED);
-    m_noButton.SetCheck(BST_UNCHECKED);
     CWnd* distance = GetDlgItem(kDistanceEdit);
-    distance->EnableWindow(true);
+    ShowDistanceLimit(m_yesButton, m_noButton, *distance, true);
     distance->SetWindowText(m_savedDistanceText);
 }
 
 void CDlgPicLabelCfg::OnChooseNo() {
     if (!m_limitDistance) return;
     m_limitDistance = false;
-    m_yesButton.SetCheck(BST_UNCHECKED);
-    m_noButton.SetCheck(BST_CHECKED);
     CWnd* distance = GetDlgItem(kDistanceEdit);
-    distance->EnableWindow(false);
+    // The distance typed is kept for the limit's return before the edit empties.
     distance->GetWindowText(m_savedDistanceText);
-    distance->SetWindowText(u"");
+    ShowDistanceLimit(m_yesButton, m_noButton, *distance, false);
 }
 
 void CDlgPicLabelCfg::TakePicture(const CString& path) {
@@ -392,23 +375,18 @@ void CDlgPicLabelCfg::OnTransparency() {
     RefreshPreview();
 }
 
-void CDlgPicLabelCfg::Refuse(const char16_t* message, int controlId) {
-    MessageBox(message, kMessageCaption, MB_OK | MB_ICONINFORMATION);
-    if (CWnd* control = GetDlgItem(controlId)) control->SetFocus();
-}
-
 void CDlgPicLabelCfg::OnOK() {
     ReadFields();
-    if (m_showName && m_name.IsEmpty()) return Refuse(kEmptyNameMessage, kNameEdit);
-    if (m_heightText.IsEmpty()) return Refuse(kEmptyEntryMessage, kHeightEdit);
-    if (ToInt(m_heightText) <= 0) return Refuse(kNotPositiveMessage, kHeightEdit);
-    if (m_widthText.IsEmpty()) return Refuse(kEmptyEntryMessage, kWidthEdit);
-    if (ToInt(m_widthText) <= 0) return Refuse(kNotPositiveMessage, kWidthEdit);
+    if (m_showName && m_name.IsEmpty()) return RefuseEntry(*this, kEmptyNameMessage, kNameEdit);
+    if (m_heightText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, kHeightEdit);
+    if (ToInt(m_heightText) <= 0) return RefuseEntry(*this, kNotPositiveMessage, kHeightEdit);
+    if (m_widthText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, kWidthEdit);
+    if (ToInt(m_widthText) <= 0) return RefuseEntry(*this, kNotPositiveMessage, kWidthEdit);
     m_limitDistance = m_yesButton.GetCheck() == BST_CHECKED;
     if (m_limitDistance) {
-        if (m_distanceText.IsEmpty()) return Refuse(kEmptyEntryMessage, kDistanceEdit);
+        if (m_distanceText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, kDistanceEdit);
         // Written so that a text reading as no number at all ("nan") is refused too.
-        if (!(ToDouble(m_distanceText) > 0)) return Refuse(kNotPositiveMessage, kDistanceEdit);
+        if (!(ToDouble(m_distanceText) > 0)) return RefuseEntry(*this, kNotPositiveMessage, kDistanceEdit);
         m_savedDistanceText = m_distanceText;
     }
     EndDialog(IDOK);

@@ -84,8 +84,6 @@ class CDlgPicLabelCfg : public CDialog {
     void RefreshPreview(int width, int height);
     // The picture shown from now on; the one it replaces goes onto tempFiles when it is ours.
     void TakePicture(const CString& path);
-    // Shows the message and puts the focus on the control.
-    void Refuse(const char16_t* message, int controlId);
 
     HBITMAP m_previewBitmap = nullptr;
     // Set while the dialog itself writes the size fields, so their change handlers stay quiet.

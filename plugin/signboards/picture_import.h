@@ -9,9 +9,6 @@ class CWnd;
 
 namespace KORAXAppLabel {
 
-// The caption of the program's notices.
-inline constexpr char16_t kNoticeCaption[] = u"TaveloMirun提示";
-
 // Asks for a picture file with `parent` as owner, checks it and writes its working copy
 // (temporary folder + "\" + the file's title + ".png"). True with `workingPath` set when a
 // picture was accepted and written; the copy then belongs to the caller, who deletes it.

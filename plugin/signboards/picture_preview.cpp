@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/picture/image.h"
+#include "platform/ui/controls.h"
 #include "plugin/signboards/checkerboard_pattern.h"
 #include "plugin/signboards/picture_files.h"
 
@@ -124,6 +125,13 @@ void FlattenOnCheckerboard(CImage& picture, int width, int height, int offsetX, 
             pixel[3] = 255;
         }
     }
+}
+
+void ShowPreviewBitmap(CStatic& control, HBITMAP bitmap, HBITMAP& shown) {
+    HBITMAP previous = control.SetBitmap(bitmap);
+    if (previous) ::DeleteObject(previous);
+    if (shown && shown != previous) ::DeleteObject(shown);
+    shown = bitmap;
 }
 
 }  // namespace KORAXAppLabel

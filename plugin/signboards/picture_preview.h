@@ -6,6 +6,7 @@
 #include "platform/picture/dc.h"
 
 class CImage;
+class CStatic;
 
 namespace KORAXAppLabel {
 
@@ -21,6 +22,10 @@ HBITMAP CreateColorBitmap(HDC dc, int width, int height, COLORREF colour);
 // its transparent parts flattened over the checkerboard (32-bit pictures only), the pattern
 // shifted by offsetX, offsetY. The caller deletes the bitmap. Null when the file does not load.
 HBITMAP CreatePreviewBitmap(HDC dc, const CString& path, int width, int height, int offsetX, int offsetY);
+
+// Puts `bitmap` into the picture control and makes it the one `shown` holds: the bitmap the control
+// showed before and the one `shown` held are deleted (each once).
+void ShowPreviewBitmap(CStatic& control, HBITMAP bitmap, HBITMAP& shown);
 
 // Blends every pixel of a 32-bit picture whose alpha is below 255 over the checkerboard colour that
 // lies under it once the picture is stretched to width x height (white when the pattern is not
