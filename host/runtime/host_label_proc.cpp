@@ -28,4 +28,11 @@ bool HostLabelProc::SelectPosition(CDialog* /*dialog*/, double& x, double& y, do
     return true;
 }
 
+bool HostLabelProc::DrawPicLabel(CDialog* window, void* picLabel) {
+    if (!picLabel || !placer_) return false;
+    PicLabel placed = *static_cast<const PicLabel*>(picLabel);
+    if (!SelectPosition(window, placed.x, placed.y, placed.z)) return false;
+    return placer_(placed);
+}
+
 }  // namespace korax::host

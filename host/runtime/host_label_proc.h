@@ -8,8 +8,12 @@
 // the point as it was, when the line of sight meets nothing or
 // the pixel lies outside the view. Every pick is recorded.
 //
-// DrawPicLabel is still the plug-in's own; drawing signboards into the scene overrides it here.
+// DrawPicLabel, the signboard manager's draw command, picks a point the same way and hands the
+// signboard record placed there (its x, y, z the picked point) to the placer set with
+// DrawSignboardsWith, whose answer it returns. Without a placer, for a null record or when the
+// pick finds nothing, it draws nothing and answers false.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,12 +37,18 @@ class HostLabelProc : public KORAXAppLabel::CLabelProc {
     void AimAt(std::optional<POINT> pixel) { aim_ = pixel; }
     const std::vector<PickRecord>& Picks() const { return picks_; }
 
+    // Stores a signboard placed at its picked point; true when it was drawn.
+    using SignboardPlacer = std::function<bool(const PicLabel& placed)>;
+    void DrawSignboardsWith(SignboardPlacer placer) { placer_ = std::move(placer); }
+
     bool SelectPosition(CDialog* dialog, double& x, double& y, double& z) override;
+    bool DrawPicLabel(CDialog* window, void* picLabel) override;
 
   private:
     const HostState& state_;
     std::optional<POINT> aim_;
     std::vector<PickRecord> picks_;
+    SignboardPlacer placer_;
 };
 
 }  // namespace korax::host

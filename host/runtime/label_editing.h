@@ -5,10 +5,11 @@
 //   {"do": "editFixed", "nodes": ["A", ...], "ui": [...], "pick": [x, y]}   existing ones
 //   {"do": "save", "file": "F"}                                      write the document
 //
-// They work on the document opened last. "ui" is the scripted driver's list of steps for the
-// dialog (platform/ui/scripted_driver.h; a relative snapshot path is taken from the script's
-// folder); "pick" is the view pixel the pick button picks (default: the pointer). What each step
-// got, with the message boxes shown, goes into the session's replies.
+// and the signboard steps of signboard_steps.h. They work on the document opened last. "ui" is
+// the scripted driver's list of steps for the dialog (platform/ui/scripted_driver.h; a relative
+// path is taken from the script's folder); "pick" is the view pixel the pick button picks
+// (default: the pointer). What each step got, with the message boxes shown, goes into the
+// session's replies.
 //
 // A step's values are checked before the session starts. While it plays, a ui step that cannot
 // be carried out, or ui steps left over once the dialog closed, fail the step before anything is

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/runtime/describe.h"
+#include "host/runtime/label_census.h"
 
 namespace korax::host {
 
@@ -218,6 +219,7 @@ Json DumpHostState(const ReferenceHost& host, const DumpOptions& options) {
 
     json["layers"] = Layers(state.screen);
     json["scene"] = SceneJson(state.scene);
+    json["labelCensus"] = LabelCensusJson(TakeLabelCensus(state));
 
     Json journal;
     journal["calls"] = state.journal.CallCount();
