@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
 # The sample session: ./dev demo calls this with the host binary and an output folder.
-# Until the host runs the plug-in, it builds the sample document and lists it.
 set -euo pipefail
 HOST="$1"
 OUT="$2"
@@ -11,7 +10,7 @@ if [ ! -x "$HOST" ]; then
   exit 0
 fi
 "$HERE/make_sample.sh" "$HOST" "$OUT/sample.kxdoc.json"
-"$HOST" doc dump "$OUT/sample.kxdoc.json" | tee "$OUT/sample.dump.txt"
+"$HOST" doc dump "$OUT/sample.kxdoc.json" > "$OUT/sample.dump.txt"
 echo "document: $OUT/sample.kxdoc.json"
 echo "listing:  $OUT/sample.dump.txt"
 
@@ -43,7 +42,7 @@ SESSIONS="$OUT/sessions"
 rm -rf "$SESSIONS"
 mkdir -p "$SESSIONS"
 cp "$DOC" "$OUT/labels.kxdoc.json"
-for session in edit_label hover measure; do
+for session in edit_label hover measure signboards; do
   cp "$HERE/sessions/$session.json" "$SESSIONS/"
   home="$OUT/home-$session"
   rm -rf "$home"
@@ -53,3 +52,12 @@ done
 echo "dialog:   $SESSIONS/edit_label.png"
 echo "frame:    $SESSIONS/hover.png"
 echo "frame:    $SESSIONS/measure.png"
+echo "dialog:   $SESSIONS/signboard_config.png"
+echo "dialog:   $SESSIONS/signboard_transparency.png"
+echo "frame:    $SESSIONS/signboards_view.png"
+
+# How the labels of the sample document show, in each display mode.
+cp "$HERE/sessions/census.json" "$SESSIONS/"
+rm -rf "$OUT/home-census"
+mkdir -p "$OUT/home-census"
+KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" run "$SESSIONS/census.json" --home "$OUT/home-census"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -13,6 +14,7 @@
 #include "host/records/label_records.h"
 #include "host/render/headless_view.h"
 #include "host/runtime/describe.h"
+#include "host/runtime/label_census.h"
 #include "host/runtime/label_editing.h"
 #include "host/runtime/state_dump.h"
 #include "host/runtime/view_projection.h"
@@ -39,6 +41,7 @@ const std::map<std::string, StepKind>& StepNames() {
         {"click", StepKind::Click},     {"key", StepKind::Key},       {"option", StepKind::Option},
         {"message", StepKind::Message}, {"place", StepKind::Place},   {"clock", StepKind::Clock},
         {"idle", StepKind::Idle},       {"refuse", StepKind::Refuse}, {"dump", StepKind::Dump},
+        {"census", StepKind::Census},
         {"render", StepKind::Render},
     };
     return names;
@@ -62,6 +65,7 @@ const std::set<std::string>& AllowedKeys(StepKind kind) {
         {StepKind::Idle, {"count"}},
         {StepKind::Refuse, {"operation", "call", "count"}},
         {StepKind::Dump, {"file", "journal"}},
+        {StepKind::Census, {"title"}},
         {StepKind::Render, {"file"}},
     };
     return keys.at(kind);
@@ -328,10 +332,25 @@ class StepRunner {
             case StepKind::Render:
                 Render(step, fields);
                 break;
+            case StepKind::Census:
+                PrintCensus(fields.Has("title") ? fields.String("title") : std::string("labels"));
+                break;
         }
     }
 
   private:
+    // One line for people: how the view shows the open documents' labels right now.
+    void PrintCensus(const std::string& title) {
+        if (!host_) return;
+        const LabelCensus census = TakeLabelCensus(host_->State());
+        std::cout << title << ": " << LabelDisplayModeName(census.mode) << " mode, " << census.labels.size()
+                  << " labels: " << census.Count(LabelShowing::Placed) << " placed, "
+                  << census.Count(LabelShowing::HiddenByDistance) << " hidden by distance, "
+                  << census.Count(LabelShowing::HiddenBySwitch) << " hidden by switch, "
+                  << census.Count(LabelShowing::OutOfView) << " out of view, "
+                  << census.Count(LabelShowing::NotBuilt) << " not built\n";
+    }
+
     void Reply(const SessionStep& step, const char* what, const MessageAnswer& answer, Json extra = Json()) {
         Json reply;
         reply["step"] = step.place;

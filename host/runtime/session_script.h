@@ -41,7 +41,8 @@ enum class StepKind {
     Refuse,
     Dump,
     LabelEditing,  // the steps of label_editing.h
-    Render
+    Render,
+    Census
 };
 
 struct SessionStep {
