@@ -7,13 +7,12 @@
 // What a caller may rely on:
 // - Each label costs one projection and one move; the picture itself is never sent again.
 // - The hover list stays in the order a stable sort by increasing depth would give after every
-//   label (entries of equal depth keep their order), at a cost proportional to how far the
-//   label's entry moves in that order, not to the length of the list.
-
-#include <list>
-#include <memory>
+//   label (entries of equal depth keep their order; see HoverDepthBefore for NaN depths). With a
+//   HoverIndex for the pass, finding and moving a signboard's entry cost O(log n) in the length
+//   of the list.
 
 #include "plugin/core/label_registry.h"
+#include "plugin/overlays/hover_order.h"
 
 namespace KORAXAppLabel {
 
@@ -22,34 +21,8 @@ namespace KORAXAppLabel {
 // move failed, or the label is of neither kind 0 nor 1. Callers may ignore the result.
 bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden);
 
-// The hover entries of the registry by object id, for a pass over many labels: finding a
-// signboard's entry then costs the same however long the list is. The index notices when the
-// document reload or the host's scene start-up rebuilt the hover list and indexes it again.
-class HoverIndex {
-  public:
-    HoverIndex();
-    ~HoverIndex();
-    HoverIndex(const HoverIndex&) = delete;
-    HoverIndex& operator=(const HoverIndex&) = delete;
-
-    // The entry of that object in the registry's hover list, or the list's end.
-    std::list<HoverEntry>::iterator Find(LabelRegistry& registry, const GUID& objectId);
-
-  private:
-    struct Table;
-    std::unique_ptr<Table> table_;
-};
-
-// As above, finding the hover entry through index.
+// As above, finding and moving the hover entry through index, which the caller keeps for the
+// whole pass.
 bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden, HoverIndex& index);
-
-// Moves entry, the one entry of list whose depth may have changed, to where a stable sort by
-// increasing depth puts it: after every entry of smaller depth, before every entry of greater
-// depth, and among equal depths where it stood. The other entries must be in depth order.
-void MoveToDepthOrder(std::list<HoverEntry>& list, std::list<HoverEntry>::iterator entry);
-
-// Counts the document reloads of the process; the hover index compares it to know that the hover
-// list was rebuilt. Called by the reload after it has cleared the hover list.
-void NoteHoverListRebuilt();
 
 }  // namespace KORAXAppLabel

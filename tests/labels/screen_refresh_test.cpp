@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <random>
 
 #include "plugin/core/entry.h"
 #include "plugin/core/reload.h"
@@ -79,7 +78,8 @@ TEST_F(ScreenRefreshTest, MovesOutOfViewBeyondTheLimitBehindTheCameraOrWhenSwitc
             const std::string what = "kind " + std::to_string(kind) + " depth " + std::to_string(c.depth);
             EXPECT_TRUE(RefreshLabelPlacement(label, c.labelsHidden)) << what;
             const PictureItem& item = Item(label);
-            EXPECT_EQ(item.position, c.hidden ? AcGePoint3d(-2.0, -2.0, 7.0) : AcGePoint3d(0.25, 0.75, 7.0)) << what;
+            EXPECT_EQ(item.position, c.hidden ? AcGePoint3d(-2.0, -2.0, 7.0) : AcGePoint3d(0.25, 0.75, 7.0))
+                << what;
             EXPECT_DOUBLE_EQ(item.width, 0.05);
             EXPECT_DOUBLE_EQ(item.height, 0.04);
             EXPECT_EQ(item.mode, 7u);
@@ -190,39 +190,6 @@ TEST_F(ScreenRefreshTest, TheNearerOfTwoSignboardsUnderThePointerWinsAfterTheCam
     ASSERT_TRUE(Send(0x60000008));
     EXPECT_EQ(Registry().hoverList.front().name, u"后牌");
     EXPECT_EQ(underPointer(), u"后牌");
-}
-
-// The hover list kept in order one entry at a time is the list a full stable sort gives.
-TEST(HoverOrder, MovingTheChangedEntryMatchesAStableSort) {
-    std::mt19937 random(20140905);
-    std::uniform_int_distribution<int> depthOf(0, 6);  // few values: many ties
-    for (int round = 0; round < 200; ++round) {
-        const int count = 1 + round % 17;
-        std::list<HoverEntry> kept;
-        for (int i = 0; i < count; ++i) {
-            HoverEntry entry;
-            entry.objectId.Data1 = static_cast<uint32_t>(i);
-            entry.depth = depthOf(random);
-            kept.push_back(entry);
-        }
-        kept.sort([](const HoverEntry& a, const HoverEntry& b) { return a.depth < b.depth; });
-        std::vector<HoverEntry> sorted(kept.begin(), kept.end());
-        for (int step = 0; step < 30; ++step) {
-            const size_t at = std::uniform_int_distribution<size_t>(0, kept.size() - 1)(random);
-            const double depth = depthOf(random) + (step % 3 == 0 ? 0.5 : 0.0);
-            auto entry = std::next(kept.begin(), static_cast<long>(at));
-            entry->depth = depth;
-            KORAXAppLabel::MoveToDepthOrder(kept, entry);
-            sorted[at].depth = depth;
-            std::stable_sort(sorted.begin(), sorted.end(),
-                             [](const HoverEntry& a, const HoverEntry& b) { return a.depth < b.depth; });
-            ASSERT_TRUE(std::equal(kept.begin(), kept.end(), sorted.begin(), sorted.end(),
-                                   [](const HoverEntry& a, const HoverEntry& b) {
-                                       return a.objectId == b.objectId && a.depth == b.depth;
-                                   }))
-                << "round " << round << " step " << step;
-        }
-    }
 }
 
 TEST_F(ScreenRefreshTest, TheHoverIndexFollowsARebuiltHoverList) {
