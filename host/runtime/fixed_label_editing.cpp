@@ -6,6 +6,7 @@
 #include "host/document/guid_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
+#include "host/runtime/document_nodes.h"
 
 namespace korax::host {
 
@@ -16,28 +17,6 @@ using KORAXAppLabel::CLabelProc;
 const std::string& FixedCaption() {
     static const std::string caption = ModelTypeCaption(RecordKind::Fixed);
     return caption;
-}
-
-bool IsFixedLabelNode(const DocumentNode& node) {
-    return node.data.text2 == FixedCaption();
-}
-
-// Depth first, in document order, as the host reports nodes.
-void FindFixedLabels(const std::vector<DocumentNode>& nodes, const std::string& name,
-                     std::vector<size_t>& path, std::vector<std::vector<size_t>>& found) {
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        path.push_back(i);
-        if (nodes[i].name == name && IsFixedLabelNode(nodes[i])) found.push_back(path);
-        FindFixedLabels(nodes[i].children, name, path, found);
-        path.pop_back();
-    }
-}
-
-bool NameTaken(const std::vector<DocumentNode>& nodes, const std::string& name) {
-    for (const DocumentNode& node : nodes) {
-        if (node.name == name || NameTaken(node.children, name)) return true;
-    }
-    return false;
 }
 
 void ReportLabelNodes(ReferenceHost& host, const std::vector<DocumentNode>& nodes) {
@@ -105,14 +84,7 @@ FixedLabelEditing FixedLabelEditing::ForNodes(ReferenceHost& host, size_t docume
     FixedLabelEditing editing(host, document);
     if (names.empty()) throw HostError("no label to edit");
     const Document& doc = host.State().modelTree.Documents().at(document).document;
-    std::set<std::string> seen;
-    for (const std::string& name : names) {
-        if (!seen.insert(name).second) throw HostError("the node '" + name + "' is named twice");
-        std::vector<size_t> path;
-        const size_t before = editing.paths_.size();
-        FindFixedLabels(doc.nodes, name, path, editing.paths_);
-        if (editing.paths_.size() == before) throw HostError("no fixed label node is named '" + name + "'");
-    }
+    editing.paths_ = FindNamedLabelNodes(doc, names, RecordKind::Fixed, "fixed label");
     for (const auto& nodePath : editing.paths_) {
         const DocumentNode& node = editing.NodeAt(nodePath);
         FixedLabel label;

@@ -9,6 +9,7 @@
 #include "host/document/guid_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
+#include "host/runtime/document_nodes.h"
 #include "host/runtime/fixed_label_editing.h"
 #include "platform/paths.h"
 #include "resource-manager/db_resource.h"
@@ -20,24 +21,6 @@ namespace {
 const std::string& SignboardCaption() {
     static const std::string caption = ModelTypeCaption(RecordKind::Signboard);
     return caption;
-}
-
-// Depth first, in document order, as the host reports nodes.
-void FindSignboards(const std::vector<DocumentNode>& nodes, const std::string& name,
-                    std::vector<size_t>& path, std::vector<std::vector<size_t>>& found) {
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        path.push_back(i);
-        if (nodes[i].name == name && nodes[i].data.text2 == SignboardCaption()) found.push_back(path);
-        FindSignboards(nodes[i].children, name, path, found);
-        path.pop_back();
-    }
-}
-
-bool NameTaken(const std::vector<DocumentNode>& nodes, const std::string& name) {
-    for (const DocumentNode& node : nodes) {
-        if (node.name == name || NameTaken(node.children, name)) return true;
-    }
-    return false;
 }
 
 std::vector<unsigned char> Encode(const PicLabel& record) {
@@ -110,14 +93,7 @@ SignboardEditing SignboardEditing::ForNodes(ReferenceHost& host, size_t document
     SignboardEditing editing(host, document);
     if (names.empty()) throw HostError("no signboard to edit");
     const Document& doc = host.State().modelTree.Documents().at(document).document;
-    std::set<std::string> seen;
-    for (const std::string& name : names) {
-        if (!seen.insert(name).second) throw HostError("the node '" + name + "' is named twice");
-        std::vector<size_t> path;
-        const size_t before = editing.paths_.size();
-        FindSignboards(doc.nodes, name, path, editing.paths_);
-        if (editing.paths_.size() == before) throw HostError("no signboard node is named '" + name + "'");
-    }
+    editing.paths_ = FindNamedLabelNodes(doc, names, RecordKind::Signboard, "signboard");
     for (const auto& nodePath : editing.paths_) {
         const DocumentNode& node = editing.NodeAt(nodePath);
         PicLabel record;
