@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/environment.h"
-#include "platform/fonts/font_spec.h"
+#include "platform/fonts/font_request.h"
 #include "platform/fonts/text_raster.h"
 
 namespace korax::host {
@@ -16,20 +16,20 @@ fonts::Colour ColourOf(uint32_t rgba) {
                          static_cast<uint8_t>(rgba >> 16 & 0xff), static_cast<uint8_t>(rgba >> 24 & 0xff)};
 }
 
-fonts::FontSpec SpecOf(const LOGFONTA& font) {
-    fonts::FontSpec spec;
+fonts::FontRequest RequestOf(const LOGFONTA& font) {
+    fonts::FontRequest request;
     size_t length = 0;
     while (length < sizeof font.lfFaceName && font.lfFaceName[length]) ++length;
     std::u16string face;
-    if (length && AnsiToUtf16(std::string_view(font.lfFaceName, length), face)) spec.faceName = face;
-    spec.height = font.lfHeight;
-    spec.width = font.lfWidth;
-    spec.weight = font.lfWeight;
-    spec.italic = font.lfItalic != 0;
-    spec.underline = font.lfUnderline != 0;
-    spec.strikeOut = font.lfStrikeOut != 0;
-    spec.charSet = font.lfCharSet;
-    return spec;
+    if (length && AnsiToUtf16(std::string_view(font.lfFaceName, length), face)) request.faceName = face;
+    request.height = font.lfHeight;
+    request.width = font.lfWidth;
+    request.weight = font.lfWeight;
+    request.italic = font.lfItalic != 0;
+    request.underline = font.lfUnderline != 0;
+    request.strikeOut = font.lfStrikeOut != 0;
+    request.charSet = font.lfCharSet;
+    return request;
 }
 
 }  // namespace
@@ -38,8 +38,8 @@ bool RenderTextWithPlatformFonts(const CString& text, const LOGFONTA& font, uint
                                  uint32_t backgroundColor, RgbaImage& image) {
     if (text.IsEmpty()) return false;
     fonts::TextPicture picture;
-    if (!fonts::RenderTextPicture(SpecOf(font), text.View(), ColourOf(textColor), ColourOf(backgroundColor),
-                                  fonts::ChannelOrder::Rgba, picture)) {
+    if (!fonts::RenderTextPicture(RequestOf(font), text.View(), ColourOf(textColor),
+                                  ColourOf(backgroundColor), fonts::ChannelOrder::Rgba, picture)) {
         return false;
     }
     if (picture.width <= 0 || picture.height <= 0) return false;

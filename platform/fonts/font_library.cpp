@@ -134,7 +134,7 @@ Font::~Font() {
     if (candidates_) FcFontSetDestroy(candidates_);
 }
 
-bool Font::AddSlot(FaceEntry* face, const FontSpec& spec) {
+bool Font::AddSlot(FaceEntry* face, const FontRequest& request) {
     if (slots_.size() >= 0xFFFF) return false;
     FT_Size size = nullptr;
     if (FT_New_Size(face->face, &size) != 0) return false;
@@ -145,9 +145,9 @@ bool Font::AddSlot(FaceEntry* face, const FontSpec& spec) {
     Slot slot;
     slot.face = face;
     slot.size = size;
-    int requested = spec.weight <= 0 ? 400 : spec.weight;
+    int requested = request.weight <= 0 ? 400 : request.weight;
     slot.embolden = requested >= 600 && face->weight < FC_WEIGHT_DEMIBOLD;
-    slot.oblique = spec.italic && face->slant == FC_SLANT_ROMAN;
+    slot.oblique = request.italic && face->slant == FC_SLANT_ROMAN;
     slots_.push_back(slot);
     return true;
 }
@@ -178,7 +178,7 @@ GlyphKey Font::Lookup(char32_t codePoint) {
         if (!face) continue;
         bool inUse = std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.face == face; });
         FT_UInt index = FT_Get_Char_Index(face->face, codePoint);
-        if (inUse || index == 0 || !AddSlot(face, spec_)) continue;
+        if (inUse || index == 0 || !AddSlot(face, request_)) continue;
         key = {static_cast<uint16_t>(slots_.size() - 1), index};
         found = true;
     }
@@ -317,28 +317,28 @@ FaceEntry* FontLibrary::OpenFace(FcPattern* pattern) {
     return face;
 }
 
-Font* FontLibrary::Acquire(const FontSpec& request) {
+Font* FontLibrary::Acquire(const FontRequest& asked) {
     // Decorations are drawn by the caller; they do not change the font.
-    FontSpec spec = request;
-    spec.underline = false;
-    spec.strikeOut = false;
+    FontRequest request = asked;
+    request.underline = false;
+    request.strikeOut = false;
     for (auto& [cached, font] : fonts_) {
-        if (cached == spec) return font.get();
+        if (cached == request) return font.get();
     }
     if (fonts_.size() >= kMaxFonts) fonts_.clear();
 
-    const std::string faceName = Utf16ToUtf8(spec.faceName);
+    const std::string faceName = Utf16ToUtf8(request.faceName);
     const Alias* alias = FindAlias(faceName);
-    const char* language = alias ? "zh-cn" : LanguageOf(spec.charSet);
+    const char* language = alias ? "zh-cn" : LanguageOf(request.charSet);
     const char* family = alias ? alias->generic : (faceName.empty() ? nullptr : faceName.c_str());
-    const int weight = std::clamp(spec.weight <= 0 ? 400 : spec.weight, 1, 1000);
+    const int weight = std::clamp(request.weight <= 0 ? 400 : request.weight, 1, 1000);
 
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return nullptr;
     if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     if (language) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcPatternAddInteger(pattern, FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -379,7 +379,7 @@ Font* FontLibrary::Acquire(const FontSpec& request) {
     }
 
     std::unique_ptr<Font> font(new Font());
-    font->spec_ = spec;
+    font->request_ = request;
     font->candidates_ = candidates;
 
     // Windows measures the cell by the OS/2 table's win metrics, so the sizes do too.
@@ -396,20 +396,20 @@ Font* FontLibrary::Acquire(const FontSpec& request) {
         ascentUnits = unitsPerEm * 0.8;
         descentUnits = unitsPerEm * 0.2;
     }
-    const int64_t requestedHeight = spec.height == 0 ? kDefaultCellHeight : spec.height;
+    const int64_t requestedHeight = request.height == 0 ? kDefaultCellHeight : request.height;
     double emPixels = requestedHeight < 0 ? static_cast<double>(-requestedHeight)
                                           : requestedHeight * unitsPerEm / (ascentUnits + descentUnits);
     emPixels = std::clamp(emPixels, kMinPixels, kMaxPixels);
     double averageUnits =
         os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : unitsPerEm / 2;
     double xEmPixels = emPixels;
-    if (spec.width != 0) {
-        const double averageWidth = std::abs(static_cast<double>(spec.width));
+    if (request.width != 0) {
+        const double averageWidth = std::abs(static_cast<double>(request.width));
         xEmPixels = std::clamp(averageWidth * unitsPerEm / averageUnits, kMinPixels, kMaxPixels);
     }
     font->xSize_ = std::max<int64_t>(64, std::llround(xEmPixels * 64));
     font->ySize_ = std::max<int64_t>(64, std::llround(emPixels * 64));
-    if (!font->AddSlot(primary, spec)) return nullptr;  // destroys the candidates with the font
+    if (!font->AddSlot(primary, request)) return nullptr;  // destroys the candidates with the font
 
     const double yScale = emPixels / unitsPerEm;
     FontMetrics& m = font->metrics_;
@@ -439,7 +439,7 @@ Font* FontLibrary::Acquire(const FontSpec& request) {
     m.strikeOutOffset =
         std::clamp(m.strikeOutOffset, m.strikeOutThickness, std::max(m.strikeOutThickness, m.ascent));
 
-    fonts_.emplace_back(spec, std::move(font));
+    fonts_.emplace_back(request, std::move(font));
     return fonts_.back().second.get();
 }
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/fonts/font_spec.h"
+#include "platform/fonts/font_request.h"
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
@@ -83,13 +83,13 @@ class Font {
         bool oblique = false;
     };
     Font() = default;
-    bool AddSlot(FaceEntry* face, const FontSpec& spec);
+    bool AddSlot(FaceEntry* face, const FontRequest& request);
     bool Activate(uint16_t slot);
 
     FontMetrics metrics_;
     int64_t xSize_ = 0;  // 26.6 pixels per em
     int64_t ySize_ = 0;
-    FontSpec spec_;
+    FontRequest request_;
     std::vector<Slot> slots_;
     _FcFontSet* candidates_ = nullptr;  // every face, best first, for per-glyph fallback
     std::unordered_map<char32_t, GlyphKey> lookups_;
@@ -105,7 +105,7 @@ class FontLibrary {
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     // The sized font for a request; null when the machine has no usable face at all.
-    Font* Acquire(const FontSpec& spec);
+    Font* Acquire(const FontRequest& request);
 
   private:
     friend class Font;
@@ -117,7 +117,7 @@ class FontLibrary {
     FT_LibraryRec_* library_ = nullptr;
     bool fontconfigStarted_ = false;
     std::map<std::pair<std::string, int>, std::unique_ptr<FaceEntry>> faces_;
-    std::vector<std::pair<FontSpec, std::unique_ptr<Font>>> fonts_;
+    std::vector<std::pair<FontRequest, std::unique_ptr<Font>>> fonts_;
 };
 
 }  // namespace fonts

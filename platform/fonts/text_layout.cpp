@@ -57,11 +57,11 @@ TextLayout LayoutText(Font& font, std::u16string_view text) {
     return layout;
 }
 
-bool MeasureText(const FontSpec& spec, std::u16string_view text, int& width, int& height) noexcept {
+bool MeasureText(const FontRequest& request, std::u16string_view text, int& width, int& height) noexcept {
     width = height = 0;
     try {
         FontLibrary* library = FontLibrary::Instance();
-        Font* font = library ? library->Acquire(spec) : nullptr;
+        Font* font = library ? library->Acquire(request) : nullptr;
         if (!font) return false;
         const TextLayout layout = LayoutText(*font, text);
         width = layout.width;

@@ -35,7 +35,7 @@ TextLayout LayoutText(Font& font, std::u16string_view text);
 
 // The extent of the text as the platform measures strings: the widest line's advance and the
 // lines' total height. False when no face can be found.
-bool MeasureText(const FontSpec& spec, std::u16string_view text, int& width, int& height) noexcept;
+bool MeasureText(const FontRequest& request, std::u16string_view text, int& width, int& height) noexcept;
 
 // Next character of UTF-16 text; advances `at`.
 char32_t DecodeUtf16(std::u16string_view text, size_t& at);

@@ -57,7 +57,7 @@ struct Placement {
 // Visits every box of coverage the text makes: glyph bitmaps, underlines and strike-outs.
 // `glyph` receives the image too; decorations are solid.
 template <typename GlyphFn, typename BarFn>
-void ForEachMark(Font& font, const TextLayout& layout, const FontSpec& spec, const Placement& at,
+void ForEachMark(Font& font, const TextLayout& layout, const FontRequest& request, const Placement& at,
                  GlyphFn glyph, BarFn bar) {
     const FontMetrics& m = layout.metrics;
     for (size_t l = 0; l < layout.lines.size(); ++l) {
@@ -73,29 +73,29 @@ void ForEachMark(Font& font, const TextLayout& layout, const FontSpec& spec, con
             glyph(Box{gx, gy, gx + image.width, gy + image.height}, image);
         }
         if (line.width <= 0) continue;
-        if (spec.underline) {
+        if (request.underline) {
             const int64_t top = baseline + m.underlineOffset;
             bar(Box{left, top, left + line.width, top + m.underlineThickness});
         }
-        if (spec.strikeOut) {
+        if (request.strikeOut) {
             const int64_t top = baseline - m.strikeOutOffset;
             bar(Box{left, top, left + line.width, top + m.strikeOutThickness});
         }
     }
 }
 
-Box InkBox(Font& font, const TextLayout& layout, const FontSpec& spec, const Placement& at) {
+Box InkBox(Font& font, const TextLayout& layout, const FontRequest& request, const Placement& at) {
     Box ink;
     ForEachMark(
-        font, layout, spec, at, [&](const Box& box, const GlyphImage&) { ink.Unite(box); },
+        font, layout, request, at, [&](const Box& box, const GlyphImage&) { ink.Unite(box); },
         [&](const Box& box) { ink.Unite(box); });
     return ink;
 }
 
 // Coverage of the text inside `region`, one byte a pixel, rows of region width. Where marks
 // overlap their coverage adds up (adjacent glyph edges share pixels).
-std::vector<uint8_t> Coverage(Font& font, const TextLayout& layout, const FontSpec& spec, const Placement& at,
-                              const Box& region) {
+std::vector<uint8_t> Coverage(Font& font, const TextLayout& layout, const FontRequest& request,
+                              const Placement& at, const Box& region) {
     const int64_t width = region.right - region.left;
     std::vector<uint8_t> mask(static_cast<size_t>(width * (region.bottom - region.top)), 0);
     auto add = [&](uint8_t& target, unsigned value) {
@@ -119,7 +119,7 @@ std::vector<uint8_t> Coverage(Font& font, const TextLayout& layout, const FontSp
             std::fill(row, row + (part.right - part.left), uint8_t{255});
         }
     };
-    ForEachMark(font, layout, spec, at, glyph, bar);
+    ForEachMark(font, layout, request, at, glyph, bar);
     return mask;
 }
 
@@ -147,30 +147,30 @@ inline void BlendOver(uint8_t* pixel, int ri, int gi, int bi, int ai, const Colo
     pixel[ai] = static_cast<uint8_t>((total + 127) / 255);
 }
 
-Font* AcquireFont(const FontSpec& spec) {
+Font* AcquireFont(const FontRequest& request) {
     FontLibrary* library = FontLibrary::Instance();
-    return library ? library->Acquire(spec) : nullptr;
+    return library ? library->Acquire(request) : nullptr;
 }
 
 }  // namespace
 
-bool RenderTextPicture(const FontSpec& spec, std::u16string_view text, Colour textColour, Colour background,
-                       ChannelOrder order, TextPicture& picture) noexcept {
+bool RenderTextPicture(const FontRequest& request, std::u16string_view text, Colour textColour,
+                       Colour background, ChannelOrder order, TextPicture& picture) noexcept {
     picture = TextPicture{};
     try {
-        Font* font = AcquireFont(spec);
+        Font* font = AcquireFont(request);
         if (!font) return false;
         const TextLayout layout = LayoutText(*font, text);
         Box box{0, 0, std::max(layout.width, 1), std::max(layout.height, 1)};
         if (layout.glyphs.empty() && layout.lines.size() == 1) box = Box{0, 0, 1, 1};
-        box.Unite(InkBox(*font, layout, spec, Placement{}));
+        box.Unite(InkBox(*font, layout, request, Placement{}));
         const int64_t width = box.right - box.left;
         const int64_t height = box.bottom - box.top;
         if (width * height > kMaxPicturePixels) return false;
         // The cell's top-left moves to where the ink box begins.
         const Placement at{-box.left, -box.top, TextAlign::Left};
         const Box region{0, 0, width, height};
-        const std::vector<uint8_t> mask = Coverage(*font, layout, spec, at, region);
+        const std::vector<uint8_t> mask = Coverage(*font, layout, request, at, region);
 
         TextPicture result;
         result.width = static_cast<int>(width);
@@ -194,22 +194,22 @@ bool RenderTextPicture(const FontSpec& spec, std::u16string_view text, Colour te
     }
 }
 
-bool DrawTextOnSurface(BgraSurface& surface, const FontSpec& spec, std::u16string_view text, int x, int y,
-                       const RECT& clip, const TextDrawStyle& style) noexcept {
+bool DrawTextOnSurface(BgraSurface& surface, const FontRequest& request, std::u16string_view text, int x,
+                       int y, const RECT& clip, const TextDrawStyle& style) noexcept {
     if (!surface.topRow || surface.width <= 0 || surface.height <= 0 ||
         std::abs(surface.pitch) < static_cast<ptrdiff_t>(surface.width) * 4) {
         return false;
     }
     try {
-        Font* font = AcquireFont(spec);
+        Font* font = AcquireFont(request);
         if (!font) return false;
         const TextLayout layout = LayoutText(*font, text);
         const Placement at{x, y, style.align};
         const Box region = Box{0, 0, surface.width, surface.height}
                                .Intersect(Box{clip.left, clip.top, clip.right, clip.bottom})
-                               .Intersect(InkBox(*font, layout, spec, at));
+                               .Intersect(InkBox(*font, layout, request, at));
         if (region.Empty()) return true;
-        const std::vector<uint8_t> mask = Coverage(*font, layout, spec, at, region);
+        const std::vector<uint8_t> mask = Coverage(*font, layout, request, at, region);
         const Colour colour = style.disabled ? kDisabledTextColour : style.colour;
         const int64_t width = region.right - region.left;
         for (int64_t row = region.top; row < region.bottom; ++row) {

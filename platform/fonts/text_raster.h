@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "platform/fonts/font_spec.h"
+#include "platform/fonts/font_request.h"
 
 namespace fonts {
 
@@ -38,8 +38,8 @@ struct TextPicture {
 // there is no ink. Empty text gives a 1 x 1 picture of the background colour. False (picture
 // emptied) when no face can be found, the picture would exceed 64 x 2^20 pixels, or memory runs
 // out.
-bool RenderTextPicture(const FontSpec& spec, std::u16string_view text, Colour textColour, Colour background,
-                       ChannelOrder order, TextPicture& picture) noexcept;
+bool RenderTextPicture(const FontRequest& request, std::u16string_view text, Colour textColour,
+                       Colour background, ChannelOrder order, TextPicture& picture) noexcept;
 
 // A 32-bit blue, green, red, alpha surface: `topRow` is the first byte of the top row, `pitch`
 // the signed distance in bytes from a row to the one below it.
@@ -61,7 +61,7 @@ struct TextDrawStyle {
 // Draws the text with the top of its first line's cell at y, and x the left edge, centre or right
 // edge of every line as `align` says. Only pixels inside both `clip` (right and bottom exclusive)
 // and the surface change. False when the surface is unusable or no face can be found.
-bool DrawTextOnSurface(BgraSurface& surface, const FontSpec& spec, std::u16string_view text, int x, int y,
-                       const RECT& clip, const TextDrawStyle& style) noexcept;
+bool DrawTextOnSurface(BgraSurface& surface, const FontRequest& request, std::u16string_view text, int x,
+                       int y, const RECT& clip, const TextDrawStyle& style) noexcept;
 
 }  // namespace fonts

@@ -115,7 +115,7 @@ class Painter {
   public:
     explicit Painter(Canvas& canvas) : canvas_(canvas) {
         if (fonts::FontLibrary* library = fonts::FontLibrary::Instance())
-            font_ = library->Acquire(fonts::DialogFontSpec());
+            font_ = library->Acquire(fonts::DialogFontRequest());
     }
 
     int LineHeight() const { return font_ ? font_->Metrics().lineHeight : 13; }

@@ -12,17 +12,17 @@
 namespace fonts_test {
 
 using fonts::Colour;
-using fonts::FontSpec;
+using fonts::FontRequest;
 using fonts::TextPicture;
 
-inline FontSpec Spec(int height, int weight = 400, uint8_t charSet = fonts::kGb2312Charset,
-                     std::u16string face = {}) {
-    FontSpec spec;
-    spec.height = height;
-    spec.weight = weight;
-    spec.charSet = charSet;
-    spec.faceName = std::move(face);
-    return spec;
+inline FontRequest Request(int height, int weight = 400, uint8_t charSet = fonts::kGb2312Charset,
+                           std::u16string face = {}) {
+    FontRequest request;
+    request.height = height;
+    request.weight = weight;
+    request.charSet = charSet;
+    request.faceName = std::move(face);
+    return request;
 }
 
 inline const uint8_t* PixelAt(const TextPicture& p, int x, int y) {
@@ -57,16 +57,16 @@ inline Ink MeasureInk(const TextPicture& p, int fromRow = 0, int toRow = INT32_M
 }
 
 // White text on a transparent background, RGBA.
-inline TextPicture Render(const FontSpec& spec, std::u16string_view text) {
+inline TextPicture Render(const FontRequest& request, std::u16string_view text) {
     TextPicture picture;
-    fonts::RenderTextPicture(spec, text, Colour{255, 255, 255, 255}, Colour{0, 0, 0, 0},
+    fonts::RenderTextPicture(request, text, Colour{255, 255, 255, 255}, Colour{0, 0, 0, 0},
                              fonts::ChannelOrder::Rgba, picture);
     return picture;
 }
 
-inline fonts::Font* FontFor(const FontSpec& spec) {
+inline fonts::Font* FontFor(const FontRequest& request) {
     fonts::FontLibrary* library = fonts::FontLibrary::Instance();
-    return library ? library->Acquire(spec) : nullptr;
+    return library ? library->Acquire(request) : nullptr;
 }
 
 }  // namespace fonts_test

@@ -18,12 +18,12 @@ namespace {
 const std::u16string kChinese = u"固定名标注";
 
 TEST(TextPicture, ChineseAtItsCharacterSetDrawsInkAtTheRequestedSize) {
-    const FontSpec spec = Spec(-25, 500);
-    Font* font = FontFor(spec);
+    const FontRequest request = Request(-25, 500);
+    Font* font = FontFor(request);
     ASSERT_NE(font, nullptr);
     for (char16_t c : kChinese) EXPECT_EQ(font->Lookup(c).face, 0) << "the primary face covers Chinese";
 
-    const TextPicture picture = Render(spec, kChinese);
+    const TextPicture picture = Render(request, kChinese);
     const Ink ink = MeasureInk(picture);
     EXPECT_GT(ink.pixels, 200);
     // A Chinese character is about one em square.
@@ -36,19 +36,19 @@ TEST(TextPicture, ChineseAtItsCharacterSetDrawsInkAtTheRequestedSize) {
 
 TEST(TextPicture, PositiveHeightIsTheCellHeight) {
     for (int cell : {9, 16, 30, 47}) {
-        const TextPicture picture = Render(Spec(cell), kChinese);
+        const TextPicture picture = Render(Request(cell), kChinese);
         EXPECT_EQ(picture.height, cell);
-        Font* font = FontFor(Spec(cell));
+        Font* font = FontFor(Request(cell));
         ASSERT_NE(font, nullptr);
         EXPECT_EQ(font->Metrics().ascent + font->Metrics().descent, cell);
     }
-    EXPECT_EQ(Render(Spec(0), u"x").height, 16) << "height 0 is the default cell";
+    EXPECT_EQ(Render(Request(0), u"x").height, 16) << "height 0 is the default cell";
 }
 
 TEST(TextPicture, AverageWidthStretchesTheGlyphs) {
     const std::u16string text = u"abcdefgh 标注";
-    FontSpec natural = Spec(-25, 400, kAnsiCharset);
-    FontSpec narrow = natural, wide = natural;
+    FontRequest natural = Request(-25, 400, kAnsiCharset);
+    FontRequest narrow = natural, wide = natural;
     narrow.width = 6;
     wide.width = 20;
     const int naturalWidth = Render(natural, text).width;
@@ -71,19 +71,19 @@ TEST(TextPicture, BoldIsWiderAndDarker) {
     const WeightCase cases[] = {{"chinese", kGb2312Charset, kChinese}, {"latin", kAnsiCharset, u"Signboard"}};
     for (const WeightCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const TextPicture normal = Render(Spec(-20, 400, c.charSet), c.text);
-        const TextPicture bold = Render(Spec(-20, 700, c.charSet), c.text);
+        const TextPicture normal = Render(Request(-20, 400, c.charSet), c.text);
+        const TextPicture bold = Render(Request(-20, 700, c.charSet), c.text);
         EXPECT_GT(bold.width, normal.width);
         EXPECT_GT(MeasureInk(bold).coverage, MeasureInk(normal).coverage * 1.15);
         EXPECT_EQ(bold.height, normal.height);
     }
     // Medium weight is not bold.
-    EXPECT_EQ(Render(Spec(-20, 500), kChinese).width, Render(Spec(-20, 400), kChinese).width);
+    EXPECT_EQ(Render(Request(-20, 500), kChinese).width, Render(Request(-20, 400), kChinese).width);
 }
 
 TEST(TextPicture, ItalicLeansToTheRight) {
-    FontSpec upright = Spec(-40);
-    FontSpec italic = upright;
+    FontRequest upright = Request(-40);
+    FontRequest italic = upright;
     italic.italic = true;
     auto lean = [](const TextPicture& p) {
         // Mean ink column of the top quarter minus that of the bottom quarter.
@@ -96,8 +96,8 @@ TEST(TextPicture, ItalicLeansToTheRight) {
 }
 
 TEST(TextPicture, UnderlineAndStrikeOutAddRowsBelowAndAboveTheBaseline) {
-    const FontSpec plain = Spec(-24);
-    FontSpec underlined = plain, struck = plain;
+    const FontRequest plain = Request(-24);
+    FontRequest underlined = plain, struck = plain;
     underlined.underline = true;
     struck.strikeOut = true;
     Font* font = FontFor(plain);
@@ -139,7 +139,7 @@ TEST(TextPicture, BackgroundFillsWhereThereIsNoInkInEitherChannelOrder) {
     const Colour background{30, 60, 90, 128};
     for (ChannelOrder order : {ChannelOrder::Rgba, ChannelOrder::Bgra}) {
         TextPicture picture;
-        ASSERT_TRUE(RenderTextPicture(Spec(-20), u"标 x", text, background, order, picture));
+        ASSERT_TRUE(RenderTextPicture(Request(-20), u"标 x", text, background, order, picture));
         const bool rgba = order == ChannelOrder::Rgba;
         auto colourAt = [&](int x, int y) {
             const uint8_t* p = PixelAt(picture, x, y);
@@ -165,43 +165,43 @@ TEST(TextPicture, BackgroundFillsWhereThereIsNoInkInEitherChannelOrder) {
     }
     // Spaces have no ink: all background.
     TextPicture spaces;
-    ASSERT_TRUE(RenderTextPicture(Spec(-20), u"   ", text, background, ChannelOrder::Rgba, spaces));
+    ASSERT_TRUE(RenderTextPicture(Request(-20), u"   ", text, background, ChannelOrder::Rgba, spaces));
     EXPECT_GT(spaces.width, 5);
     EXPECT_EQ(MeasureInk(spaces).coverage, long{128} * spaces.width * spaces.height);
 }
 
 TEST(TextPicture, EmptyTextIsOnePixelOfBackground) {
     TextPicture picture;
-    ASSERT_TRUE(RenderTextPicture(Spec(-25), u"", Colour{255, 255, 255, 255}, Colour{1, 2, 3, 4},
+    ASSERT_TRUE(RenderTextPicture(Request(-25), u"", Colour{255, 255, 255, 255}, Colour{1, 2, 3, 4},
                                   ChannelOrder::Rgba, picture));
     ASSERT_EQ(picture.width, 1);
     ASSERT_EQ(picture.height, 1);
     EXPECT_EQ(picture.pixels, (std::vector<uint8_t>{1, 2, 3, 4}));
     // Only control characters: nothing to draw either.
-    EXPECT_EQ(Render(Spec(-25), u"\x01\x7f").width, 1);
+    EXPECT_EQ(Render(Request(-25), u"\x01\x7f").width, 1);
 }
 
 TEST(TextPicture, LineBreaksStackLines) {
-    Font* font = FontFor(Spec(-20));
+    Font* font = FontFor(Request(-20));
     ASSERT_NE(font, nullptr);
     const int line = font->Metrics().lineHeight;
-    const TextPicture one = Render(Spec(-20), u"标注");
+    const TextPicture one = Render(Request(-20), u"标注");
     for (std::u16string text : {u"标注\n标", u"标注\r\n标", u"标注\r标"}) {
-        const TextPicture two = Render(Spec(-20), text);
+        const TextPicture two = Render(Request(-20), text);
         EXPECT_EQ(two.height, 2 * line);
         EXPECT_EQ(two.width, one.width) << "as wide as the widest line";
         EXPECT_GT(MeasureInk(two, line, 2 * line).pixels, 0);
     }
     int width = 0, height = 0;
-    ASSERT_TRUE(MeasureText(Spec(-20), u"a\n\nb", width, height));
+    ASSERT_TRUE(MeasureText(Request(-20), u"a\n\nb", width, height));
     EXPECT_EQ(height, 3 * line);
 }
 
 TEST(TextPicture, MissingCharactersComeFromAFallbackFaceNotABox) {
     // The box: a private-use character no face has.
     const char32_t kNowhere = 0x10FFFD;
-    const FontSpec spec = Spec(-30);
-    Font* font = FontFor(spec);
+    const FontRequest request = Request(-30);
+    Font* font = FontFor(request);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->Lookup(kNowhere).index, 0u);
 
@@ -228,13 +228,13 @@ TEST(TextPicture, MissingCharactersComeFromAFallbackFaceNotABox) {
         }
         return s;
     };
-    const TextPicture drawn = Render(spec, toUtf16(fallback));
-    const TextPicture box = Render(spec, toUtf16(kNowhere));
+    const TextPicture drawn = Render(request, toUtf16(fallback));
+    const TextPicture box = Render(request, toUtf16(kNowhere));
     EXPECT_GT(MeasureInk(drawn).pixels, 0);
     EXPECT_NE(drawn.pixels, box.pixels);
 
     // A Latin request still draws Chinese, through the face that has it.
-    Font* latin = FontFor(Spec(-30, 400, kAnsiCharset));
+    Font* latin = FontFor(Request(-30, 400, kAnsiCharset));
     ASSERT_NE(latin, nullptr);
     EXPECT_NE(latin->Lookup(U'标').index, 0u);
     EXPECT_NE(latin->Lookup(U'a').index, 0u);
@@ -256,13 +256,13 @@ TEST(TextPicture, Utf16DecodesPairsAndReplacesLoneSurrogates) {
         for (size_t at = 0; at < c.text.size();) decoded += DecodeUtf16(c.text, at);
         EXPECT_EQ(decoded, c.expected);
     }
-    Font* font = FontFor(Spec(-20));
+    Font* font = FontFor(Request(-20));
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(LayoutText(*font, u"a\U0001D400b").glyphs.size(), 3u);
 }
 
 TEST(TextPicture, DialogFontIsASmallCjkSans) {
-    const FontSpec dialog = DialogFontSpec();
+    const FontRequest dialog = DialogFontRequest();
     Font* font = FontFor(dialog);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->Lookup(U'确').face, 0);
@@ -285,17 +285,18 @@ TEST(TextPicture, HostileRequestsNeverFail) {
         {-12, 0, 400, 2, u"\xD800\xFFFF"}, {-12, -10, 0, 77, u"mS sHeLL dLG"},
     };
     for (const Case& c : cases) {
-        FontSpec spec = Spec(c.height, c.weight, c.charSet, c.face);
-        spec.width = c.width;
+        FontRequest request = Request(c.height, c.weight, c.charSet, c.face);
+        request.width = c.width;
         TextPicture picture;
-        const bool ok = RenderTextPicture(spec, u"标注 ok", Colour{}, Colour{}, ChannelOrder::Bgra, picture);
+        const bool ok =
+            RenderTextPicture(request, u"标注 ok", Colour{}, Colour{}, ChannelOrder::Bgra, picture);
         EXPECT_TRUE(ok);
         EXPECT_EQ(picture.pixels.size(), static_cast<size_t>(picture.width) * picture.height * 4);
         EXPECT_LE(picture.height, 2 * 1024);
     }
     // A picture beyond the platform's limit is refused, not attempted.
     TextPicture huge;
-    EXPECT_FALSE(RenderTextPicture(Spec(-1024), std::u16string(200, u'标'), Colour{}, Colour{},
+    EXPECT_FALSE(RenderTextPicture(Request(-1024), std::u16string(200, u'标'), Colour{}, Colour{},
                                    ChannelOrder::Rgba, huge));
     EXPECT_TRUE(huge.pixels.empty());
 }
@@ -306,26 +307,26 @@ TEST(TextPicture, SampleForPeopleToLookAt) {
     const char* path = std::getenv("KORAX_FONT_SAMPLE");
     if (!path) GTEST_SKIP() << "KORAX_FONT_SAMPLE not set";
     struct Line {
-        FontSpec spec;
+        FontRequest request;
         std::u16string text;
     };
-    FontSpec underlined = Spec(-25, 500);
+    FontRequest underlined = Request(-25, 500);
     underlined.underline = true;
-    FontSpec italic = Spec(-25, 400, kAnsiCharset);
+    FontRequest italic = Request(-25, 400, kAnsiCharset);
     italic.italic = true;
     italic.strikeOut = true;
-    FontSpec label = Spec(-25, 500);
+    FontRequest label = Request(-25, 500);
     label.width = 10;
-    const Line lines[] = {{Spec(-25, 500), u"固定名标注 Label 123"},
-                          {Spec(-25, 700), u"标识牌 Bold 粗体"},
+    const Line lines[] = {{Request(-25, 500), u"固定名标注 Label 123"},
+                          {Request(-25, 700), u"标识牌 Bold 粗体"},
                           {underlined, u"下划线 underline"},
                           {italic, u"Italic strike 斜体"},
                           {label, u"默认标注样式 -25/10/500"},
-                          {DialogFontSpec(), u"固定标注配置 MS Shell Dlg 8: 确定 取消"}};
+                          {DialogFontRequest(), u"固定标注配置 MS Shell Dlg 8: 确定 取消"}};
     std::vector<TextPicture> pictures;
     for (const Line& line : lines) {
         TextPicture picture;
-        ASSERT_TRUE(RenderTextPicture(line.spec, line.text, Colour{20, 20, 20, 255},
+        ASSERT_TRUE(RenderTextPicture(line.request, line.text, Colour{20, 20, 20, 255},
                                       Colour{250, 250, 240, 255}, ChannelOrder::Bgra, picture));
         pictures.push_back(std::move(picture));
     }

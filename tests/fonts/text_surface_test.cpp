@@ -89,7 +89,7 @@ TEST(TextSurface, BlendsBlackTextOverWhite) {
     GuardedSurface s(120, 30);
     TextDrawStyle style;
     style.colour = Colour{0, 0, 0, 255};
-    ASSERT_TRUE(DrawTextOnSurface(s.surface, DialogFontSpec(), u"确定 OK", 4, 4, kEverywhere, style));
+    ASSERT_TRUE(DrawTextOnSurface(s.surface, DialogFontRequest(), u"确定 OK", 4, 4, kEverywhere, style));
     int dark = 0, grey = 0;
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 120; ++x) {
@@ -110,7 +110,7 @@ TEST(TextSurface, TranslucentTextOnATransparentSurfaceKeepsItsColour) {
     for (int y = 0; y < 30; ++y) std::fill_n(s.Row(y), 60 * 4, uint8_t{0});
     TextDrawStyle style;
     style.colour = Colour{200, 100, 50, 128};
-    ASSERT_TRUE(DrawTextOnSurface(s.surface, Spec(-20), u"标", 2, 2, kEverywhere, style));
+    ASSERT_TRUE(DrawTextOnSurface(s.surface, Request(-20), u"标", 2, 2, kEverywhere, style));
     int solid = 0;
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 60; ++x) {
@@ -129,7 +129,7 @@ TEST(TextSurface, TranslucentTextOnATransparentSurfaceKeepsItsColour) {
 TEST(TextSurface, AlignmentAnchorsLeftCentreOrRightEdge) {
     const std::u16string text = u"固定标注";
     int width = 0, height = 0;
-    ASSERT_TRUE(MeasureText(Spec(-16), text, width, height));
+    ASSERT_TRUE(MeasureText(Request(-16), text, width, height));
     const int anchor = 100;
     struct Case {
         TextAlign align;
@@ -141,7 +141,7 @@ TEST(TextSurface, AlignmentAnchorsLeftCentreOrRightEdge) {
         TextDrawStyle style;
         style.colour = Colour{0, 0, 0, 255};
         style.align = c.align;
-        ASSERT_TRUE(DrawTextOnSurface(s.surface, Spec(-16), text, anchor, 2, kEverywhere, style));
+        ASSERT_TRUE(DrawTextOnSurface(s.surface, Request(-16), text, anchor, 2, kEverywhere, style));
         const InkColumns ink = InkOf(s, 200, 24);
         EXPECT_NEAR(ink.left, c.expectedLeft, 3);
         EXPECT_NEAR(ink.right + 1, c.expectedLeft + width, 3);
@@ -153,7 +153,7 @@ TEST(TextSurface, DisabledTextIsTheSystemGrey) {
     TextDrawStyle style;
     style.colour = Colour{255, 0, 0, 255};
     style.disabled = true;
-    ASSERT_TRUE(DrawTextOnSurface(s.surface, Spec(-18), u"禁用", 2, 2, kEverywhere, style));
+    ASSERT_TRUE(DrawTextOnSurface(s.surface, Request(-18), u"禁用", 2, 2, kEverywhere, style));
     int fullGrey = 0;
     for (int y = 0; y < 24; ++y) {
         for (int x = 0; x < 80; ++x) {
@@ -194,10 +194,11 @@ TEST(TextSurface, NothingOutsideTheClipOrTheSurfaceChanges) {
                 TextDrawStyle style;
                 style.colour = Colour{0, 0, 0, 255};
                 style.align = align;
-                FontSpec spec = Spec(-24);
-                spec.underline = true;
-                spec.strikeOut = true;
-                EXPECT_TRUE(DrawTextOnSurface(s.surface, spec, u"标注 Wy\n第二行", c.x, c.y, c.clip, style));
+                FontRequest request = Request(-24);
+                request.underline = true;
+                request.strikeOut = true;
+                EXPECT_TRUE(
+                    DrawTextOnSurface(s.surface, request, u"标注 Wy\n第二行", c.x, c.y, c.clip, style));
                 EXPECT_TRUE(s.GuardsIntact());
                 bool anyInk = false;
                 for (int y = 0; y < H; ++y) {
@@ -225,11 +226,11 @@ TEST(TextSurface, UnusableSurfacesAreRefused) {
     std::vector<uint8_t> pixels(16 * 4, 0);
     TextDrawStyle style;
     BgraSurface none;
-    EXPECT_FALSE(DrawTextOnSurface(none, Spec(-12), u"x", 0, 0, kEverywhere, style));
+    EXPECT_FALSE(DrawTextOnSurface(none, Request(-12), u"x", 0, 0, kEverywhere, style));
     BgraSurface shortRows{pixels.data(), 4, 4, 8};  // rows narrower than four pixels
-    EXPECT_FALSE(DrawTextOnSurface(shortRows, Spec(-12), u"x", 0, 0, kEverywhere, style));
+    EXPECT_FALSE(DrawTextOnSurface(shortRows, Request(-12), u"x", 0, 0, kEverywhere, style));
     BgraSurface fine{pixels.data(), 4, 4, 16};
-    EXPECT_TRUE(DrawTextOnSurface(fine, Spec(-12), u"", 0, 0, kEverywhere, style));
+    EXPECT_TRUE(DrawTextOnSurface(fine, Request(-12), u"", 0, 0, kEverywhere, style));
 }
 
 }  // namespace

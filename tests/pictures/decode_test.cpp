@@ -60,17 +60,17 @@ std::vector<Bytes> ReferenceRows(bool withAlpha, int bytes) {
 Bytes Png(int colorType, int depth, std::vector<Bytes> rows, uint32_t w = 3, uint32_t h = 2,
           std::vector<uint8_t> palette = {}, std::vector<uint8_t> alpha = {}, int greyKey = -1,
           bool interlaced = false) {
-    fixtures::PngSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.colorType = colorType;
-    spec.bitDepth = depth;
-    spec.rows = std::move(rows);
-    spec.palette = std::move(palette);
-    spec.paletteAlpha = std::move(alpha);
-    spec.greyTransparent = greyKey;
-    spec.interlaced = interlaced;
-    return fixtures::MakePng(spec);
+    fixtures::PngLayout layout;
+    layout.width = w;
+    layout.height = h;
+    layout.colorType = colorType;
+    layout.bitDepth = depth;
+    layout.rows = std::move(rows);
+    layout.palette = std::move(palette);
+    layout.paletteAlpha = std::move(alpha);
+    layout.greyTransparent = greyKey;
+    layout.interlaced = interlaced;
+    return fixtures::MakePng(layout);
 }
 
 // Six palette colours of the reference picture, indices 0..5 in pixel order.
@@ -91,12 +91,12 @@ std::vector<Probe> GreyProbes(std::initializer_list<int> levels) {
     return probes;
 }
 
-Bytes Tiff(const fixtures::TempFolder& folder, fixtures::TiffSpec spec) {
-    return fixtures::MakeTiff(folder.NativeFile("fixture.tif"), spec);
+Bytes Tiff(const fixtures::TempFolder& folder, fixtures::TiffLayout layout) {
+    return fixtures::MakeTiff(folder.NativeFile("fixture.tif"), layout);
 }
 
-Bytes Bmp(fixtures::BmpSpec spec) {
-    return fixtures::MakeBmp(spec);
+Bytes Bmp(fixtures::BmpLayout layout) {
+    return fixtures::MakeBmp(layout);
 }
 
 // Reference rows in BMP order (bottom row first), 24 or 32 bits, padded to 4 bytes.
@@ -185,12 +185,12 @@ std::vector<DecodeCase> Cases() {
                      {{0, 0, RGB(7, 7, 7), 0}, {1, 0, RGB(8, 8, 8), 255}}});
     cases.push_back({"png_rgb_with_transparency_chunk",
                      [](auto&) {
-                         fixtures::PngSpec spec;
-                         spec.width = 2;
-                         spec.height = 1;
-                         spec.rows = {{1, 2, 3, 4, 5, 6}};
-                         spec.rgbTransparent = {1, 2, 3};
-                         return fixtures::MakePng(spec);
+                         fixtures::PngLayout layout;
+                         layout.width = 2;
+                         layout.height = 1;
+                         layout.rows = {{1, 2, 3, 4, 5, 6}};
+                         layout.rgbTransparent = {1, 2, 3};
+                         return fixtures::MakePng(layout);
                      },
                      32,
                      2,
@@ -295,24 +295,26 @@ std::vector<DecodeCase> Cases() {
     // ---- GIF ----
     cases.push_back({"gif_is_8",
                      [](const fixtures::TempFolder& f) {
-                         fixtures::GifSpec spec;
-                         spec.screenWidth = spec.width = 3;
-                         spec.screenHeight = spec.height = 2;
-                         spec.colours = ReferencePalette();
-                         spec.indices = {0, 1, 2, 3, 4, 5};
-                         return fixtures::MakeGif(f.NativeFile("fixture.gif"), spec);
+                         fixtures::GifLayout layout;
+                         layout.screenWidth = layout.width = 3;
+                         layout.screenHeight = layout.height = 2;
+                         layout.colours = ReferencePalette();
+                         layout.indices = {0, 1, 2, 3, 4, 5};
+                         return fixtures::MakeGif(f.NativeFile("fixture.gif"), layout);
                      },
                      8, 3, 2, false, reference});
     cases.push_back(
         {"gif_interlaced",
          [](const fixtures::TempFolder& f) {
-             fixtures::GifSpec spec;
-             spec.screenWidth = spec.width = 2;
-             spec.screenHeight = spec.height = 10;
-             spec.interlaced = true;
-             for (int i = 0; i < 10; ++i) spec.colours.insert(spec.colours.end(), {uint8_t(i * 25), 0, 0});
-             for (int y = 0; y < 10; ++y) spec.indices.insert(spec.indices.end(), {uint8_t(y), uint8_t(y)});
-             return fixtures::MakeGif(f.NativeFile("fixture.gif"), spec);
+             fixtures::GifLayout layout;
+             layout.screenWidth = layout.width = 2;
+             layout.screenHeight = layout.height = 10;
+             layout.interlaced = true;
+             for (int i = 0; i < 10; ++i)
+                 layout.colours.insert(layout.colours.end(), {uint8_t(i * 25), 0, 0});
+             for (int y = 0; y < 10; ++y)
+                 layout.indices.insert(layout.indices.end(), {uint8_t(y), uint8_t(y)});
+             return fixtures::MakeGif(f.NativeFile("fixture.gif"), layout);
          },
          8,
          2,
@@ -322,17 +324,17 @@ std::vector<DecodeCase> Cases() {
     cases.push_back(
         {"gif_frame_on_larger_screen",
          [](const fixtures::TempFolder& f) {
-             fixtures::GifSpec spec;
-             spec.screenWidth = 4;
-             spec.screenHeight = 3;
-             spec.left = 1;
-             spec.top = 1;
-             spec.width = 2;
-             spec.height = 1;
-             spec.background = 2;
-             spec.colours = {1, 1, 1, 2, 2, 2, 3, 3, 3};
-             spec.indices = {0, 1};
-             return fixtures::MakeGif(f.NativeFile("fixture.gif"), spec);
+             fixtures::GifLayout layout;
+             layout.screenWidth = 4;
+             layout.screenHeight = 3;
+             layout.left = 1;
+             layout.top = 1;
+             layout.width = 2;
+             layout.height = 1;
+             layout.background = 2;
+             layout.colours = {1, 1, 1, 2, 2, 2, 3, 3, 3};
+             layout.indices = {0, 1};
+             return fixtures::MakeGif(f.NativeFile("fixture.gif"), layout);
          },
          8,
          4,
@@ -343,33 +345,33 @@ std::vector<DecodeCase> Cases() {
     // ---- TIFF ----
     cases.push_back({"tiff_rgb8",
                      [](const fixtures::TempFolder& f) {
-                         fixtures::TiffSpec spec;
-                         spec.width = 3;
-                         spec.height = 2;
-                         spec.rows = ReferenceRows(false, 1);
-                         return Tiff(f, spec);
+                         fixtures::TiffLayout layout;
+                         layout.width = 3;
+                         layout.height = 2;
+                         layout.rows = ReferenceRows(false, 1);
+                         return Tiff(f, layout);
                      },
                      24, 3, 2, false, reference});
     cases.push_back({"tiff_rgba_unassociated",
                      [](const fixtures::TempFolder& f) {
-                         fixtures::TiffSpec spec;
-                         spec.width = 3;
-                         spec.height = 2;
-                         spec.samplesPerPixel = 4;
-                         spec.extraSample = EXTRASAMPLE_UNASSALPHA;
-                         spec.rows = ReferenceRows(true, 1);
-                         return Tiff(f, spec);
+                         fixtures::TiffLayout layout;
+                         layout.width = 3;
+                         layout.height = 2;
+                         layout.samplesPerPixel = 4;
+                         layout.extraSample = EXTRASAMPLE_UNASSALPHA;
+                         layout.rows = ReferenceRows(true, 1);
+                         return Tiff(f, layout);
                      },
                      32, 3, 2, true, referenceAlpha});
     cases.push_back({"tiff_rgba_associated_is_unpremultiplied",
                      [](const fixtures::TempFolder& f) {
-                         fixtures::TiffSpec spec;
-                         spec.width = 2;
-                         spec.height = 1;
-                         spec.samplesPerPixel = 4;
-                         spec.extraSample = EXTRASAMPLE_ASSOCALPHA;
-                         spec.rows = {{100, 50, 0, 128, 0, 0, 0, 0}};
-                         return Tiff(f, spec);
+                         fixtures::TiffLayout layout;
+                         layout.width = 2;
+                         layout.height = 1;
+                         layout.samplesPerPixel = 4;
+                         layout.extraSample = EXTRASAMPLE_ASSOCALPHA;
+                         layout.rows = {{100, 50, 0, 128, 0, 0, 0, 0}};
+                         return Tiff(f, layout);
                      },
                      32,
                      2,
@@ -379,16 +381,16 @@ std::vector<DecodeCase> Cases() {
     cases.push_back(
         {"tiff_lzw_tiled_rgb",
          [](const fixtures::TempFolder& f) {
-             fixtures::TiffSpec spec;
-             spec.width = 20;
-             spec.height = 18;
-             spec.tileSize = 16;
-             spec.compression = COMPRESSION_LZW;
-             spec.rows.resize(18);
+             fixtures::TiffLayout layout;
+             layout.width = 20;
+             layout.height = 18;
+             layout.tileSize = 16;
+             layout.compression = COMPRESSION_LZW;
+             layout.rows.resize(18);
              for (int y = 0; y < 18; ++y)
                  for (int x = 0; x < 20; ++x)
-                     spec.rows[y].insert(spec.rows[y].end(), {uint8_t(x * 10), uint8_t(y * 10), 99});
-             return Tiff(f, spec);
+                     layout.rows[y].insert(layout.rows[y].end(), {uint8_t(x * 10), uint8_t(y * 10), 99});
+             return Tiff(f, layout);
          },
          24,
          20,
@@ -400,31 +402,31 @@ std::vector<DecodeCase> Cases() {
           {19, 17, RGB(190, 170, 99)}}});
     cases.push_back({"tiff_palette4",
                      [](const fixtures::TempFolder& f) {
-                         fixtures::TiffSpec spec;
-                         spec.width = 3;
-                         spec.height = 2;
-                         spec.bitsPerSample = 4;
-                         spec.samplesPerPixel = 1;
-                         spec.photometric = PHOTOMETRIC_PALETTE;
-                         spec.rows = {{0x01, 0x20}, {0x34, 0x50}};
-                         spec.colormap.assign(48, 0);
+                         fixtures::TiffLayout layout;
+                         layout.width = 3;
+                         layout.height = 2;
+                         layout.bitsPerSample = 4;
+                         layout.samplesPerPixel = 1;
+                         layout.photometric = PHOTOMETRIC_PALETTE;
+                         layout.rows = {{0x01, 0x20}, {0x34, 0x50}};
+                         layout.colormap.assign(48, 0);
                          for (int i = 0; i < 6; ++i)
                              for (int c = 0; c < 3; ++c)
-                                 spec.colormap[c * 16 + i] = uint16_t(kRgb[i / 3][i % 3][c] * 257);
-                         return Tiff(f, spec);
+                                 layout.colormap[c * 16 + i] = uint16_t(kRgb[i / 3][i % 3][c] * 257);
+                         return Tiff(f, layout);
                      },
                      4, 3, 2, false, reference});
     cases.push_back({"tiff_palette2_reads_as_4",
                      [](const fixtures::TempFolder& f) {
-                         fixtures::TiffSpec spec;
-                         spec.width = 3;
-                         spec.height = 1;
-                         spec.bitsPerSample = 2;
-                         spec.samplesPerPixel = 1;
-                         spec.photometric = PHOTOMETRIC_PALETTE;
-                         spec.rows = {{0b11011000}};
-                         spec.colormap = {0, 10, 20, 30, 0, 0, 0, 0, 0, 0, 0, 0};
-                         return Tiff(f, spec);
+                         fixtures::TiffLayout layout;
+                         layout.width = 3;
+                         layout.height = 1;
+                         layout.bitsPerSample = 2;
+                         layout.samplesPerPixel = 1;
+                         layout.photometric = PHOTOMETRIC_PALETTE;
+                         layout.rows = {{0b11011000}};
+                         layout.colormap = {0, 10, 20, 30, 0, 0, 0, 0, 0, 0, 0, 0};
+                         return Tiff(f, layout);
                      },
                      4,
                      3,
@@ -433,37 +435,37 @@ std::vector<DecodeCase> Cases() {
                      {{0, 0, RGB(30, 0, 0)}, {1, 0, RGB(10, 0, 0)}, {2, 0, RGB(20, 0, 0)}}});
     cases.push_back({"tiff_grey8",
                      [](const fixtures::TempFolder& f) {
-                         fixtures::TiffSpec spec;
-                         spec.width = 3;
-                         spec.height = 2;
-                         spec.samplesPerPixel = 1;
-                         spec.photometric = PHOTOMETRIC_MINISBLACK;
-                         spec.rows = {{0, 10, 20}, {128, 250, 255}};
-                         return Tiff(f, spec);
+                         fixtures::TiffLayout layout;
+                         layout.width = 3;
+                         layout.height = 2;
+                         layout.samplesPerPixel = 1;
+                         layout.photometric = PHOTOMETRIC_MINISBLACK;
+                         layout.rows = {{0, 10, 20}, {128, 250, 255}};
+                         return Tiff(f, layout);
                      },
                      8, 3, 2, false, GreyProbes({0, 10, 20, 128, 250, 255})});
     cases.push_back({"tiff_miniswhite1",
                      [](const fixtures::TempFolder& f) {
-                         fixtures::TiffSpec spec;
-                         spec.width = 3;
-                         spec.height = 2;
-                         spec.bitsPerSample = 1;
-                         spec.samplesPerPixel = 1;
-                         spec.photometric = PHOTOMETRIC_MINISWHITE;
-                         spec.rows = {{0b10100000}, {0b01000000}};
-                         return Tiff(f, spec);
+                         fixtures::TiffLayout layout;
+                         layout.width = 3;
+                         layout.height = 2;
+                         layout.bitsPerSample = 1;
+                         layout.samplesPerPixel = 1;
+                         layout.photometric = PHOTOMETRIC_MINISWHITE;
+                         layout.rows = {{0b10100000}, {0b01000000}};
+                         return Tiff(f, layout);
                      },
                      1, 3, 2, false, GreyProbes({0, 255, 0, 255, 0, 255})});
     cases.push_back({"tiff_grey16_becomes_32",
                      [](const fixtures::TempFolder& f) {
-                         fixtures::TiffSpec spec;
-                         spec.width = 2;
-                         spec.height = 1;
-                         spec.bitsPerSample = 16;
-                         spec.samplesPerPixel = 1;
-                         spec.photometric = PHOTOMETRIC_MINISBLACK;
-                         spec.rows = {{0x00, 0x00, 0xFF, 0xFF}};
-                         return Tiff(f, spec);
+                         fixtures::TiffLayout layout;
+                         layout.width = 2;
+                         layout.height = 1;
+                         layout.bitsPerSample = 16;
+                         layout.samplesPerPixel = 1;
+                         layout.photometric = PHOTOMETRIC_MINISBLACK;
+                         layout.rows = {{0x00, 0x00, 0xFF, 0xFF}};
+                         return Tiff(f, layout);
                      },
                      32,
                      2,
@@ -681,14 +683,14 @@ TEST(DecodeDetails, PaletteTransparencyChunkIsKeptWithTheTable) {
 
 TEST(DecodeDetails, GifTransparentIndexIsKeptAndFillsTheUncoveredScreen) {
     fixtures::TempFolder folder;
-    fixtures::GifSpec spec;
-    spec.screenWidth = 3;
-    spec.screenHeight = 1;
-    spec.width = 1;
-    spec.transparentIndex = 2;
-    spec.colours = {1, 1, 1, 2, 2, 2, 3, 3, 3};
-    spec.indices = {1};
-    const Bytes gif = fixtures::MakeGif(folder.NativeFile("t.gif"), spec);
+    fixtures::GifLayout layout;
+    layout.screenWidth = 3;
+    layout.screenHeight = 1;
+    layout.width = 1;
+    layout.transparentIndex = 2;
+    layout.colours = {1, 1, 1, 2, 2, 2, 3, 3, 3};
+    layout.indices = {1};
+    const Bytes gif = fixtures::MakeGif(folder.NativeFile("t.gif"), layout);
     CImage image;
     ASSERT_EQ(image.LoadFromMemory(gif.data(), gif.size()), S_OK);
     EXPECT_EQ(image.GetTransparentColor(), 2);

@@ -5,5 +5,5 @@ find_package(TIFF REQUIRED)
 find_package(GIF REQUIRED)
 find_package(ZLIB REQUIRED)
 target_link_libraries(test_${area} PRIVATE PNG::PNG JPEG::JPEG TIFF::TIFF GIF::GIF ZLIB::ZLIB)
-# Fixture specifications are written with designated initializers that leave the rest default.
+# Fixture layouts are written with designated initializers that leave the other fields at their defaults.
 target_compile_options(test_${area} PRIVATE -Wno-missing-field-initializers)

@@ -29,11 +29,11 @@ Bytes NoisyRows(int w, int h, int channels, std::vector<Bytes>& rows) {
 }
 
 Bytes NoisyPng() {
-    fixtures::PngSpec spec;
-    spec.width = spec.height = 24;
-    spec.colorType = PNG_COLOR_TYPE_RGBA;
-    NoisyRows(24, 24, 4, spec.rows);
-    return fixtures::MakePng(spec);
+    fixtures::PngLayout layout;
+    layout.width = layout.height = 24;
+    layout.colorType = PNG_COLOR_TYPE_RGBA;
+    NoisyRows(24, 24, 4, layout.rows);
+    return fixtures::MakePng(layout);
 }
 
 Bytes NoisyJpeg() {
@@ -42,41 +42,42 @@ Bytes NoisyJpeg() {
 }
 
 Bytes NoisyGif(const fixtures::TempFolder& folder) {
-    fixtures::GifSpec spec;
-    spec.screenWidth = spec.width = 24;
-    spec.screenHeight = spec.height = 24;
+    fixtures::GifLayout layout;
+    layout.screenWidth = layout.width = 24;
+    layout.screenHeight = layout.height = 24;
     std::vector<Bytes> rows;
-    spec.indices = NoisyRows(24, 24, 1, rows);
-    for (int i = 0; i < 256; ++i) spec.colours.insert(spec.colours.end(), {uint8_t(i), uint8_t(255 - i), 0});
-    return fixtures::MakeGif(folder.NativeFile("noisy.gif"), spec);
+    layout.indices = NoisyRows(24, 24, 1, rows);
+    for (int i = 0; i < 256; ++i)
+        layout.colours.insert(layout.colours.end(), {uint8_t(i), uint8_t(255 - i), 0});
+    return fixtures::MakeGif(folder.NativeFile("noisy.gif"), layout);
 }
 
 Bytes NoisyTiff(const fixtures::TempFolder& folder, uint16_t compression) {
-    fixtures::TiffSpec spec;
-    spec.width = spec.height = 24;
-    spec.compression = compression;
-    NoisyRows(24, 24, 3, spec.rows);
-    return fixtures::MakeTiff(folder.NativeFile("noisy.tif"), spec);
+    fixtures::TiffLayout layout;
+    layout.width = layout.height = 24;
+    layout.compression = compression;
+    NoisyRows(24, 24, 3, layout.rows);
+    return fixtures::MakeTiff(folder.NativeFile("noisy.tif"), layout);
 }
 
 Bytes NoisyBmp() {
     std::vector<Bytes> rows;
-    fixtures::BmpSpec spec;
-    spec.width = spec.height = 24;
-    spec.pixels = NoisyRows(24, 24, 3, rows);  // 72-byte rows need no padding
-    return fixtures::MakeBmp(spec);
+    fixtures::BmpLayout layout;
+    layout.width = layout.height = 24;
+    layout.pixels = NoisyRows(24, 24, 3, rows);  // 72-byte rows need no padding
+    return fixtures::MakeBmp(layout);
 }
 
 Bytes RleBmp() {
-    fixtures::BmpSpec spec;
-    spec.width = 8;
-    spec.height = 4;
-    spec.bitCount = 8;
-    spec.compression = 1;
-    spec.palette.assign(16, 0x40);
-    for (int y = 0; y < 4; ++y) spec.pixels.insert(spec.pixels.end(), {4, 1, 4, 2, 0, 0});
-    spec.pixels.insert(spec.pixels.end(), {0, 1});
-    return fixtures::MakeBmp(spec);
+    fixtures::BmpLayout layout;
+    layout.width = 8;
+    layout.height = 4;
+    layout.bitCount = 8;
+    layout.compression = 1;
+    layout.palette.assign(16, 0x40);
+    for (int y = 0; y < 4; ++y) layout.pixels.insert(layout.pixels.end(), {4, 1, 4, 2, 0, 0});
+    layout.pixels.insert(layout.pixels.end(), {0, 1});
+    return fixtures::MakeBmp(layout);
 }
 
 void PutBigEndian(Bytes& b, size_t at, uint32_t v) {
@@ -134,7 +135,7 @@ TEST(RefusedFiles, HeadersThatLieAboutTheSize) {
     EXPECT_FALSE(Loads(PngClaiming(4000, 4000)));
     EXPECT_FALSE(Loads(PngClaiming(25, 24)));  // slightly more rows of data than there are
 
-    fixtures::BmpSpec bmp;
+    fixtures::BmpLayout bmp;
     bmp.width = 5000;
     bmp.height = 5000;
     bmp.pixels.assign(300, 7);
@@ -149,13 +150,13 @@ TEST(RefusedFiles, HeadersThatLieAboutTheSize) {
 TEST(RefusedFiles, PicturesBeyondSixtyFourMegapixels) {
     // 1-bit BMPs with all their rows present, so only the pixel count decides.
     auto oneBit = [](int32_t width, int32_t height) {
-        fixtures::BmpSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.bitCount = 1;
-        spec.palette = {0, 0, 0, 0, 255, 255, 255, 0};
-        spec.pixels.assign(size_t((width + 31) / 32 * 4) * size_t(height), 0);
-        return fixtures::MakeBmp(spec);
+        fixtures::BmpLayout layout;
+        layout.width = width;
+        layout.height = height;
+        layout.bitCount = 1;
+        layout.palette = {0, 0, 0, 0, 255, 255, 255, 0};
+        layout.pixels.assign(size_t((width + 31) / 32 * 4) * size_t(height), 0);
+        return fixtures::MakeBmp(layout);
     };
     EXPECT_TRUE(Loads(oneBit(8192, 8192)));
     EXPECT_FALSE(Loads(oneBit(8193, 8192)));

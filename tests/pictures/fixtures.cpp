@@ -59,8 +59,8 @@ void PngSinkWrite(png_structp png, png_bytep data, size_t length) {
 
 void PngSinkFlush(png_structp) {}
 
-// The fixture writer runs on valid specifications only; a libpng error aborts the test binary.
-int WritePngRows(PngSink* sink, const PngSpec* spec, png_bytep* rows) {
+// The fixture writer is only given layouts libpng accepts; a libpng error aborts the test binary.
+int WritePngRows(PngSink* sink, const PngLayout* layout, png_bytep* rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -68,29 +68,30 @@ int WritePngRows(PngSink* sink, const PngSpec* spec, png_bytep* rows) {
         return 0;
     }
     png_set_write_fn(png, sink, PngSinkWrite, PngSinkFlush);
-    png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colorType,
-                 spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout->width, layout->height, layout->bitDepth, layout->colorType,
+                 layout->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
-    const int entries = int(spec->palette.size() / 3);
+    const int entries = int(layout->palette.size() / 3);
     for (int i = 0; i < entries; ++i)
-        palette[i] = png_color{spec->palette[3 * i], spec->palette[3 * i + 1], spec->palette[3 * i + 2]};
+        palette[i] =
+            png_color{layout->palette[3 * i], layout->palette[3 * i + 1], layout->palette[3 * i + 2]};
     if (entries) png_set_PLTE(png, info, palette, entries);
     png_color_16 grey{};
-    if (!spec->paletteAlpha.empty())
-        png_set_tRNS(png, info, spec->paletteAlpha.data(), int(spec->paletteAlpha.size()), nullptr);
-    if (spec->greyTransparent >= 0) {
-        grey.gray = png_uint_16(spec->greyTransparent);
+    if (!layout->paletteAlpha.empty())
+        png_set_tRNS(png, info, layout->paletteAlpha.data(), int(layout->paletteAlpha.size()), nullptr);
+    if (layout->greyTransparent >= 0) {
+        grey.gray = png_uint_16(layout->greyTransparent);
         png_set_tRNS(png, info, nullptr, 0, &grey);
     }
-    if (spec->rgbTransparent.size() == 3) {
-        grey.red = png_uint_16(spec->rgbTransparent[0]);
-        grey.green = png_uint_16(spec->rgbTransparent[1]);
-        grey.blue = png_uint_16(spec->rgbTransparent[2]);
+    if (layout->rgbTransparent.size() == 3) {
+        grey.red = png_uint_16(layout->rgbTransparent[0]);
+        grey.green = png_uint_16(layout->rgbTransparent[1]);
+        grey.blue = png_uint_16(layout->rgbTransparent[2]);
         png_set_tRNS(png, info, nullptr, 0, &grey);
     }
     png_write_info(png, info);
-    if (spec->bitDepth == 16) png_set_swap(png);  // rows are given little-endian
+    if (layout->bitDepth == 16) png_set_swap(png);  // rows are given little-endian
     png_write_image(png, rows);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -99,12 +100,12 @@ int WritePngRows(PngSink* sink, const PngSpec* spec, png_bytep* rows) {
 
 }  // namespace
 
-Bytes MakePng(const PngSpec& spec) {
+Bytes MakePng(const PngLayout& layout) {
     Bytes out;
     PngSink sink{&out};
     std::vector<png_bytep> rows;
-    for (const Bytes& row : spec.rows) rows.push_back(const_cast<png_bytep>(row.data()));
-    if (rows.size() != spec.height || !WritePngRows(&sink, &spec, rows.data()))
+    for (const Bytes& row : layout.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+    if (rows.size() != layout.height || !WritePngRows(&sink, &layout, rows.data()))
         throw std::runtime_error("png");
     return out;
 }
@@ -143,45 +144,45 @@ Bytes MakeJpeg(int width, int height, bool grey, const Bytes& pixels) {
 
 // ---- TIFF ----
 
-Bytes MakeTiff(const std::string& nativePath, const TiffSpec& spec) {
+Bytes MakeTiff(const std::string& nativePath, const TiffLayout& layout) {
     TIFF* tif = TIFFOpen(nativePath.c_str(), "w");
     if (!tif) throw std::runtime_error("tiff open");
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, spec.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, spec.height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, spec.bitsPerSample);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spec.samplesPerPixel);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.photometric);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, layout.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, layout.height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, layout.bitsPerSample);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, layout.samplesPerPixel);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, layout.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, spec.compression);
-    if (spec.extraSample >= 0) {
-        uint16_t type = uint16_t(spec.extraSample);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, layout.compression);
+    if (layout.extraSample >= 0) {
+        uint16_t type = uint16_t(layout.extraSample);
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &type);
     }
-    if (!spec.colormap.empty()) {
-        const size_t n = spec.colormap.size() / 3;
-        TIFFSetField(tif, TIFFTAG_COLORMAP, spec.colormap.data(), spec.colormap.data() + n,
-                     spec.colormap.data() + 2 * n);
+    if (!layout.colormap.empty()) {
+        const size_t n = layout.colormap.size() / 3;
+        TIFFSetField(tif, TIFFTAG_COLORMAP, layout.colormap.data(), layout.colormap.data() + n,
+                     layout.colormap.data() + 2 * n);
     }
     bool ok = true;
-    if (spec.tileSize) {
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, spec.tileSize);
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, spec.tileSize);
-        const size_t rowBytes = spec.rows.empty() ? 0 : spec.rows[0].size();
-        const size_t bytesPerPixel = rowBytes / spec.width;
+    if (layout.tileSize) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, layout.tileSize);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, layout.tileSize);
+        const size_t rowBytes = layout.rows.empty() ? 0 : layout.rows[0].size();
+        const size_t bytesPerPixel = rowBytes / layout.width;
         Bytes tile(size_t(TIFFTileSize(tif)));
-        for (uint32_t ty = 0; ty < spec.height; ty += spec.tileSize)
-            for (uint32_t tx = 0; tx < spec.width; tx += spec.tileSize) {
+        for (uint32_t ty = 0; ty < layout.height; ty += layout.tileSize)
+            for (uint32_t tx = 0; tx < layout.width; tx += layout.tileSize) {
                 std::fill(tile.begin(), tile.end(), 0);
-                for (uint32_t r = 0; r < spec.tileSize && ty + r < spec.height; ++r)
-                    for (uint32_t c = 0; c < spec.tileSize && tx + c < spec.width; ++c)
-                        std::memcpy(&tile[(size_t(r) * spec.tileSize + c) * bytesPerPixel],
-                                    &spec.rows[ty + r][size_t(tx + c) * bytesPerPixel], bytesPerPixel);
+                for (uint32_t r = 0; r < layout.tileSize && ty + r < layout.height; ++r)
+                    for (uint32_t c = 0; c < layout.tileSize && tx + c < layout.width; ++c)
+                        std::memcpy(&tile[(size_t(r) * layout.tileSize + c) * bytesPerPixel],
+                                    &layout.rows[ty + r][size_t(tx + c) * bytesPerPixel], bytesPerPixel);
                 ok = ok && TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) >= 0;
             }
     } else {
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 2u);
-        for (uint32_t y = 0; y < spec.height; ++y)
-            ok = ok && TIFFWriteScanline(tif, const_cast<uint8_t*>(spec.rows[y].data()), y, 0) >= 0;
+        for (uint32_t y = 0; y < layout.height; ++y)
+            ok = ok && TIFFWriteScanline(tif, const_cast<uint8_t*>(layout.rows[y].data()), y, 0) >= 0;
     }
     TIFFClose(tif);
     if (!ok) throw std::runtime_error("tiff write");
@@ -190,32 +191,34 @@ Bytes MakeTiff(const std::string& nativePath, const TiffSpec& spec) {
 
 // ---- GIF ----
 
-Bytes MakeGif(const std::string& nativePath, const GifSpec& spec) {
+Bytes MakeGif(const std::string& nativePath, const GifLayout& layout) {
     int error = 0;
     GifFileType* gif = EGifOpenFileName(nativePath.c_str(), false, &error);
     if (!gif) throw std::runtime_error("gif open");
     GifColorType colours[256] = {};
-    for (size_t i = 0; i < spec.colours.size() / 3 && i < 256; ++i)
-        colours[i] = GifColorType{spec.colours[3 * i], spec.colours[3 * i + 1], spec.colours[3 * i + 2]};
+    for (size_t i = 0; i < layout.colours.size() / 3 && i < 256; ++i)
+        colours[i] =
+            GifColorType{layout.colours[3 * i], layout.colours[3 * i + 1], layout.colours[3 * i + 2]};
     ColorMapObject* map = GifMakeMapObject(256, colours);
     EGifSetGifVersion(gif, true);
-    bool ok = EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, spec.background, map) == GIF_OK;
-    if (spec.transparentIndex >= 0) {
-        const GifByteType control[4] = {1, 0, 0, GifByteType(spec.transparentIndex)};
+    bool ok =
+        EGifPutScreenDesc(gif, layout.screenWidth, layout.screenHeight, 8, layout.background, map) == GIF_OK;
+    if (layout.transparentIndex >= 0) {
+        const GifByteType control[4] = {1, 0, 0, GifByteType(layout.transparentIndex)};
         ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK;
     }
-    ok = ok && EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlaced,
+    ok = ok && EGifPutImageDesc(gif, layout.left, layout.top, layout.width, layout.height, layout.interlaced,
                                 nullptr) == GIF_OK;
     auto put = [&](int row) {
-        ok = ok && EGifPutLine(gif, const_cast<GifPixelType*>(&spec.indices[size_t(row) * spec.width]),
-                               spec.width) == GIF_OK;
+        ok = ok && EGifPutLine(gif, const_cast<GifPixelType*>(&layout.indices[size_t(row) * layout.width]),
+                               layout.width) == GIF_OK;
     };
-    if (spec.interlaced) {
+    if (layout.interlaced) {
         const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4; ++pass)
-            for (int row = start[pass]; row < spec.height; row += step[pass]) put(row);
+            for (int row = start[pass]; row < layout.height; row += step[pass]) put(row);
     } else {
-        for (int row = 0; row < spec.height; ++row) put(row);
+        for (int row = 0; row < layout.height; ++row) put(row);
     }
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
@@ -236,33 +239,33 @@ void Put32(Bytes& b, uint32_t v) {
 }
 }  // namespace
 
-Bytes MakeBmp(const BmpSpec& spec) {
+Bytes MakeBmp(const BmpLayout& layout) {
     Bytes dib;
-    Put32(dib, spec.headerSize);
-    if (spec.headerSize == 12) {
-        Put16(dib, uint32_t(spec.width));
-        Put16(dib, uint32_t(spec.height));
+    Put32(dib, layout.headerSize);
+    if (layout.headerSize == 12) {
+        Put16(dib, uint32_t(layout.width));
+        Put16(dib, uint32_t(layout.height));
         Put16(dib, 1);
-        Put16(dib, spec.bitCount);
+        Put16(dib, layout.bitCount);
     } else {
-        Put32(dib, uint32_t(spec.width));
-        Put32(dib, uint32_t(spec.height));
+        Put32(dib, uint32_t(layout.width));
+        Put32(dib, uint32_t(layout.height));
         Put16(dib, 1);
-        Put16(dib, spec.bitCount);
-        Put32(dib, spec.compression);
-        Put32(dib, uint32_t(spec.pixels.size()));
+        Put16(dib, layout.bitCount);
+        Put32(dib, layout.compression);
+        Put32(dib, uint32_t(layout.pixels.size()));
         Put32(dib, 2835);
         Put32(dib, 2835);
-        const size_t entries = spec.palette.size() / 4;
-        Put32(dib, spec.bitCount <= 8 && entries < (size_t{1} << spec.bitCount) ? uint32_t(entries) : 0);
+        const size_t entries = layout.palette.size() / 4;
+        Put32(dib, layout.bitCount <= 8 && entries < (size_t{1} << layout.bitCount) ? uint32_t(entries) : 0);
         Put32(dib, 0);
-        for (size_t i = 0; i < spec.masks.size(); ++i) Put32(dib, spec.masks[i]);
-        while (dib.size() < spec.headerSize) dib.push_back(0);
+        for (size_t i = 0; i < layout.masks.size(); ++i) Put32(dib, layout.masks[i]);
+        while (dib.size() < layout.headerSize) dib.push_back(0);
     }
-    dib.insert(dib.end(), spec.palette.begin(), spec.palette.end());
+    dib.insert(dib.end(), layout.palette.begin(), layout.palette.end());
     const size_t bitsOffset = dib.size();
-    dib.insert(dib.end(), spec.pixels.begin(), spec.pixels.end());
-    if (!spec.fileHeader) return dib;
+    dib.insert(dib.end(), layout.pixels.begin(), layout.pixels.end());
+    if (!layout.fileHeader) return dib;
     Bytes file{'B', 'M'};
     Put32(file, uint32_t(14 + dib.size()));
     Put32(file, 0);

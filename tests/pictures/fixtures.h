@@ -33,7 +33,7 @@ class TempFolder {
 Bytes ReadFile(const std::string& nativePath);
 
 // PNG through libpng. Rows are given in PNG's own packing (top row first).
-struct PngSpec {
+struct PngLayout {
     uint32_t width = 1, height = 1;
     int colorType = 2;  // PNG_COLOR_TYPE_*
     int bitDepth = 8;
@@ -44,13 +44,13 @@ struct PngSpec {
     int greyTransparent = -1;         // tRNS for grey pictures
     std::vector<int> rgbTransparent;  // tRNS for RGB pictures: r, g, b
 };
-Bytes MakePng(const PngSpec& spec);
+Bytes MakePng(const PngLayout& layout);
 
 // JPEG through libjpeg, quality 100. `pixels` holds one byte per pixel (grey) or r, g, b.
 Bytes MakeJpeg(int width, int height, bool grey, const Bytes& pixels);
 
 // TIFF through libtiff, uncompressed unless compression is given; samples interleaved.
-struct TiffSpec {
+struct TiffLayout {
     uint32_t width = 1, height = 1;
     uint16_t bitsPerSample = 8, samplesPerPixel = 3, photometric = 2;  // PHOTOMETRIC_RGB
     uint16_t compression = 1;
@@ -59,10 +59,10 @@ struct TiffSpec {
     std::vector<Bytes> rows;         // packed as TIFF stores them (top row first)
     std::vector<uint16_t> colormap;  // red, then green, then blue entries
 };
-Bytes MakeTiff(const std::string& nativePath, const TiffSpec& spec);
+Bytes MakeTiff(const std::string& nativePath, const TiffLayout& layout);
 
 // GIF through giflib: 8-bit indices (top row first, given in display order).
-struct GifSpec {
+struct GifLayout {
     int screenWidth = 1, screenHeight = 1;
     int left = 0, top = 0, width = 1, height = 1;
     bool interlaced = false;
@@ -71,10 +71,10 @@ struct GifSpec {
     std::vector<uint8_t> colours;  // r, g, b triples of the global table (256 entries made)
     Bytes indices;                 // width x height
 };
-Bytes MakeGif(const std::string& nativePath, const GifSpec& spec);
+Bytes MakeGif(const std::string& nativePath, const GifLayout& layout);
 
 // BMP byte by byte. Rows are given as stored (bottom row first unless height < 0), each padded.
-struct BmpSpec {
+struct BmpLayout {
     uint32_t headerSize = 40;
     int32_t width = 1, height = 1;
     uint16_t bitCount = 24;
@@ -84,6 +84,6 @@ struct BmpSpec {
     Bytes pixels;
     bool fileHeader = true;
 };
-Bytes MakeBmp(const BmpSpec& spec);
+Bytes MakeBmp(const BmpLayout& layout);
 
 }  // namespace fixtures

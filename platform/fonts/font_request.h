@@ -15,7 +15,7 @@ inline constexpr uint8_t kHangulCharset = 129;
 inline constexpr uint8_t kGb2312Charset = 134;
 inline constexpr uint8_t kChineseBig5Charset = 136;
 
-struct FontSpec {
+struct FontRequest {
     // Empty: the face is chosen for the character set. Windows dialog and Chinese system face
     // names ("MS Shell Dlg", "宋体", …) map to a sans face covering Chinese.
     std::u16string faceName;
@@ -33,18 +33,18 @@ struct FontSpec {
     bool strikeOut = false;
     uint8_t charSet = kDefaultCharset;
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontRequest&) const = default;
 };
 
 // The font the platform's dialogs draw their captions and control texts with: "MS Shell Dlg" at
 // 8 points on a 96-dpi screen (an 11-pixel em).
-inline FontSpec DialogFontSpec() {
-    FontSpec spec;
-    spec.faceName = u"MS Shell Dlg";
-    spec.height = -11;
-    spec.weight = 400;
-    spec.charSet = kDefaultCharset;
-    return spec;
+inline FontRequest DialogFontRequest() {
+    FontRequest request;
+    request.faceName = u"MS Shell Dlg";
+    request.height = -11;
+    request.weight = 400;
+    request.charSet = kDefaultCharset;
+    return request;
 }
 
 }  // namespace fonts
