@@ -5,47 +5,32 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "tests/support/reserved_slots.h"
 
 namespace fake {
 
-#define FAKE_RESERVED(n)          \
-    void Reserved##n() override { \
-        host.Record("reserved");  \
-    }
-
 namespace {
 
-struct ReservedService0 : IAppReserved0 {
+struct ReservedService0 : korax::test::ReservedSlotsOf<IAppReserved0> {
     FakeHost& host;
-    explicit ReservedService0(FakeHost& h) : host(h) {}
-    FAKE_RESERVED(0)
+    explicit ReservedService0(FakeHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
 };
-struct ReservedService3 : IAppReserved3 {
+struct ReservedService3 : korax::test::ReservedSlotsOf<IAppReserved3> {
     FakeHost& host;
-    explicit ReservedService3(FakeHost& h) : host(h) {}
-    FAKE_RESERVED(0)
+    explicit ReservedService3(FakeHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
 };
-struct ReservedService8 : IAppReserved8 {
+struct ReservedService8 : korax::test::ReservedSlotsOf<IAppReserved8> {
     FakeHost& host;
-    explicit ReservedService8(FakeHost& h) : host(h) {}
-    FAKE_RESERVED(0)
+    explicit ReservedService8(FakeHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
 };
-struct ReservedService9 : IAppReserved9 {
+struct ReservedService9 : korax::test::ReservedSlotsOf<IAppReserved9> {
     FakeHost& host;
-    explicit ReservedService9(FakeHost& h) : host(h) {}
-    FAKE_RESERVED(0)
+    explicit ReservedService9(FakeHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
 };
 
-struct ModelTree : IModelTreeService {
+struct ModelTree : korax::test::ReservedSlotsOf<IModelTreeService> {
     FakeHost& host;
-    explicit ModelTree(FakeHost& h) : host(h) {}
-    FAKE_RESERVED(0)
-    FAKE_RESERVED(2)
-    FAKE_RESERVED(3)
-    FAKE_RESERVED(5)
-    FAKE_RESERVED(6)
-    FAKE_RESERVED(8)
-    FAKE_RESERVED(9)
+    explicit ModelTree(FakeHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
     bool GetOriginOffset(AcGeVector3d& offset) override {
         offset = AcGeVector3d(10.0, 20.0, 30.0);
         host.Record("p1.GetOriginOffset");
@@ -71,25 +56,18 @@ struct ModelTree : IModelTreeService {
     }
 };
 
-struct View : IViewService {
+struct View : korax::test::ReservedSlotsOf<IViewService> {
     FakeHost& host;
-    explicit View(FakeHost& h) : host(h) {}
-    FAKE_RESERVED(0)
+    explicit View(FakeHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
     bool GetViewCamera(ViewCamera&) override {
         host.Record("p2.GetViewCamera");
         return true;
     }
 };
 
-struct Screen : IScreenObjectService {
+struct Screen : korax::test::ReservedSlotsOf<IScreenObjectService> {
     FakeHost& host;
-    explicit Screen(FakeHost& h) : host(h) {}
-    FAKE_RESERVED(0)
-    FAKE_RESERVED(2)
-    FAKE_RESERVED(13)
-    FAKE_RESERVED(15)
-    FAKE_RESERVED(17)
-    FAKE_RESERVED(19)
+    explicit Screen(FakeHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
     bool Note(const char* call) {
         host.Record(call);
         return true;
@@ -122,29 +100,9 @@ struct Screen : IScreenObjectService {
     }
 };
 
-struct Scene : ISceneObjectService {
+struct Scene : korax::test::ReservedSlotsOf<ISceneObjectService> {
     FakeHost& host;
-    explicit Scene(FakeHost& h) : host(h) {}
-    FAKE_RESERVED(0)
-    FAKE_RESERVED(5)
-    FAKE_RESERVED(7)
-    FAKE_RESERVED(9)
-    FAKE_RESERVED(11)
-    FAKE_RESERVED(14)
-    FAKE_RESERVED(17)
-    FAKE_RESERVED(19)
-    FAKE_RESERVED(21)
-    FAKE_RESERVED(22)
-    FAKE_RESERVED(23)
-    FAKE_RESERVED(24)
-    FAKE_RESERVED(25)
-    FAKE_RESERVED(26)
-    FAKE_RESERVED(27)
-    FAKE_RESERVED(28)
-    FAKE_RESERVED(29)
-    FAKE_RESERVED(30)
-    FAKE_RESERVED(31)
-    FAKE_RESERVED(32)
+    explicit Scene(FakeHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
     bool Note(const char* call) {
         host.Record(call);
         return true;
@@ -176,12 +134,9 @@ struct Scene : ISceneObjectService {
     bool SetNodeTransform(const GUID&, const AcGeMatrix3d&) override { return Note("p5.SetNodeTransform"); }
 };
 
-struct Messages : IMessageService {
+struct Messages : korax::test::ReservedSlotsOf<IMessageService> {
     FakeHost& host;
-    explicit Messages(FakeHost& h) : host(h) {}
-    FAKE_RESERVED(0)
-    FAKE_RESERVED(1)
-    FAKE_RESERVED(2)
+    explicit Messages(FakeHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
     bool AddListener(ListenerRegistration* registration) override {
         host.addedListeners.push_back(registration);
         host.Record("p6.AddListener");
@@ -194,26 +149,9 @@ struct Messages : IMessageService {
     }
 };
 
-struct Viewport : IViewportService {
+struct Viewport : korax::test::ReservedSlotsOf<IViewportService> {
     FakeHost& host;
-    explicit Viewport(FakeHost& h) : host(h) {}
-    FAKE_RESERVED(0)
-    FAKE_RESERVED(1)
-    FAKE_RESERVED(2)
-    FAKE_RESERVED(3)
-    FAKE_RESERVED(4)
-    FAKE_RESERVED(5)
-    FAKE_RESERVED(6)
-    FAKE_RESERVED(7)
-    FAKE_RESERVED(9)
-    FAKE_RESERVED(10)
-    FAKE_RESERVED(11)
-    FAKE_RESERVED(12)
-    FAKE_RESERVED(13)
-    FAKE_RESERVED(14)
-    FAKE_RESERVED(15)
-    FAKE_RESERVED(16)
-    FAKE_RESERVED(17)
+    explicit Viewport(FakeHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
     bool GetViewportSize(uint32_t& width, uint32_t& height) override {
         width = 800;
         height = 600;

@@ -3,46 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
-namespace labels_test {
+#include "tests/support/reserved_slots.h"
 
-#define HOST_RESERVED(n)          \
-    void Reserved##n() override { \
-        host.Record("reserved");  \
-    }
+namespace labels_test {
 
 namespace {
 
-struct ReservedService0 : IAppReserved0 {
+struct ReservedService0 : korax::test::ReservedSlotsOf<IAppReserved0> {
     SceneHost& host;
-    explicit ReservedService0(SceneHost& h) : host(h) {}
-    HOST_RESERVED(0)
+    explicit ReservedService0(SceneHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
 };
-struct ReservedService3 : IAppReserved3 {
+struct ReservedService3 : korax::test::ReservedSlotsOf<IAppReserved3> {
     SceneHost& host;
-    explicit ReservedService3(SceneHost& h) : host(h) {}
-    HOST_RESERVED(0)
+    explicit ReservedService3(SceneHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
 };
-struct ReservedService8 : IAppReserved8 {
+struct ReservedService8 : korax::test::ReservedSlotsOf<IAppReserved8> {
     SceneHost& host;
-    explicit ReservedService8(SceneHost& h) : host(h) {}
-    HOST_RESERVED(0)
+    explicit ReservedService8(SceneHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
 };
-struct ReservedService9 : IAppReserved9 {
+struct ReservedService9 : korax::test::ReservedSlotsOf<IAppReserved9> {
     SceneHost& host;
-    explicit ReservedService9(SceneHost& h) : host(h) {}
-    HOST_RESERVED(0)
+    explicit ReservedService9(SceneHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
 };
 
-struct ModelTree : IModelTreeService {
+struct ModelTree : korax::test::ReservedSlotsOf<IModelTreeService> {
     SceneHost& host;
-    explicit ModelTree(SceneHost& h) : host(h) {}
-    HOST_RESERVED(0)
-    HOST_RESERVED(2)
-    HOST_RESERVED(3)
-    HOST_RESERVED(5)
-    HOST_RESERVED(6)
-    HOST_RESERVED(8)
-    HOST_RESERVED(9)
+    explicit ModelTree(SceneHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
     bool GetOriginOffset(AcGeVector3d& offset) override {
         host.Record("p1.GetOriginOffset");
         offset = host.originOffset;
@@ -52,7 +38,8 @@ struct ModelTree : IModelTreeService {
         host.Record("p1.RegisterModelType");
         return true;
     }
-    bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&, CString) override {
+    bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&,
+                              CString) override {
         host.Record("p1.ComputeLabelPosition");
         return false;
     }
@@ -64,10 +51,9 @@ struct ModelTree : IModelTreeService {
     }
 };
 
-struct View : IViewService {
+struct View : korax::test::ReservedSlotsOf<IViewService> {
     SceneHost& host;
-    explicit View(SceneHost& h) : host(h) {}
-    HOST_RESERVED(0)
+    explicit View(SceneHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
     bool GetViewCamera(ViewCamera& camera) override {
         host.Record("p2.GetViewCamera");
         if (!host.cameraReadable) return false;
@@ -76,15 +62,9 @@ struct View : IViewService {
     }
 };
 
-struct Screen : IScreenObjectService {
+struct Screen : korax::test::ReservedSlotsOf<IScreenObjectService> {
     SceneHost& host;
-    explicit Screen(SceneHost& h) : host(h) {}
-    HOST_RESERVED(0)
-    HOST_RESERVED(2)
-    HOST_RESERVED(13)
-    HOST_RESERVED(15)
-    HOST_RESERVED(17)
-    HOST_RESERVED(19)
+    explicit Screen(SceneHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
 
     bool Add(const PictureItem& item, const GUID& id) {
         if (host.currentLayer.empty() || host.pictures.count(id)) return false;
@@ -129,7 +109,8 @@ struct Screen : IScreenObjectService {
         ++found->second.moves;
         return true;
     }
-    bool UpdateSceneViewPicture(const GUID&, const ViewCamera&, const PictureItem&, const AcGeMatrix3d&) override {
+    bool UpdateSceneViewPicture(const GUID&, const ViewCamera&, const PictureItem&,
+                                const AcGeMatrix3d&) override {
         host.Record("p4.UpdateSceneViewPicture");
         return true;
     }
@@ -180,29 +161,9 @@ struct Screen : IScreenObjectService {
     }
 };
 
-struct Scene : ISceneObjectService {
+struct Scene : korax::test::ReservedSlotsOf<ISceneObjectService> {
     SceneHost& host;
-    explicit Scene(SceneHost& h) : host(h) {}
-    HOST_RESERVED(0)
-    HOST_RESERVED(5)
-    HOST_RESERVED(7)
-    HOST_RESERVED(9)
-    HOST_RESERVED(11)
-    HOST_RESERVED(14)
-    HOST_RESERVED(17)
-    HOST_RESERVED(19)
-    HOST_RESERVED(21)
-    HOST_RESERVED(22)
-    HOST_RESERVED(23)
-    HOST_RESERVED(24)
-    HOST_RESERVED(25)
-    HOST_RESERVED(26)
-    HOST_RESERVED(27)
-    HOST_RESERVED(28)
-    HOST_RESERVED(29)
-    HOST_RESERVED(30)
-    HOST_RESERVED(31)
-    HOST_RESERVED(32)
+    explicit Scene(SceneHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
 
     // A picture glyphWidth pixels per character wide and textHeight high, opaque where the text is.
     bool RenderTextImage(CString text, const LOGFONTA&, uint32_t textColor, uint32_t backgroundColor,
@@ -213,7 +174,8 @@ struct Scene : ISceneObjectService {
         image.width = host.glyphWidth * static_cast<uint32_t>(text.GetLength());
         image.height = host.textHeight;
         image.pixels = HostVector<uint32_t>(size_t{image.width} * image.height, backgroundColor);
-        for (uint32_t x = 0; x < image.width; x += 2) image.pixels[size_t{image.height / 2} * image.width + x] = textColor;
+        for (uint32_t x = 0; x < image.width; x += 2)
+            image.pixels[size_t{image.height / 2} * image.width + x] = textColor;
         return true;
     }
     bool AddTexture(const SceneTexture&, GUID& textureId) override {
@@ -285,12 +247,9 @@ struct Scene : ISceneObjectService {
     }
 };
 
-struct Messages : IMessageService {
+struct Messages : korax::test::ReservedSlotsOf<IMessageService> {
     SceneHost& host;
-    explicit Messages(SceneHost& h) : host(h) {}
-    HOST_RESERVED(0)
-    HOST_RESERVED(1)
-    HOST_RESERVED(2)
+    explicit Messages(SceneHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
     bool AddListener(ListenerRegistration*) override {
         host.Record("p6.AddListener");
         return true;
@@ -301,26 +260,9 @@ struct Messages : IMessageService {
     }
 };
 
-struct Viewport : IViewportService {
+struct Viewport : korax::test::ReservedSlotsOf<IViewportService> {
     SceneHost& host;
-    explicit Viewport(SceneHost& h) : host(h) {}
-    HOST_RESERVED(0)
-    HOST_RESERVED(1)
-    HOST_RESERVED(2)
-    HOST_RESERVED(3)
-    HOST_RESERVED(4)
-    HOST_RESERVED(5)
-    HOST_RESERVED(6)
-    HOST_RESERVED(7)
-    HOST_RESERVED(9)
-    HOST_RESERVED(10)
-    HOST_RESERVED(11)
-    HOST_RESERVED(12)
-    HOST_RESERVED(13)
-    HOST_RESERVED(14)
-    HOST_RESERVED(15)
-    HOST_RESERVED(16)
-    HOST_RESERVED(17)
+    explicit Viewport(SceneHost& h) : ReservedSlotsOf([&h] { h.Record("reserved"); }), host(h) {}
     bool GetViewportSize(uint32_t& width, uint32_t& height) override {
         host.Record("p7.GetViewportSize");
         width = host.viewWidth;
@@ -338,7 +280,16 @@ struct Viewport : IViewportService {
 
 struct SceneHost::Services {
     explicit Services(SceneHost& host)
-        : p0(host), p1(host), p2(host), p3(host), p4(host), p5(host), p6(host), p7(host), p8(host), p9(host) {}
+        : p0(host),
+          p1(host),
+          p2(host),
+          p3(host),
+          p4(host),
+          p5(host),
+          p6(host),
+          p7(host),
+          p8(host),
+          p9(host) {}
     ReservedService0 p0;
     ModelTree p1;
     View p2;

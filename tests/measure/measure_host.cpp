@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/support/reserved_slots.h"
+
 namespace measure_test {
 
 namespace {
@@ -39,31 +41,23 @@ struct Recorder {
     void Record(const char* call) { host.calls.emplace_back(call); }
 };
 
-struct ModelTree final : Recorder, IModelTreeService {
+struct ModelTree final : Recorder, korax::test::ReservedSlotsOf<IModelTreeService> {
     using Recorder::Recorder;
-    void Reserved0() override {}
     bool GetOriginOffset(AcGeVector3d& offset) override {
         Record("p1.GetOriginOffset");
         offset = host.originOffset;
         return true;
     }
-    void Reserved2() override {}
-    void Reserved3() override {}
     bool RegisterModelType(const ModelTypeRegistration*) override { return true; }
-    void Reserved5() override {}
-    void Reserved6() override {}
     bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&,
                               CString) override {
         return false;
     }
-    void Reserved8() override {}
-    void Reserved9() override {}
     bool SetModelHidden(CString, bool, bool) override { return false; }
 };
 
-struct View final : Recorder, IViewService {
+struct View final : Recorder, korax::test::ReservedSlotsOf<IViewService> {
     using Recorder::Recorder;
-    void Reserved0() override {}
     bool GetViewCamera(ViewCamera& camera) override {
         Record("p2.GetViewCamera");
         camera = host.camera;
@@ -71,10 +65,8 @@ struct View final : Recorder, IViewService {
     }
 };
 
-struct Screen final : Recorder, IScreenObjectService {
+struct Screen final : Recorder, korax::test::ReservedSlotsOf<IScreenObjectService> {
     using Recorder::Recorder;
-    void Reserved0() override {}
-    void Reserved2() override {}
     bool AddText(const TextItem& item, uint32_t background, const GUID& id) override {
         Record("p4.AddText");
         host.texts[id] = TextObject{item, background, host.currentLayer, false};
@@ -125,7 +117,6 @@ struct Screen final : Recorder, IScreenObjectService {
         host.currentLayer = name.Str();
         return true;
     }
-    void Reserved13() override {}
     bool DeleteLayer(CString name) override {
         Record("p4.DeleteLayer");
         host.deletedLayers.push_back(name.Str());
@@ -134,12 +125,10 @@ struct Screen final : Recorder, IScreenObjectService {
         if (host.currentLayer == name.Str()) host.currentLayer.clear();
         return true;
     }
-    void Reserved15() override {}
     bool DeleteObject(const GUID& id) override {
         Record("p4.DeleteObject");
         return host.texts.erase(id) != 0;
     }
-    void Reserved17() override {}
     bool ProjectPoint(const AcGePoint3d& world, AcGePoint3d& screen, double& depth) override {
         Record("p4.ProjectPoint");
         const auto projected = host.Project(world);
@@ -148,7 +137,6 @@ struct Screen final : Recorder, IScreenObjectService {
         depth = projected->depth;
         return true;
     }
-    void Reserved19() override {}
     bool SetObjectHidden(const GUID& id, bool hidden) override {
         Record("p4.SetObjectHidden");
         const auto at = host.texts.find(id);
@@ -158,9 +146,8 @@ struct Screen final : Recorder, IScreenObjectService {
     }
 };
 
-struct Scene final : Recorder, ISceneObjectService {
+struct Scene final : Recorder, korax::test::ReservedSlotsOf<ISceneObjectService> {
     using Recorder::Recorder;
-    void Reserved0() override {}
     bool RenderTextImage(CString, const LOGFONTA&, uint32_t, uint32_t, RgbaImage&) override { return false; }
     bool AddTexture(const SceneTexture&, GUID&) override { return false; }
     bool AddMaterial(const SceneMaterial& material, bool value, GUID& id) override {
@@ -233,53 +220,17 @@ struct Scene final : Recorder, ISceneObjectService {
         return true;
     }
     bool SetObjectHidden(const GUID&, bool) override { return false; }
-    void Reserved21() override {}
-    void Reserved22() override {}
-    void Reserved23() override {}
-    void Reserved24() override {}
-    void Reserved25() override {}
-    void Reserved26() override {}
-    void Reserved27() override {}
-    void Reserved28() override {}
-    void Reserved29() override {}
-    void Reserved30() override {}
-    void Reserved31() override {}
-    void Reserved32() override {}
     bool AddModelNode(const SceneModelNode&, const GUID&) override { return false; }
     bool SetNodeTransform(const GUID&, const AcGeMatrix3d&) override { return false; }
-    void Reserved5() override {}
-    void Reserved7() override {}
-    void Reserved9() override {}
-    void Reserved11() override {}
-    void Reserved14() override {}
-    void Reserved17() override {}
-    void Reserved19() override {}
 };
 
-struct Viewport final : Recorder, IViewportService {
+struct Viewport final : Recorder, korax::test::ReservedSlotsOf<IViewportService> {
     using Recorder::Recorder;
-    void Reserved0() override {}
-    void Reserved1() override {}
-    void Reserved2() override {}
-    void Reserved3() override {}
-    void Reserved4() override {}
-    void Reserved5() override {}
-    void Reserved6() override {}
-    void Reserved7() override {}
     bool GetViewportSize(uint32_t& width, uint32_t& height) override {
         width = host.viewWidth;
         height = host.viewHeight;
         return true;
     }
-    void Reserved9() override {}
-    void Reserved10() override {}
-    void Reserved11() override {}
-    void Reserved12() override {}
-    void Reserved13() override {}
-    void Reserved14() override {}
-    void Reserved15() override {}
-    void Reserved16() override {}
-    void Reserved17() override {}
     bool GetViewWindow(HWND& window) override {
         Record("p7.GetViewWindow");
         window = host.viewWindow;

@@ -13,6 +13,7 @@
 #include "sdk/screen_object_service.h"
 #include "sdk/view_service.h"
 #include "sdk/viewport_service.h"
+#include "tests/support/reserved_slots.h"
 
 namespace map_test {
 
@@ -40,7 +41,7 @@ struct LayerCall {
     int32_t order = 0;
 };
 
-class MapScreen final : public IScreenObjectService {
+class MapScreen final : public korax::test::ReservedSlotsOf<IScreenObjectService> {
   public:
     std::vector<std::string> calls;  // "AddSceneViewPicture", "SetPictureTransform", ...
     std::vector<SceneViewCall> sceneAdds;
@@ -59,9 +60,7 @@ class MapScreen final : public IScreenObjectService {
     size_t Count(const std::string& call) const;
     std::u16string LayerOf(const GUID& id) const;
 
-    void Reserved0() override {}
     bool AddText(const TextItem&, uint32_t, const GUID&) override;
-    void Reserved2() override {}
     bool AddPicture(const PictureItem& item, const GUID& id, double value) override;
     bool AddSceneViewPicture(const ViewCamera& camera, const PictureItem& item, const AcGeMatrix3d& matrix,
                              GUID& id, double opacity) override;
@@ -74,52 +73,30 @@ class MapScreen final : public IScreenObjectService {
     bool CreateLayer(CString name, bool visible, int32_t order) override;
     bool GetCurrentLayer(CString& name) override;
     bool SetCurrentLayer(CString name) override;
-    void Reserved13() override {}
     bool DeleteLayer(CString name) override;
-    void Reserved15() override {}
     bool DeleteObject(const GUID& id) override;
-    void Reserved17() override {}
     bool ProjectPoint(const AcGePoint3d&, AcGePoint3d&, double&) override;
-    void Reserved19() override {}
     bool SetObjectHidden(const GUID&, bool) override;
 
   private:
     bool AddToCurrentLayer(const GUID& id);
 };
 
-class MapView final : public IViewService {
+class MapView final : public korax::test::ReservedSlotsOf<IViewService> {
   public:
     ViewCamera camera;
     bool answer = true;
     std::function<void()> duringRead;  // a message the host delivers while answering
 
-    void Reserved0() override {}
     bool GetViewCamera(ViewCamera& out) override;
 };
 
-class MapViewport final : public IViewportService {
+class MapViewport final : public korax::test::ReservedSlotsOf<IViewportService> {
   public:
     HWND window = nullptr;
     bool answer = true;
 
-    void Reserved0() override {}
-    void Reserved1() override {}
-    void Reserved2() override {}
-    void Reserved3() override {}
-    void Reserved4() override {}
-    void Reserved5() override {}
-    void Reserved6() override {}
-    void Reserved7() override {}
     bool GetViewportSize(uint32_t&, uint32_t&) override { return false; }
-    void Reserved9() override {}
-    void Reserved10() override {}
-    void Reserved11() override {}
-    void Reserved12() override {}
-    void Reserved13() override {}
-    void Reserved14() override {}
-    void Reserved15() override {}
-    void Reserved16() override {}
-    void Reserved17() override {}
     bool GetViewWindow(HWND& out) override;
 };
 

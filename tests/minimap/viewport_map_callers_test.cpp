@@ -11,6 +11,7 @@
 #include "plugin/overlays/viewport_map.h"
 #include "sdk/model_tree_service.h"
 #include "tests/minimap/map_world.h"
+#include "tests/support/reserved_slots.h"
 
 namespace map_test {
 namespace {
@@ -18,21 +19,14 @@ namespace {
 using namespace KORAXAppLabel;
 
 // Just enough of a model tree for the scene start-up message.
-class StartupModelTree final : public IModelTreeService {
+class StartupModelTree final : public korax::test::ReservedSlotsOf<IModelTreeService> {
   public:
-    void Reserved0() override {}
     bool GetOriginOffset(AcGeVector3d&) override { return false; }
-    void Reserved2() override {}
-    void Reserved3() override {}
     bool RegisterModelType(const ModelTypeRegistration*) override { return true; }
-    void Reserved5() override {}
-    void Reserved6() override {}
     bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&,
                               CString) override {
         return false;
     }
-    void Reserved8() override {}
-    void Reserved9() override {}
     bool SetModelHidden(CString, bool, bool) override { return false; }
 };
 

@@ -12,6 +12,7 @@
 #include "sdk/entry.h"
 #include "sdk/screen_object_service.h"
 #include "sdk/view_service.h"
+#include "tests/support/reserved_slots.h"
 
 namespace overlay_test {
 
@@ -34,7 +35,7 @@ struct TransformCall {
     AcGeMatrix3d matrix;
 };
 
-class FakeScreen final : public IScreenObjectService {
+class FakeScreen final : public korax::test::ReservedSlotsOf<IScreenObjectService> {
   public:
     // Call names in order: "SetCurrentLayer", "CreateLayer", "AddPicture", ...
     std::vector<std::string> calls;
@@ -53,9 +54,7 @@ class FakeScreen final : public IScreenObjectService {
     std::u16string LayerOf(const GUID& id) const;
     size_t ObjectCount() const;
 
-    void Reserved0() override {}
     bool AddText(const TextItem&, uint32_t, const GUID&) override;
-    void Reserved2() override {}
     bool AddPicture(const PictureItem& item, const GUID& id, double value) override;
     bool AddSceneViewPicture(const ViewCamera&, const PictureItem&, const AcGeMatrix3d&, GUID&,
                              double) override;
@@ -68,26 +67,21 @@ class FakeScreen final : public IScreenObjectService {
     bool CreateLayer(CString name, bool visible, int32_t order) override;
     bool GetCurrentLayer(CString& name) override;
     bool SetCurrentLayer(CString name) override;
-    void Reserved13() override {}
     bool DeleteLayer(CString name) override;
-    void Reserved15() override {}
     bool DeleteObject(const GUID& id) override;
-    void Reserved17() override {}
     bool ProjectPoint(const AcGePoint3d&, AcGePoint3d&, double&) override;
-    void Reserved19() override {}
     bool SetObjectHidden(const GUID&, bool) override;
 
   private:
     bool Unexpected(const char* call);
 };
 
-class FakeView final : public IViewService {
+class FakeView final : public korax::test::ReservedSlotsOf<IViewService> {
   public:
     ViewCamera camera;
     bool answer = true;  // false: the host cannot report the camera
     int reads = 0;
 
-    void Reserved0() override {}
     bool GetViewCamera(ViewCamera& out) override;
 };
 

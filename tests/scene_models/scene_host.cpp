@@ -1,29 +1,24 @@
 #include "tests/scene_models/scene_host.h"
 
+#include "tests/support/reserved_slots.h"
+
 namespace scene_test {
 
 namespace {
 
-class ModelTree final : public IModelTreeService {
+class ModelTree final : public korax::test::ReservedSlotsOf<IModelTreeService> {
   public:
     explicit ModelTree(SceneHost& host) : host_(host) {}
-    void Reserved0() override {}
     bool GetOriginOffset(AcGeVector3d& offset) override {
         host_.Record("GetOriginOffset");
         offset = host_.originOffset;
         return true;
     }
-    void Reserved2() override {}
-    void Reserved3() override {}
     bool RegisterModelType(const ModelTypeRegistration*) override { return Unexpected(); }
-    void Reserved5() override {}
-    void Reserved6() override {}
     bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&,
                               CString) override {
         return Unexpected();
     }
-    void Reserved8() override {}
-    void Reserved9() override {}
     bool SetModelHidden(CString name, bool hidden, bool hostFlag) override {
         host_.Record("SetModelHidden");
         host_.modelHidden.push_back({name.Str(), hidden, hostFlag});
@@ -38,12 +33,10 @@ class ModelTree final : public IModelTreeService {
     SceneHost& host_;
 };
 
-class Screen final : public IScreenObjectService {
+class Screen final : public korax::test::ReservedSlotsOf<IScreenObjectService> {
   public:
     explicit Screen(SceneHost& host) : host_(host) {}
-    void Reserved0() override {}
     bool AddText(const TextItem&, uint32_t, const GUID&) override { return Unexpected(); }
-    void Reserved2() override {}
     bool AddPicture(const PictureItem& item, const GUID& id, double value) override {
         host_.Record("AddPicture");
         host_.pictures.push_back({item, id, value});
@@ -66,11 +59,8 @@ class Screen final : public IScreenObjectService {
     bool CreateLayer(CString, bool, int32_t) override { return Unexpected(); }
     bool GetCurrentLayer(CString&) override { return Unexpected(); }
     bool SetCurrentLayer(CString) override { return Unexpected(); }
-    void Reserved13() override {}
     bool DeleteLayer(CString) override { return Unexpected(); }
-    void Reserved15() override {}
     bool DeleteObject(const GUID&) override { return Unexpected(); }
-    void Reserved17() override {}
     bool ProjectPoint(const AcGePoint3d& world, AcGePoint3d& screen, double& depth) override {
         host_.Record("ProjectPoint");
         host_.projected.push_back(world);
@@ -79,7 +69,6 @@ class Screen final : public IScreenObjectService {
         depth = host_.depth;
         return true;
     }
-    void Reserved19() override {}
     bool SetObjectHidden(const GUID&, bool) override { return Unexpected(); }
 
   private:
@@ -90,10 +79,9 @@ class Screen final : public IScreenObjectService {
     SceneHost& host_;
 };
 
-class Scene final : public ISceneObjectService {
+class Scene final : public korax::test::ReservedSlotsOf<ISceneObjectService> {
   public:
     explicit Scene(SceneHost& host) : host_(host) {}
-    void Reserved0() override {}
     bool RenderTextImage(CString text, const LOGFONTA& font, uint32_t textColor, uint32_t backgroundColor,
                          RgbaImage& image) override {
         host_.Record("RenderTextImage");
@@ -115,38 +103,19 @@ class Scene final : public ISceneObjectService {
         return host_.materialOk;
     }
     bool UseMaterial(const GUID&) override { return Unexpected(); }
-    void Reserved5() override {}
     bool AddPolyline(const HostVector<MeshVertex>&, const GUID&) override { return Unexpected(); }
-    void Reserved7() override {}
     bool AddModel(const SceneModelNode&, const GUID&) override { return Unexpected(); }
-    void Reserved9() override {}
     bool CreateGroup(const GUID& id, bool value) override {
         host_.Record("CreateGroup");
         host_.groups.push_back({id, value});
         return host_.groupOk;
     }
-    void Reserved11() override {}
     bool SetCurrentGroup(const GUID&) override { return Unexpected(); }
     bool SetObjectTransform(const GUID&, const AcGeMatrix3d&, int32_t) override { return Unexpected(); }
-    void Reserved14() override {}
     bool DeleteObject(const GUID&) override { return Unexpected(); }
     bool DeleteGroup(const GUID&) override { return Unexpected(); }
-    void Reserved17() override {}
     bool DeleteMaterial(const GUID&) override { return Unexpected(); }
-    void Reserved19() override {}
     bool SetObjectHidden(const GUID&, bool) override { return Unexpected(); }
-    void Reserved21() override {}
-    void Reserved22() override {}
-    void Reserved23() override {}
-    void Reserved24() override {}
-    void Reserved25() override {}
-    void Reserved26() override {}
-    void Reserved27() override {}
-    void Reserved28() override {}
-    void Reserved29() override {}
-    void Reserved30() override {}
-    void Reserved31() override {}
-    void Reserved32() override {}
     bool AddModelNode(const SceneModelNode& node, const GUID& id) override {
         host_.Record("AddModelNode");
         host_.nodes.push_back({node, id});
@@ -162,32 +131,15 @@ class Scene final : public ISceneObjectService {
     SceneHost& host_;
 };
 
-class Viewport final : public IViewportService {
+class Viewport final : public korax::test::ReservedSlotsOf<IViewportService> {
   public:
     explicit Viewport(SceneHost& host) : host_(host) {}
-    void Reserved0() override {}
-    void Reserved1() override {}
-    void Reserved2() override {}
-    void Reserved3() override {}
-    void Reserved4() override {}
-    void Reserved5() override {}
-    void Reserved6() override {}
-    void Reserved7() override {}
     bool GetViewportSize(uint32_t& width, uint32_t& height) override {
         host_.Record("GetViewportSize");
         width = host_.viewWidth;
         height = host_.viewHeight;
         return true;
     }
-    void Reserved9() override {}
-    void Reserved10() override {}
-    void Reserved11() override {}
-    void Reserved12() override {}
-    void Reserved13() override {}
-    void Reserved14() override {}
-    void Reserved15() override {}
-    void Reserved16() override {}
-    void Reserved17() override {}
     bool GetViewWindow(HWND&) override {
         host_.Record("unexpected");
         return false;

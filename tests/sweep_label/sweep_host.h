@@ -9,6 +9,7 @@
 #include "platform/guid.h"
 #include "sdk/model_tree_service.h"
 #include "sdk/screen_object_service.h"
+#include "tests/support/reserved_slots.h"
 
 namespace sweep_test {
 
@@ -25,7 +26,7 @@ struct LayerCall {
     int32_t order = 0;
 };
 
-class TextScreen final : public IScreenObjectService {
+class TextScreen final : public korax::test::ReservedSlotsOf<IScreenObjectService> {
   public:
     std::vector<std::string> calls;
     std::vector<TextCall> texts;
@@ -38,9 +39,7 @@ class TextScreen final : public IScreenObjectService {
     // The text objects that exist now.
     std::vector<GUID> Shown() const;
 
-    void Reserved0() override {}
     bool AddText(const TextItem& item, uint32_t background, const GUID& id) override;
-    void Reserved2() override {}
     bool AddPicture(const PictureItem&, const GUID&, double) override;
     bool AddSceneViewPicture(const ViewCamera&, const PictureItem&, const AcGeMatrix3d&, GUID&,
                              double) override;
@@ -53,34 +52,23 @@ class TextScreen final : public IScreenObjectService {
     bool CreateLayer(CString name, bool visible, int32_t order) override;
     bool GetCurrentLayer(CString& name) override;
     bool SetCurrentLayer(CString name) override;
-    void Reserved13() override {}
     bool DeleteLayer(CString name) override;
-    void Reserved15() override {}
     bool DeleteObject(const GUID& id) override;
-    void Reserved17() override {}
     bool ProjectPoint(const AcGePoint3d&, AcGePoint3d&, double&) override;
-    void Reserved19() override {}
     bool SetObjectHidden(const GUID&, bool) override;
 
   private:
     bool Other(const char* call);
 };
 
-class PresentModelTree final : public IModelTreeService {
+class PresentModelTree final : public korax::test::ReservedSlotsOf<IModelTreeService> {
   public:
-    void Reserved0() override {}
     bool GetOriginOffset(AcGeVector3d&) override { return false; }
-    void Reserved2() override {}
-    void Reserved3() override {}
     bool RegisterModelType(const ModelTypeRegistration*) override { return false; }
-    void Reserved5() override {}
-    void Reserved6() override {}
     bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&,
                               CString) override {
         return false;
     }
-    void Reserved8() override {}
-    void Reserved9() override {}
     bool SetModelHidden(CString, bool, bool) override { return false; }
 };
 
