@@ -31,6 +31,16 @@ std::vector<NodePath> FindNamedLabelNodes(const Document& document, const std::v
     return found;
 }
 
+DocumentNode& NodeAt(Document& document, const NodePath& path) {
+    std::vector<DocumentNode>* level = &document.nodes;
+    DocumentNode* node = nullptr;
+    for (size_t index : path) {
+        node = &level->at(index);
+        level = &node->children;
+    }
+    return *node;
+}
+
 bool NameTaken(const std::vector<DocumentNode>& nodes, const std::string& name) {
     for (const DocumentNode& node : nodes) {
         if (node.name == name || NameTaken(node.children, name)) return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/document/document.h"
+#include "host/host_error.h"
 #include "host/records/label_records.h"
 
 namespace korax::host {
@@ -22,6 +23,19 @@ void FindLabelNodes(const std::vector<DocumentNode>& nodes, const std::string& n
 // given twice or one that names no such node ("no <what> node is named '<name>'").
 std::vector<NodePath> FindNamedLabelNodes(const Document& document, const std::vector<std::string>& names,
                                           RecordKind kind, const std::string& what);
+
+// The node a path leads to.
+DocumentNode& NodeAt(Document& document, const NodePath& path);
+
+// The record a label node carries in its first buffer. Throws HostError ("the node '<name>' holds
+// no <what> record") when it has none or it does not decode.
+template <class Record>
+Record DecodeNodeRecord(const DocumentNode& node, const std::string& what) {
+    Record record;
+    if (node.data.buffers.empty() || !record.SetDataFromBuffer(node.data.buffers[0]))
+        throw HostError("the node '" + node.name + "' holds no " + what + " record");
+    return record;
+}
 
 // True when a node anywhere below `nodes` has that name.
 bool NameTaken(const std::vector<DocumentNode>& nodes, const std::string& name);

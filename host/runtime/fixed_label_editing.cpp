@@ -86,11 +86,7 @@ FixedLabelEditing FixedLabelEditing::ForNodes(ReferenceHost& host, size_t docume
     const Document& doc = host.State().modelTree.Documents().at(document).document;
     editing.paths_ = FindNamedLabelNodes(doc, names, RecordKind::Fixed, "fixed label");
     for (const auto& nodePath : editing.paths_) {
-        const DocumentNode& node = editing.NodeAt(nodePath);
-        FixedLabel label;
-        if (node.data.buffers.empty() || !label.SetDataFromBuffer(node.data.buffers[0]))
-            throw HostError("the node '" + node.name + "' holds no fixed label record");
-        editing.labels_.push_back(label);
+        editing.labels_.push_back(DecodeNodeRecord<FixedLabel>(editing.NodeAt(nodePath), "fixed label"));
     }
     editing.shown_ = CombineFixedLabels(editing.labels_);
     return editing;
@@ -119,13 +115,7 @@ bool FixedLabelEditing::RunDialog(CLabelProc& proc) {
 }
 
 DocumentNode& FixedLabelEditing::NodeAt(const std::vector<size_t>& path) {
-    std::vector<DocumentNode>* level = &host_.State().modelTree.EditDocument(document_).nodes;
-    DocumentNode* node = nullptr;
-    for (size_t index : path) {
-        node = &level->at(index);
-        level = &node->children;
-    }
-    return *node;
+    return korax::host::NodeAt(host_.State().modelTree.EditDocument(document_), path);
 }
 
 std::vector<StoredLabel> FixedLabelEditing::Commit() {

@@ -95,11 +95,7 @@ SignboardEditing SignboardEditing::ForNodes(ReferenceHost& host, size_t document
     const Document& doc = host.State().modelTree.Documents().at(document).document;
     editing.paths_ = FindNamedLabelNodes(doc, names, RecordKind::Signboard, "signboard");
     for (const auto& nodePath : editing.paths_) {
-        const DocumentNode& node = editing.NodeAt(nodePath);
-        PicLabel record;
-        if (node.data.buffers.empty() || !record.SetDataFromBuffer(node.data.buffers[0]))
-            throw HostError("the node '" + node.name + "' holds no signboard record");
-        editing.records_.push_back(record);
+        editing.records_.push_back(DecodeNodeRecord<PicLabel>(editing.NodeAt(nodePath), "signboard"));
     }
     editing.confirmed_.assign(editing.records_.size(), false);
     return editing;
@@ -116,13 +112,7 @@ void SignboardEditing::RunDialogs(KORAXAppLabel::CLabelProc& proc, CWnd* parent)
 }
 
 DocumentNode& SignboardEditing::NodeAt(const std::vector<size_t>& path) {
-    std::vector<DocumentNode>* level = &host_.State().modelTree.EditDocument(document_).nodes;
-    DocumentNode* node = nullptr;
-    for (size_t index : path) {
-        node = &level->at(index);
-        level = &node->children;
-    }
-    return *node;
+    return korax::host::NodeAt(host_.State().modelTree.EditDocument(document_), path);
 }
 
 std::vector<StoredSignboard> SignboardEditing::Commit() {
