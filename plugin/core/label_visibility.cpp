@@ -5,6 +5,7 @@
 #include "plugin/core/listener.h"
 #include "plugin/core/singletons.h"
 #include "plugin/scene/label_update.h"
+#include "plugin/scene/other_labels_option.h"
 #include "plugin/settings/settings_store.h"
 
 namespace KORAXAppLabel {
@@ -141,7 +142,7 @@ void ToggleLabelModels(const CString& part) {
         const GUID id = model.objectId;
         host.p5->SetObjectHidden(id, model.hidden);
     }
-    UpdateLabelModels(GetLabelRegistry());
+    UpdateLabelModelsByOption(GetListener(), GetLabelRegistry());
 }
 
 void HideConfiguredLabelModels() {
@@ -171,7 +172,8 @@ bool ApplyOtherLabelsHidden(bool hidden) {
     LabelRegistry& registry = GetLabelRegistry();
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
         const LabelModel model = registry.labelModels[i];
-        host.p5->SetObjectHidden(model.objectId, !hidden);
+        // The option hides the labels it switches off (shown while it shows them).
+        host.p5->SetObjectHidden(model.objectId, hidden);
         if (model.kind == 0 && host.p1) host.p1->SetModelHidden(model.nodeName, hidden, true);
     }
     return true;

@@ -20,6 +20,7 @@
 #include "plugin/records/data_file.h"
 #include "plugin/scene/fixed_label_model.h"
 #include "plugin/scene/label_update.h"
+#include "plugin/scene/other_labels_option.h"
 #include "plugin/scene/signboard_model.h"
 #include "resource-manager/db_resource.h"
 
@@ -180,7 +181,7 @@ bool ReloadLabels(CListener& listener, bool pending) {
     if (!registry.hoverList.empty()) registry.SortHoverList();
 
     UpdateNorthArrow(listener, true);
-    if (listener.otherLabelMode && !listener.otherLabelsHidden) UpdateLabelModels(registry);
+    if (listener.otherLabelMode) UpdateLabelModelsByOption(listener, registry);
     RebuildViewportMap(GetViewportMapState());
 
     host.p4->SetCurrentLayer(currentLayer);

@@ -7,6 +7,7 @@
 #include "plugin/core/label_registry.h"
 #include "plugin/core/listener.h"
 #include "plugin/core/singletons.h"
+#include "plugin/overlays/pointer_ground.h"
 
 namespace KORAXAppLabel {
 
@@ -65,12 +66,11 @@ bool UpdateSweepLabel(CListener& listener, bool force) {
     state.lastPointerTime = now;
     if (AnyMouseButtonDown()) return HideSweepText();
 
-    POINT client = pointer;
-    if (!ScreenToClient(metrics.mainWindow, client)) return false;
-    // A collapsed client area has no place for a pointer to rest on.
-    if (metrics.clientWidth <= 0 || metrics.clientHeight <= 0) return false;
-    const double fx = static_cast<double>(client.x) / metrics.clientWidth;
-    const double fy = static_cast<double>(client.y) / metrics.clientHeight;
+    // The hover rectangles are fractions of the 3D view, so the pointer is measured in the view.
+    double fx = 0.0;
+    double fy = 0.0;
+    uint32_t viewHeight = 0;
+    if (!ReadPointerViewFractions(GetHostInterfaceTable(), fx, fy, &viewHeight)) return false;
 
     CString text;
     double z = 0.0;
@@ -81,7 +81,7 @@ bool UpdateSweepLabel(CListener& listener, bool force) {
     if (text.IsEmpty() && !GetHostInterfaceTable().p4) return false;
 
     // Two pixels below the middle of the pointer picture.
-    const double below = static_cast<double>(metrics.cursorHeight / 2 + 2) / metrics.clientHeight;
+    const double below = static_cast<double>(metrics.cursorHeight / 2 + 2) / viewHeight;
     ShowSweepText(text, AcGePoint3d(fx, fy + below, z));
     listener.hoverCheckPending = false;
     return true;

@@ -1,0 +1,31 @@
+#include "plugin/scene/other_labels_option.h"
+
+#include "plugin/core/host_table.h"
+#include "plugin/core/label_registry.h"
+#include "plugin/core/listener.h"
+#include "plugin/scene/label_update.h"
+
+namespace KORAXAppLabel {
+
+void HideLabelModelsByOption(LabelRegistry& registry) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (!host.p5) return;
+    // Indexed with the count re-read: a host call may deliver messages that change the models.
+    for (size_t i = 0; i < registry.labelModels.size(); ++i) {
+        const GUID id = registry.labelModels[i].objectId;
+        const bool fixed = registry.labelModels[i].kind == 0;
+        const CString nodeName = registry.labelModels[i].nodeName;
+        host.p5->SetObjectHidden(id, true);
+        if (fixed && host.p1) host.p1->SetModelHidden(nodeName, true, true);
+    }
+}
+
+void UpdateLabelModelsByOption(const CListener& listener, LabelRegistry& registry) {
+    if (listener.otherLabelsHidden) {
+        HideLabelModelsByOption(registry);
+    } else {
+        UpdateLabelModels(registry);
+    }
+}
+
+}  // namespace KORAXAppLabel
