@@ -9,6 +9,7 @@
 #include "plugin/core/label_visibility.h"
 #include "plugin/core/reload.h"
 #include "plugin/core/singletons.h"
+#include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/sweep_label.h"
 #include "plugin/overlays/view_position.h"
@@ -81,6 +82,7 @@ bool CListener::OnMessage(const HostMessage* message) {
                 RefreshView(*this);
             }
             UpdateSweepLabel(*this, false);
+            AdvanceLabelFades();
             UpdateClientSize();
             const HostWindowMetrics& metrics = GetHostWindowMetrics();
             if (metrics.clientWidth != lastClientWidth || metrics.clientHeight != lastClientHeight) {

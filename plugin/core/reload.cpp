@@ -13,6 +13,8 @@
 #include "plugin/core/listener.h"
 #include "plugin/core/singletons.h"
 #include "plugin/overlays/distance_readout.h"
+#include "plugin/overlays/label_readability.h"
+#include "plugin/overlays/label_readability_notes.h"
 #include "plugin/overlays/label_screen_refresh.h"
 #include "plugin/overlays/north_arrow.h"
 #include "plugin/overlays/view_position.h"
@@ -179,6 +181,7 @@ bool ReloadLabels(CListener& listener, bool pending) {
     RebuildLayer(*host.p4, kSignboardLayer, kSignboardLayerOrder);
     BuildSignboards(listener, registry);
     if (!registry.hoverList.empty()) registry.SortHoverList();
+    if (!listener.otherLabelMode) RefreshPlacedLabelsForReadability(listener.otherLabelsHidden);
 
     UpdateNorthArrow(listener, true);
     if (listener.otherLabelMode) UpdateLabelModelsByOption(listener, registry);
@@ -200,10 +203,12 @@ bool RefreshView(CListener& listener) {
 
     LabelRegistry& registry = GetLabelRegistry();
     HoverIndex hoverIndex;
+    BeginLabelFrame(LabelFrameMode::Screen);
     // Indexed with the count re-read: a host call may deliver messages that rebuild the labels.
     for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
         RefreshLabelPlacement(registry.placedLabels[i], listener.otherLabelsHidden, hoverIndex);
     }
+    FinishLabelFrame();
 
     const bool force = firstRefreshPass;
     UpdateNorthArrow(listener, force);

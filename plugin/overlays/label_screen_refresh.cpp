@@ -2,6 +2,7 @@
 
 #include "plugin/core/host_table.h"
 #include "plugin/core/singletons.h"
+#include "plugin/overlays/label_readability_notes.h"
 #include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {
@@ -74,6 +75,7 @@ bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden, HoverIn
     item.mode = mode;
     if (kind != 0 && kind != 1) return false;
     if (!host.p4->MovePicture(objectId, item)) return false;
+    if (LabelFrameCollecting()) NoteLabelOnScreen(ScreenLabelOnScreen(record, screen, depth, hidden));
     if (kind == 0) return true;
 
     // Looked up only now: the host calls above may have rebuilt the hover list.

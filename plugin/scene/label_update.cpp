@@ -5,6 +5,8 @@
 #include "plugin/core/host_metrics.h"
 #include "plugin/core/host_table.h"
 #include "plugin/core/label_registry.h"
+#include "plugin/overlays/label_readability.h"
+#include "plugin/overlays/label_readability_notes.h"
 #include "plugin/records/scene_model.h"
 
 namespace KORAXAppLabel {
@@ -85,6 +87,7 @@ bool UpdateLabelModels(LabelRegistry& registry) {
     if (!host.p1 || !host.p2 || !host.p4 || !host.p5) return false;
     AcGeVector3d offset;
     host.p1->GetOriginOffset(offset);
+    BeginLabelFrame(LabelFrameMode::Model);
 
     // Indexed with the count re-read on every pass: a host call may deliver messages that change
     // the models.
@@ -99,7 +102,9 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         double depth = 0.0;
         if (!host.p4->ProjectPoint(anchor, screen, depth)) return false;
         if (i >= registry.labelModels.size()) break;
-        if (!ApplyDistanceRule(host, model, registry.labelModels[i].nodeName, depth)) continue;
+        const bool inReach = ApplyDistanceRule(host, model, registry.labelModels[i].nodeName, depth);
+        NoteLabelOnScreen(ModelLabelOnScreen(registry.labelModels[i], i, screen, depth, inReach));
+        if (!inReach) continue;
 
         AcGeMatrix3d rotation;
         const bool turned = BillboardRotation(camera, rotation);
@@ -119,6 +124,7 @@ bool UpdateLabelModels(LabelRegistry& registry) {
             RebuildSignboardNode(*entry, placement);
         }
     }
+    FinishLabelFrame();
     return true;
 }
 
