@@ -107,4 +107,19 @@ const char* SceneObjectKindName(SceneObjectKind kind) {
     return "model";
 }
 
+const MeshVertex* MeshVertexAt(const SceneMesh& mesh, uint64_t index) {
+    const uint64_t capacity = mesh.vertexChunkCapacity;
+    if (capacity == 0) {
+        for (const auto& chunk : mesh.vertexChunks) {
+            if (index < chunk.size()) return &chunk[index];
+            index -= chunk.size();
+        }
+        return nullptr;
+    }
+    const uint64_t chunk = index / capacity;
+    const uint64_t offset = index % capacity;
+    if (chunk >= mesh.vertexChunks.size() || offset >= mesh.vertexChunks[chunk].size()) return nullptr;
+    return &mesh.vertexChunks[chunk][offset];
+}
+
 }  // namespace korax::host

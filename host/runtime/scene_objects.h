@@ -33,6 +33,7 @@ struct SceneObject {
     HostVector<MeshVertex> vertices;  // polylines
     AcGeMatrix3d transform;           // identity until replaced
     bool hidden = false;
+    double opacity = 1.0;  // set through the appearance service
     uint64_t sequence = 0;
 };
 
@@ -83,5 +84,8 @@ class SceneObjects {
 };
 
 const char* SceneObjectKindName(SceneObjectKind kind);
+
+// The vertex at a mesh-wide index, as the host addresses chunked meshes; null beyond the mesh.
+const MeshVertex* MeshVertexAt(const SceneMesh& mesh, uint64_t index);
 
 }  // namespace korax::host
