@@ -3,6 +3,7 @@
 #include "plugin/core/host_table.h"
 #include "plugin/core/singletons.h"
 #include "plugin/overlays/sweep_label.h"
+#include "plugin/scene/text_halo.h"
 #include "plugin/settings/cached_settings.h"
 #include "sdk/scene_records.h"
 
@@ -72,7 +73,8 @@ bool CreateSweepText(const CString& text, const AcGePoint3d& position) {
     item.value2 = 0;
     item.mode = 0;
     item.flag = 0;
-    host.p4->AddText(item, colors.background, GetSweepLabelState().labelId);
+    const GUID id = GetSweepLabelState().labelId;
+    if (host.p4->AddText(item, colors.background, id)) OutlineHostText(id);
     return true;
 }
 

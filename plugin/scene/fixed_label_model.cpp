@@ -8,6 +8,7 @@
 #include "plugin/core/singletons.h"
 #include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/scene/label_text_style.h"
+#include "plugin/scene/text_halo.h"
 #include "sdk/entry.h"
 #include "sdk/label_records.h"
 #include "sdk/screen_records.h"
@@ -25,7 +26,9 @@ bool RenderLabelText(ISceneObjectService& scene, const CString& text, const Labe
         return false;
     }
     // A picture without pixels would give the label an undefined width.
-    return image.width != 0 && image.height != 0;
+    if (image.width == 0 || image.height == 0) return false;
+    AddLabelHalo(image);
+    return true;
 }
 
 }  // namespace
