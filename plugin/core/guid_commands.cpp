@@ -10,6 +10,7 @@
 #include "plugin/core/label_visibility.h"
 #include "plugin/core/listener.h"
 #include "plugin/core/singletons.h"
+#include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/optional_services.h"
 #include "plugin/overlays/pointer_ground.h"
 #include "plugin/scene/label_update.h"
@@ -87,7 +88,9 @@ CString SignboardUnderPointer() {
     if (!ReadPointerViewFractions(GetHostInterfaceTable(), x, y)) return {};
     for (const HoverEntry& entry : GetLabelRegistry().hoverList) {
         if (entry.hidden) continue;
-        if (entry.minX <= x && x <= entry.maxX && entry.minY <= y && y <= entry.maxY) return entry.name;
+        if (entry.minX <= x && x <= entry.maxX && entry.minY <= y && y <= entry.maxY &&
+            !IsSignboardDrawnFaint(entry.objectId))
+            return entry.name;
     }
     return {};
 }

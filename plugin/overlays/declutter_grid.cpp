@@ -8,9 +8,11 @@ namespace KORAXAppLabel {
 
 namespace {
 
-// An order-preserving 63-bit key of a depth: nearer first, NaN last.
+constexpr int kIndexBits = 31;
+
+// An order-preserving 32-bit key of a depth: nearer first, NaN last.
 uint64_t DepthKey(double depth) {
-    if (std::isnan(depth)) return (uint64_t{1} << 63) - 1;
+    if (std::isnan(depth)) return 0xFFFFFFFFu;
     const float value = static_cast<float>(depth);
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -31,12 +33,12 @@ bool Apart(const ScreenRect& a, const ScreenRect& b) {
 
 bool DeclutterGrid::Cells(const ScreenRect& rect, int& c0, int& r0, int& c1, int& r1) const {
     if (!(rect.maxX > rect.minX) || !(rect.maxY > rect.minY)) return false;
-    const auto cell = [](double at, int count) {
-        const double index = std::floor(at / kDeclutterCellPixels);
+    const auto cell = [this](double at, int count) {
+        const double index = std::floor(at / cellPixels_);
         return static_cast<int>(std::clamp(index, 0.0, static_cast<double>(count - 1)));
     };
     if (rect.maxX <= 0.0 || rect.maxY <= 0.0) return false;
-    if (rect.minX >= columns_ * kDeclutterCellPixels || rect.minY >= rows_ * kDeclutterCellPixels) return false;
+    if (rect.minX >= columns_ * cellPixels_ || rect.minY >= rows_ * cellPixels_) return false;
     c0 = cell(rect.minX, columns_);
     c1 = cell(rect.maxX, columns_);
     r0 = cell(rect.minY, rows_);
@@ -68,31 +70,34 @@ void DeclutterGrid::Run(const std::vector<DeclutterCandidate>& candidates, const
     keep.assign(candidates.size(), 1);
     const double width = std::isfinite(viewWidth) ? std::clamp(viewWidth, 1.0, 65536.0) : 1.0;
     const double height = std::isfinite(viewHeight) ? std::clamp(viewHeight, 1.0, 65536.0) : 1.0;
-    columns_ = static_cast<int>(std::ceil(width / kDeclutterCellPixels));
-    rows_ = static_cast<int>(std::ceil(height / kDeclutterCellPixels));
+    const double perLabel = std::sqrt(width * height / static_cast<double>(std::max<size_t>(candidates.size(), 1)));
+    cellPixels_ = std::clamp(perLabel, kSmallestCellPixels, kLargestCellPixels);
+    columns_ = static_cast<int>(std::ceil(width / cellPixels_));
+    rows_ = static_cast<int>(std::ceil(height / cellPixels_));
     cells_.resize(size_t(columns_) * rows_);
     for (auto& cell : cells_) cell.clear();
     placed_.clear();
     for (const ScreenRect& rect : taken) Insert(rect);
 
     // Priority: kind (signboards first), then depth (a shown label a little nearer), then the
-    // document order, which the index breaks ties with since the sort is stable.
+    // document order: the index in the key's low bits breaks ties, so every key is unique.
     order_.clear();
     order_.reserve(candidates.size());
-    for (uint32_t i = 0; i < candidates.size(); ++i) {
+    const size_t count = std::min<size_t>(candidates.size(), size_t{1} << kIndexBits);
+    for (size_t i = 0; i < count; ++i) {
         const DeclutterCandidate& c = candidates[i];
         const double depth = c.wasShown ? c.depth * kShownDepthShare : c.depth;
-        const uint64_t kindBit = c.kind == 1 ? 0 : uint64_t{1} << 40;
-        order_.push_back({kindBit | DepthKey(depth), i});
+        const uint64_t kindBit = c.kind == 1 ? 0 : uint64_t{1} << 63;
+        order_.push_back(kindBit | DepthKey(depth) << kIndexBits | i);
     }
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](const Ranked& a, const Ranked& b) { return a.key < b.key; });
+    std::sort(order_.begin(), order_.end());
 
-    for (const Ranked& ranked : order_) {
-        const DeclutterCandidate& c = candidates[ranked.index];
+    for (const uint64_t key : order_) {
+        const size_t index = key & ((uint64_t{1} << kIndexBits) - 1);
+        const DeclutterCandidate& c = candidates[index];
         const ScreenRect probe = Grown(c.rect, c.wasShown ? -kHysteresisPixels : kHysteresisPixels);
         if (Overlaps(probe)) {
-            keep[ranked.index] = 0;
+            keep[index] = 0;
             continue;
         }
         Insert(c.rect);

@@ -17,7 +17,10 @@ namespace KORAXAppLabel {
 
 inline constexpr double kHysteresisPixels = 3.0;
 inline constexpr double kShownDepthShare = 0.97;
-inline constexpr double kDeclutterCellPixels = 64.0;
+// Cells are about as many as the labels (so a cell holds a few rectangles however dense the
+// labels are), within these sides.
+inline constexpr double kSmallestCellPixels = 8.0;
+inline constexpr double kLargestCellPixels = 128.0;
 
 // A rectangle in view pixels, x from the left edge and y from the top edge.
 struct ScreenRect {
@@ -47,15 +50,12 @@ class DeclutterGrid {
     void Insert(const ScreenRect& rect);
     bool Cells(const ScreenRect& rect, int& c0, int& r0, int& c1, int& r1) const;
 
+    double cellPixels_ = kLargestCellPixels;
     int columns_ = 0;
     int rows_ = 0;
     std::vector<std::vector<uint32_t>> cells_;  // indices into placed_
     std::vector<ScreenRect> placed_;
-    struct Ranked {
-        uint64_t key;
-        uint32_t index;
-    };
-    std::vector<Ranked> order_;
+    std::vector<uint64_t> order_;  // priority key with the candidate's index in its low bits
 };
 
 }  // namespace KORAXAppLabel

@@ -222,17 +222,6 @@ bool Apply(ReadabilityState& state, LabelFrameMode mode, ModeFrames& frames) {
     return underWay;
 }
 
-// Screen mode: a signboard drawn too faint to be seen is no hover target.
-void HideFaintSignboards(const ModeFrames& frames) {
-    std::vector<GUID> faint;
-    for (size_t i = 0; i < frames.labels.size(); ++i)
-        if (frames.labels[i].kind == 1 && frames.hoverHidden[i]) faint.push_back(frames.labels[i].objectId);
-    if (faint.empty()) return;
-    std::sort(faint.begin(), faint.end());
-    for (HoverEntry& entry : GetLabelRegistry().hoverList)
-        if (std::binary_search(faint.begin(), faint.end(), entry.objectId)) entry.hidden = true;
-}
-
 void Run(ReadabilityState& state, LabelFrameMode mode, bool decide) {
     ModeFrames& frames = Frames(state, mode);
     const bool work = HasWork(state.settings);
@@ -244,11 +233,7 @@ void Run(ReadabilityState& state, LabelFrameMode mode, bool decide) {
         frames.hoverHidden.assign(frames.labels.size(), 0);
         state.fading = false;
     }
-    if (mode == LabelFrameMode::Model) {
-        RebuildModelHoverList(GetLabelRegistry(), frames.labels, frames.hoverHidden);
-    } else if (work) {
-        HideFaintSignboards(frames);
-    }
+    if (mode == LabelFrameMode::Model) RebuildModelHoverList(GetLabelRegistry(), frames.labels, frames.hoverHidden);
 }
 
 }  // namespace
@@ -298,6 +283,14 @@ void AdvanceLabelFades() {
     if (!state.fading || state.collecting) return;
     state.settings = ReadReadabilitySettings();
     Run(state, state.fadingMode, false);
+}
+
+bool IsSignboardDrawnFaint(const GUID& objectId) {
+    const ModeFrames& frames = State().screen;
+    for (size_t i = 0; i < frames.labels.size() && i < frames.hoverHidden.size(); ++i) {
+        if (frames.labels[i].objectId == objectId) return frames.hoverHidden[i] != 0;
+    }
+    return false;
 }
 
 void ForgetLabelFades() {

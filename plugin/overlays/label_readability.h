@@ -59,6 +59,11 @@ void FinishLabelFrame();
 // One more step of the fades in progress, from the last frame (no projection). Cheap when none.
 void AdvanceLabelFades();
 
+// Screen mode: true when the signboard with that object id is drawn too faint to be seen
+// (decluttered, or outside its distance window), so it is no hover target. Walks the last frame:
+// it is asked only when the pointer has come to rest.
+bool IsSignboardDrawnFaint(const GUID& objectId);
+
 // Forgets every label's fade state (the labels were rebuilt).
 void ForgetLabelFades();
 

@@ -7,6 +7,7 @@
 #include "plugin/core/label_registry.h"
 #include "plugin/core/listener.h"
 #include "plugin/core/singletons.h"
+#include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/pointer_ground.h"
 
 namespace KORAXAppLabel {
@@ -27,7 +28,9 @@ bool AnyMouseButtonDown() {
 const HoverEntry* FindHoverEntry(const LabelRegistry& registry, double x, double y) {
     for (const HoverEntry& entry : registry.hoverList) {
         if (entry.hidden) continue;
-        if (entry.minX <= x && x <= entry.maxX && entry.minY <= y && y <= entry.maxY) return &entry;
+        if (entry.minX <= x && x <= entry.maxX && entry.minY <= y && y <= entry.maxY &&
+            !IsSignboardDrawnFaint(entry.objectId))
+            return &entry;
     }
     return nullptr;
 }
