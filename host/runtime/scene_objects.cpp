@@ -79,6 +79,11 @@ SceneObject* SceneObjects::Find(const GUID& id) {
     return found == objects_.end() ? nullptr : &found->second;
 }
 
+const SceneObject* SceneObjects::Find(const GUID& id) const {
+    const auto found = objects_.find(id);
+    return found == objects_.end() ? nullptr : &found->second;
+}
+
 std::vector<const SceneGroup*> SceneObjects::GroupsInOrder() const {
     std::vector<const SceneGroup*> ordered;
     for (const auto& [id, group] : groups_) ordered.push_back(&group);

@@ -59,6 +59,7 @@ class SceneObjects {
     bool Add(SceneObject object);
     bool Delete(const GUID& id);
     SceneObject* Find(const GUID& id);
+    const SceneObject* Find(const GUID& id) const;
 
     bool HasTexture(const GUID& id) const { return textures_.count(id) != 0; }
     const std::map<GUID, SceneTexture>& Textures() const { return textures_; }

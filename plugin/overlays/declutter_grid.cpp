@@ -86,7 +86,7 @@ void DeclutterGrid::Run(const std::vector<DeclutterCandidate>& candidates, const
     const size_t count = std::min<size_t>(candidates.size(), size_t{1} << kIndexBits);
     for (size_t i = 0; i < count; ++i) {
         const DeclutterCandidate& c = candidates[i];
-        const double depth = c.wasShown ? c.depth * kShownDepthShare : c.depth;
+        const double depth = c.before == DeclutterCandidate::Before::Shown ? c.depth * kShownDepthShare : c.depth;
         const uint64_t kindBit = c.kind == 1 ? 0 : uint64_t{1} << 63;
         order_.push_back(kindBit | DepthKey(depth) << kIndexBits | i);
     }
@@ -95,7 +95,10 @@ void DeclutterGrid::Run(const std::vector<DeclutterCandidate>& candidates, const
     for (const uint64_t key : order_) {
         const size_t index = key & ((uint64_t{1} << kIndexBits) - 1);
         const DeclutterCandidate& c = candidates[index];
-        const ScreenRect probe = Grown(c.rect, c.wasShown ? -kHysteresisPixels : kHysteresisPixels);
+        const double margin = c.before == DeclutterCandidate::Before::Shown    ? -kHysteresisPixels
+                              : c.before == DeclutterCandidate::Before::Hidden ? kHysteresisPixels
+                                                                                : 0.0;
+        const ScreenRect probe = Grown(c.rect, margin);
         if (Overlaps(probe)) {
             keep[index] = 0;
             continue;

@@ -149,7 +149,9 @@ void Decide(ReadabilityState& state, ModeFrames& frames, double width, double he
             fade.wasShown = false;
             continue;
         }
-        state.candidates.push_back({rect, label.kind, label.depth, !fade.known || fade.wasShown});
+        using Before = DeclutterCandidate::Before;
+        const Before before = !fade.known ? Before::New : fade.wasShown ? Before::Shown : Before::Hidden;
+        state.candidates.push_back({rect, label.kind, label.depth, before});
         state.candidateLabel.push_back(i);
     }
     OverlaySpace(width, height, state.taken);
