@@ -8,7 +8,8 @@
 //
 // Hysteresis, so that a camera move of a pixel changes nothing: a label that was shown competes as
 // if it were a little nearer (kShownDepthShare) and keeps its place until the overlap exceeds
-// kHysteresisPixels; a hidden one returns only when it is clear by that margin.
+// kHysteresisPixels; a hidden one returns only when it is clear by that margin. A label seen for
+// the first time is compared as it is.
 
 #include <cstdint>
 #include <vector>
@@ -34,7 +35,7 @@ struct DeclutterCandidate {
     ScreenRect rect;
     int32_t kind = 0;  // 1 signboard (first), 0 fixed label
     double depth = 0.0;
-    bool wasShown = true;
+    enum class Before { New, Shown, Hidden } before = Before::New;  // in the previous run
 };
 
 class DeclutterGrid {
