@@ -66,30 +66,13 @@ TEST_P(EveryMode, WithoutTheSettingEveryLabelShowsAsPlaced) {
     EXPECT_EQ(Opacity("远 far"), 1.0);
 }
 
-// The height in pixels of a label's text picture, as the host renders it in the plug-in's
-// default label font.
-double LabelTextHeight(host::ReferenceHost& host, const std::string& text) {
-    LOGFONTA font{};
-    font.lfHeight = -25;
-    font.lfWidth = 10;
-    font.lfWeight = 500;
-    font.lfCharSet = 134;
-    font.lfOutPrecision = 3;
-    font.lfClipPrecision = 2;
-    font.lfQuality = 2;
-    font.lfPitchAndFamily = 2;
-    RgbaImage image;
-    EXPECT_TRUE(host.State().renderText(CString::FromUtf8(text), font, 0xFFFFFFFF, 0, image));
-    return image.height;
-}
-
 TEST_P(EveryMode, AOnePixelCameraMoveChangesNoLabelsShownState) {
     Start("DeclutterLabels=1\r\n", ThreeD());
     // Pairs of a near label and one twice as far standing just above it on screen, their
     // rectangles from 1.25 pixels apart to 1.25 pixels overlapping: whatever the rounding, some
     // pair sits on the edge, where a camera move of a pixel shifts the far label by half a pixel
     // against the near one.
-    const double height = LabelTextHeight(*host, "甲");
+    const double height = RenderLabelText(*host, "甲").height;
     const double focal = 300.0 / std::tan(std::acos(-1.0) / 8.0);  // pixels at depth 1
     host::Document document;
     for (int i = 0; i < 11; ++i) {

@@ -48,6 +48,21 @@ ViewCamera LookingAt(const AcGePoint3d& eye, const AcGePoint3d& target) {
     return camera;
 }
 
+RgbaImage RenderLabelText(host::ReferenceHost& host, const std::string& text) {
+    LOGFONTA font{};
+    font.lfHeight = -25;
+    font.lfWidth = 10;
+    font.lfWeight = 500;
+    font.lfCharSet = 134;
+    font.lfOutPrecision = 3;
+    font.lfClipPrecision = 2;
+    font.lfQuality = 2;
+    font.lfPitchAndFamily = 2;
+    RgbaImage image;
+    EXPECT_TRUE(host.State().renderText(CString::FromUtf8(text), font, 0xFFFFFFFF, 0, image));
+    return image;
+}
+
 void ReadabilityHost::TearDown() {
     if (host) host->UnloadPlugin();
     host.reset();

@@ -25,6 +25,9 @@ host::DocumentNode SignNode(const std::string& name, double x, double y, double 
 
 ViewCamera LookingAt(const AcGePoint3d& eye, const AcGePoint3d& target);
 
+// A label's text picture as the host renders it in the plug-in's default label font.
+RgbaImage RenderLabelText(host::ReferenceHost& host, const std::string& text);
+
 class ReadabilityHost : public ::testing::Test {
   protected:
     void TearDown() override;
