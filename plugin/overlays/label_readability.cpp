@@ -47,6 +47,9 @@ struct ModeFrames {
     std::vector<uint8_t> hoverHidden;
     uint32_t lastTick = 0;
     bool ticked = false;
+    // Some label is drawn weaker or hidden: when the settings are switched off, the next frame
+    // shows it fully again.
+    bool weakened = false;
 };
 
 struct ReadabilityState {
@@ -211,9 +214,11 @@ bool Apply(ReadabilityState& state, LabelFrameMode mode, ModeFrames& frames) {
                 appearance->SetObjectOpacity(label.objectId, opacity);
                 fade.applied = opacity;
             }
+            if (fade.applied != 1.0) frames.weakened = true;
             continue;
         }
         const bool hide = opacity < 0.5;
+        if (hide) frames.weakened = true;
         if (hide) {
             HideOutOfView(host, mode, label);
         } else if (fade.fallbackHidden && mode == LabelFrameMode::Model && host.p5) {
@@ -222,6 +227,19 @@ bool Apply(ReadabilityState& state, LabelFrameMode mode, ModeFrames& frames) {
         fade.fallbackHidden = hide;
     }
     return underWay;
+}
+
+// The settings were switched off: every label its pass shows is drawn fully again.
+void Restore(LabelFrameMode mode, ModeFrames& frames) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    ILabelAppearanceService* appearance = GetLabelAppearanceService();
+    for (size_t i = 0; i < frames.labels.size(); ++i) {
+        LabelFade& fade = frames.fades[i];
+        if (appearance && fade.applied != 1.0) appearance->SetObjectOpacity(frames.labels[i].objectId, 1.0);
+        if (fade.fallbackHidden && mode == LabelFrameMode::Model && host.p5 && frames.labels[i].shown)
+            host.p5->SetObjectHidden(frames.labels[i].objectId, false);
+        fade = LabelFade{frames.labels[i].objectId};
+    }
 }
 
 void Run(ReadabilityState& state, LabelFrameMode mode, bool decide) {
@@ -234,6 +252,8 @@ void Run(ReadabilityState& state, LabelFrameMode mode, bool decide) {
     } else {
         frames.hoverHidden.assign(frames.labels.size(), 0);
         state.fading = false;
+        if (frames.weakened) Restore(mode, frames);
+        frames.weakened = false;
     }
     if (mode == LabelFrameMode::Model) RebuildModelHoverList(GetLabelRegistry(), frames.labels, frames.hoverHidden);
 }
@@ -244,7 +264,7 @@ bool BeginLabelFrame(LabelFrameMode mode) {
     ReadabilityState& state = State();
     state.settings = ReadReadabilitySettings();
     // The 3D frame always runs: it keeps the hover list of the signboard models.
-    state.collecting = mode == LabelFrameMode::Model || HasWork(state.settings);
+    state.collecting = mode == LabelFrameMode::Model || HasWork(state.settings) || Frames(state, mode).weakened;
     state.mode = mode;
     if (state.collecting) {
         Frames(state, mode).labels.clear();

@@ -46,6 +46,13 @@ TEST_P(EveryMode, OverlappingLabelsKeepTheOneOfHigherPriority) {
     EXPECT_EQ(Showing(), expected);
     EXPECT_EQ(Opacity("近 near"), 0.0);
     EXPECT_EQ(Opacity("旁 apart"), 1.0);
+
+    // Switched off, the next pass shows every label fully again.
+    ASSERT_TRUE(host->SetOption("Options", "DeclutterLabels", "0", {}));
+    host->AdvanceClock(2000);
+    host->SetCamera(LookingAt({0.0, -100.0, 0.0}, {0.0, 0.0, 0.0}));
+    for (const auto& [name, showing] : Showing()) EXPECT_EQ(showing, LabelShowing::Placed) << name;
+    EXPECT_EQ(Opacity("近 near"), 1.0);
 }
 
 TEST_P(EveryMode, AmongFixedLabelsTheNearerAndThenTheEarlierWins) {
