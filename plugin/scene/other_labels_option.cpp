@@ -3,6 +3,7 @@
 #include "plugin/core/host_table.h"
 #include "plugin/core/label_registry.h"
 #include "plugin/core/listener.h"
+#include "plugin/overlays/hover_order.h"
 #include "plugin/scene/label_update.h"
 
 namespace KORAXAppLabel {
@@ -10,6 +11,9 @@ namespace KORAXAppLabel {
 void HideLabelModelsByOption(LabelRegistry& registry) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p5) return;
+    // Hidden signboards are no hover targets: the three-dimensional hover list goes with them.
+    registry.ClearHoverList();
+    NoteHoverListRebuilt();
     // Indexed with the count re-read: a host call may deliver messages that change the models.
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
         const GUID id = registry.labelModels[i].objectId;

@@ -9,8 +9,9 @@ namespace KORAXAppLabel {
 class CListener;
 class LabelRegistry;
 
-// Hides every label model (its scene object; for a fixed label also its named model). Does nothing
-// without host interface p5; the named models need p1.
+// Hides every label model (its scene object; for a fixed label also its named model) and empties
+// the hover list of the signboard models. Does nothing without host interface p5; the named models
+// need p1.
 void HideLabelModelsByOption(LabelRegistry& registry);
 
 // The three-dimensional update when the option shows the labels; else HideLabelModelsByOption.
