@@ -129,9 +129,12 @@ TEST_F(ReadabilityHost, TheOtherLabelsOptionHidesThreeDimensionalLabels) {
     document.nodes.push_back(SignNode("牌 sign", 10.0, 0.0, 0.0, ""));
     Open(std::move(document));
     for (const auto& [name, showing] : Showing()) EXPECT_EQ(showing, host::LabelShowing::HiddenBySwitch) << name;
+    host->Environment().SetPointerInView(PixelOf({10.0, 0.0, 1.5}));
+    EXPECT_EQ(SignboardUnderPointer(), "") << "a hidden signboard is no hover target";
 
     ASSERT_TRUE(host->SetOption("Options", "ShowOtherLabel", "1", {0x6000002a}));
     for (const auto& [name, showing] : Showing()) EXPECT_EQ(showing, host::LabelShowing::Placed) << name;
+    EXPECT_EQ(SignboardUnderPointer(), "牌 sign");
     ASSERT_TRUE(host->SetOption("Options", "ShowOtherLabel", "0", {0x6000002a}));
     for (const auto& [name, showing] : Showing()) EXPECT_EQ(showing, host::LabelShowing::HiddenBySwitch) << name;
 }
