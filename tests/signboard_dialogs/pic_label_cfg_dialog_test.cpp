@@ -434,8 +434,8 @@ TEST_F(CfgDialogTest, SnapshotWithAPicturePreviewed) {
     });
     PicLabel record = Record(picture, 16.0, 25.6);
     CString name = u"标识牌";
-    Play(R"([{"snapshot": "/tmp/sbdialogs_cfg_preview.png"}, {"click": 3040},
-            {"snapshot": "/tmp/sbdialogs_cfg_fullview.png"}, {"escape": true}])",
+    Play(R"([{"snapshot": ")" + Native() + R"(/sbdialogs_cfg_preview.png"}, {"click": 3040},
+            {"snapshot": ")" + Native() + R"(/sbdialogs_cfg_fullview.png"}, {"escape": true}])",
          [&] { ShowPicLabelCfg(nullptr, name, record, true, true); });
     EXPECT_TRUE(Script().Errors().empty());
     EXPECT_EQ(Script().SnapshotsWritten().size(), 2u);
