@@ -138,8 +138,10 @@ void CDlgLabelFixed::OnPick() {
 
 void CDlgLabelFixed::OnOK() {
     UpdateData(true);
-    const std::pair<const CString*, int> required[] = {
-        {&m_xText, IDC_POSITION_X}, {&m_yText, IDC_POSITION_Y}, {&m_zText, IDC_POSITION_Z}, {&m_labelText, IDC_LABEL_TEXT}};
+    const std::pair<const CString*, int> required[] = {{&m_xText, IDC_POSITION_X},
+                                                       {&m_yText, IDC_POSITION_Y},
+                                                       {&m_zText, IDC_POSITION_Z},
+                                                       {&m_labelText, IDC_LABEL_TEXT}};
     for (const auto& [text, edit] : required) {
         if (text->IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, edit);
     }

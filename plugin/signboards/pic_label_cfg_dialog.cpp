@@ -368,7 +368,8 @@ void CDlgPicLabelCfg::OnOK() {
     if (m_limitDistance) {
         if (m_distanceText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, IDC_DISTANCE_EDIT);
         // Written so that a text reading as no number at all ("nan") is refused too.
-        if (!(ToDouble(m_distanceText) > 0)) return RefuseEntry(*this, kNotPositiveMessage, IDC_DISTANCE_EDIT);
+        if (!(ToDouble(m_distanceText) > 0))
+            return RefuseEntry(*this, kNotPositiveMessage, IDC_DISTANCE_EDIT);
         m_savedDistanceText = m_distanceText;
     }
     EndDialog(IDOK);

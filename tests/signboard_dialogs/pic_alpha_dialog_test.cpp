@@ -277,10 +277,10 @@ TEST_F(AlphaDialogTest, SnapshotsBeforeAndAfterAColorKey) {
         return kWhite;
     });
     // The snapshots go to the test's folder, which goes with the test.
-    const Outcome outcome = Run(R"([{"snapshot": ")" + Native() + R"(/sbdialogs_alpha_preview.png"},
-                                    {"click": 3036},
-                                    {"snapshot": ")" + Native() + R"(/sbdialogs_alpha_keyed.png"},
-                                    {"click": 1}])",
+    const std::string before = Native() + "/sbdialogs_alpha_preview.png";
+    const std::string after = Native() + "/sbdialogs_alpha_keyed.png";
+    const Outcome outcome = Run(R"([{"snapshot": ")" + before + R"("}, {"click": 3036}, {"snapshot": ")" +
+                                    after + R"("}, {"click": 1}])",
                                 source);
     EXPECT_EQ(outcome.result, IDOK);
     EXPECT_TRUE(Script().Errors().empty());

@@ -94,8 +94,10 @@ END
     const rc::ScriptResult read = rc::ReadResourceScript(script);
     ASSERT_EQ(read.error, "");
     ASSERT_EQ(read.resources.size(), 4u);
-    const std::pair<ResourceType, int> expected[] = {
-        {ResourceType::Bitmap, 7}, {ResourceType::Cursor, 16}, {ResourceType::Dialog, 113}, {ResourceType::Bitmap, 8}};
+    const std::pair<ResourceType, int> expected[] = {{ResourceType::Bitmap, 7},
+                                                     {ResourceType::Cursor, 16},
+                                                     {ResourceType::Dialog, 113},
+                                                     {ResourceType::Bitmap, 8}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(read.resources[i].type, expected[i].first) << i;
         EXPECT_EQ(read.resources[i].id, expected[i].second) << i;
@@ -133,7 +135,8 @@ TEST_F(ResourceCompiler, ErrorsNameTheFileAndLineAndFailTheBuild) {
     Write(folder_.File("guarded.h"), "#ifndef GUARD\n#define GUARD\n#endif\n");
     Write(folder_.File("text.bmp"), "not a bitmap, but long enough to be read as a header of one...");
     const std::pair<const char*, const char*> table[] = {
-        {"// resources\n7 BITMAP \"a b.bmp\"\n8 ICONGROUP \"x.ico\"\n", "res.rc:3: unsupported resource type 'ICONGROUP'"},
+        {"// resources\n7 BITMAP \"a b.bmp\"\n8 ICONGROUP \"x.ico\"\n",
+         "res.rc:3: unsupported resource type 'ICONGROUP'"},
         {"#include \"guarded.h\"\n", "guarded.h:1: #ifndef is not supported"},
         {"#include \"missing.h\"\n", "res.rc:1: cannot read"},
         {"\n7 BITMAP \"missing.bmp\"\n", "res.rc:2: cannot read"},

@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     }
     const fs::path output = argv[2];
     const fs::path depfile = argv[3];
-    if (!WriteIfChanged(output, rc::WriteTableSource(result.resources, argv[4], argv[5],
-                                                     script.filename().string()))) {
+    if (!WriteIfChanged(
+            output, rc::WriteTableSource(result.resources, argv[4], argv[5], script.filename().string()))) {
         std::cerr << "korax-rc: cannot write " << output.string() << "\n";
         return 1;
     }

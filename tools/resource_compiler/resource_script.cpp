@@ -393,8 +393,8 @@ class Parser {
 
     static void SetClass(ui::ControlTemplate& control, const std::u16string& name) {
         static const std::pair<const char16_t*, uint16_t> predefined[] = {
-            {u"button", ui::kClassButton},   {u"edit", ui::kClassEdit},
-            {u"static", ui::kClassStatic},   {u"listbox", ui::kClassListBox},
+            {u"button", ui::kClassButton},       {u"edit", ui::kClassEdit},
+            {u"static", ui::kClassStatic},       {u"listbox", ui::kClassListBox},
             {u"scrollbar", ui::kClassScrollBar}, {u"combobox", ui::kClassComboBox},
         };
         std::u16string lower;

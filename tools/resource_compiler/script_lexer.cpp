@@ -189,7 +189,8 @@ Token ScriptLexer::LexNumber(Source& source) {
     if (text[source.pos] == '-') ++source.pos;
     while (source.pos < text.size() && IsNameChar(text[source.pos])) ++source.pos;
     token.text = text.substr(start, source.pos - start);
-    if (!ReadInteger(token.text, token.number)) throw ScriptError(token.where, "bad number '" + token.text + "'");
+    if (!ReadInteger(token.text, token.number))
+        throw ScriptError(token.where, "bad number '" + token.text + "'");
     return token;
 }
 
@@ -235,7 +236,8 @@ void ScriptLexer::Include(Source& source) {
     } else if (open == '<') {
         const size_t close = source.text.find('>', source.pos);
         const size_t lineEnd = source.text.find('\n', source.pos);
-        if (close == std::string::npos || close > lineEnd) throw ScriptError(where, "#include <name> without '>'");
+        if (close == std::string::npos || close > lineEnd)
+            throw ScriptError(where, "#include <name> without '>'");
         name = source.text.substr(source.pos + 1, close - source.pos - 1);
         source.pos = close + 1;
     } else {

@@ -17,6 +17,7 @@ std::string WriteTableSource(const std::vector<ScriptResource>& resources, std::
                              std::string_view function, std::string_view scriptName);
 
 // A make rule "output: inputs..." with the paths absolute and escaped as make reads them.
-std::string WriteDepfile(const std::filesystem::path& output, const std::vector<std::filesystem::path>& inputs);
+std::string WriteDepfile(const std::filesystem::path& output,
+                         const std::vector<std::filesystem::path>& inputs);
 
 }  // namespace rc
