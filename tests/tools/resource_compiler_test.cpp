@@ -52,6 +52,7 @@ constexpr char kIdsHeader[] = R"(#pragma once
 #define IDC_ARROWS 0x10  // a cursor
 #define IDD_SAMPLE (113)
 #define IDC_ALIAS IDC_ARROWS
+#define SAMPLE_API __attribute__((visibility("default")))
 namespace sample { inline constexpr char kText[] = "#define IDB_NOT_THIS 9 // \""; }
 )";
 
@@ -145,6 +146,8 @@ TEST_F(ResourceCompiler, ErrorsNameTheFileAndLineAndFailTheBuild) {
         {"IDB_NOWHERE BITMAP \"a b.bmp\"\n", "res.rc:1: unknown name 'IDB_NOWHERE'"},
         {"70000 BITMAP \"a b.bmp\"\n", "res.rc:1: resource id out of range"},
         {"#define IDB_X 12x\n", "res.rc:1: bad number '12x'"},
+        {"\n#define IDB_Y IDB_NOWHERE\n", "res.rc:2: #define IDB_Y is not a number"},
+        {"#define IDB_Z 1 2\n", "res.rc:1: unexpected text after #define IDB_Z"},
         {"#if 1\n", "res.rc:1: #if is not supported"},
         {"7 BITMAP \"a b.bmp\"\n/* open\n", "res.rc:2: comment without its */"},
         {"7 CURSOR \"a b.bmp\"\n", "is not a cursor file"},

@@ -262,8 +262,21 @@ void ScriptLexer::Define(Source& source) {
     const std::string name = source.text.substr(start, source.pos - start);
     if (name.empty() || !IsNameStart(name[0])) throw ScriptError(where, "#define needs a name");
     if (AtLineEnd(source)) return;  // a name without a value, such as an include guard
-    // The value: a number or a defined name, optionally in parentheses.
-    bool parenthesised = source.text[source.pos] == '(';
+    try {
+        const int64_t value = DefineValue(source, name, where);
+        if (!AtLineEnd(source)) throw ScriptError(where, "unexpected text after #define " + name);
+        defines_[name] = value;
+    } catch (const ScriptError&) {
+        // A header may define macros of the code's own; only its plain numbers are the script's.
+        if (!source.headerOnly) throw;
+        defines_.erase(name);
+        while (source.pos < source.text.size() && source.text[source.pos] != '\n') ++source.pos;
+    }
+}
+
+int64_t ScriptLexer::DefineValue(Source& source, const std::string& name, const Location& where) {
+    // A number or a defined name, optionally in parentheses.
+    const bool parenthesised = source.text[source.pos] == '(';
     if (parenthesised) {
         ++source.pos;
         SkipBlanks(source, true);
@@ -275,13 +288,9 @@ void ScriptLexer::Define(Source& source) {
             throw ScriptError(where, "#define " + name + ": ')' is expected");
         ++source.pos;
     }
-    if (value.kind == Token::Number) {
-        defines_[name] = value.number;
-    } else if (value.kind == Token::Name && defines_.count(value.text)) {
-        defines_[name] = defines_.at(value.text);
-    } else {
-        throw ScriptError(where, "#define " + name + " is not a number");
-    }
+    if (value.kind == Token::Number) return value.number;
+    if (value.kind == Token::Name && defines_.count(value.text)) return defines_.at(value.text);
+    throw ScriptError(where, "#define " + name + " is not a number");
 }
 
 void ScriptLexer::SkipHeaderText(Source& source) {

@@ -3,11 +3,12 @@
 //
 // Preprocessor lines are handled here, so the parser never sees them: `#include "file"` reads the
 // file (found beside the file that includes it), `#define NAME value` names a number (the value is
-// a number or a name defined before), `#undef` forgets a name, `#pragma` is skipped (`#pragma
-// once` is honoured). Conditional lines (`#if`, `#ifdef`, ...) are refused rather than guessed at.
-// An included C or C++ header (.h, .hh, .hpp) counts only for its preprocessor lines, as the
-// resource compiler reads a header the code includes too. Comments are `//` and `/* */`; a
-// string doubles a quote to escape it and knows \n, \t, \\ and \".
+// a number or a name defined before; in a header, a macro of any other kind is passed over),
+// `#undef` forgets a name, `#pragma` is skipped (`#pragma once` is honoured). Conditional lines
+// (`#if`, `#ifdef`, ...) are refused rather than guessed at. An included C or C++ header (.h, .hh,
+// .hpp) counts only for its preprocessor lines, as the resource compiler reads a header the code
+// includes too. Comments are `//` and `/* */`; a string doubles a quote to escape it and knows
+// \n, \t, \\ and \".
 
 #include <cstdint>
 #include <filesystem>
@@ -69,6 +70,7 @@ class ScriptLexer {
     void Directive();
     void Include(Source& source);
     void Define(Source& source);
+    int64_t DefineValue(Source& source, const std::string& name, const Location& where);
     void SkipHeaderText(Source& source);
 
     std::vector<Source> sources_;
