@@ -71,7 +71,7 @@ for style in "default=" \
   home="$OUT/home-text-$name"
   rm -rf "$home"
   mkdir -p "$home"
-  printf "[Options]\nShowMap=0\nShowNorthLabel=0\n[LabelParameter]\n${style#*=}" > "$home/Config.ini"
+  printf '[Options]\nShowMap=0\nShowNorthLabel=0\n[LabelParameter]\n%b' "${style#*=}" > "$home/Config.ini"
   frame="$OUT/frame-text-$name.png"
   KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" render "$DOC" --out "$frame" --mode screen \
     --size 1200x675 --camera "180,-60,40,20,20,10" --home "$home"
