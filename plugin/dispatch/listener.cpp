@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "plugin/base/singleton_set.h"
 #include "plugin/dispatch/dispatch.h"
 #include "plugin/labels/label_visibility.h"
 #include "plugin/labels/reload.h"
@@ -24,8 +25,14 @@ namespace {
 
 // Process-wide: the time of the last options poll, and whether a refresh pass is running (a host
 // call inside it may deliver another view change, which must not start a second one).
-uint32_t lastOptionsPoll = 0;
-bool refreshInProgress = false;
+struct DispatchFlags {
+    uint32_t lastOptionsPoll = 0;
+    bool refreshInProgress = false;
+};
+
+DispatchFlags& Dispatch() {
+    return Singleton<DispatchFlags>();
+}
 
 }  // namespace
 
@@ -46,6 +53,7 @@ bool CListener::OnNotify(void*) {
 
 bool CListener::PollDisplayOptions() {
     const uint32_t now = GetTickCount();
+    uint32_t& lastOptionsPoll = Dispatch().lastOptionsPoll;
     if (now - lastOptionsPoll < kDisplayOptionsPollMs) return false;
     lastOptionsPoll = now;
     const bool others = ReadOtherLabelHidden();
@@ -93,11 +101,16 @@ bool CListener::OnMessage(const HostMessage* message) {
         case HostMessageCode::ViewChanged:
             if (!host.p2) return false;
             GetLabelRegistry().sceneChanged = true;
-            if (!refreshInProgress) {
-                refreshInProgress = true;
+            if (bool& refreshing = Dispatch().refreshInProgress; !refreshing) {
+                // Cleared however the pass ends, so that a pass stopped by an error does not
+                // keep every later one from running.
+                struct EndOfPass {
+                    bool& refreshing;
+                    ~EndOfPass() { refreshing = false; }
+                } end{refreshing};
+                refreshing = true;
                 RefreshView(*this);
                 UpdateSweepLabel(*this, true);
-                refreshInProgress = false;
             }
             return true;
         case HostMessageCode::MouseButtonDown: {
@@ -221,8 +234,7 @@ bool IsClick(const POINT& down, const POINT& up) noexcept {
 }
 
 CListener& GetListener() {
-    static CListener listener;
-    return listener;
+    return Singleton<CListener>();
 }
 
 }  // namespace KORAXAppLabel
