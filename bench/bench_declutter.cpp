@@ -10,7 +10,7 @@
 
 #include "bench/label_bench_host.h"
 
-#include "plugin/core/reload.h"
+#include "plugin/labels/reload.h"
 #include "plugin/overlays/declutter_grid.h"
 #include "plugin/overlays/optional_services.h"
 #include "plugin/scene/label_update.h"
@@ -81,7 +81,7 @@ void BM_DeclutterDecision(benchmark::State& state) {
         KORAXAppLabel::DeclutterCandidate c;
         c.rect = {(screen.x - label.width / 2) * 800, (screen.y - label.height) * 600,
                   (screen.x + label.width / 2) * 800, screen.y * 600};
-        c.kind = label.kind;
+        c.kind = label.kind == KORAXAppLabel::LabelKind::Signboard ? 1 : 0;
         c.depth = depth;
         candidates.push_back(c);
     }

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 #include "plugin/overlays/declutter_grid.h"
 #include "plugin/overlays/model_hover.h"
 #include "plugin/overlays/north_arrow.h"
@@ -105,7 +104,8 @@ ScreenRect PixelRect(const PictureItem& centred, double width, double height) {
 void OverlaySpace(double width, double height, std::vector<ScreenRect>& taken) {
     taken.clear();
     const HostWindowMetrics& metrics = GetHostWindowMetrics();
-    if (!IsNullGuid(GetNorthArrowId()) && !GetListener().northArrowHidden && metrics.clientWidth > 0) {
+    // A north arrow switched off has no object.
+    if (!IsNullGuid(GetNorthArrowId()) && metrics.clientWidth > 0) {
         PictureItem arrow;
         PlaceNorthArrow(arrow, metrics.clientWidth, metrics.clientHeight);
         taken.push_back(PixelRect(arrow, width, height));
@@ -154,7 +154,8 @@ void Decide(ReadabilityState& state, ModeFrames& frames, double width, double he
         }
         using Before = DeclutterCandidate::Before;
         const Before before = !fade.known ? Before::New : fade.wasShown ? Before::Shown : Before::Hidden;
-        state.candidates.push_back({rect, label.kind, label.depth, before});
+        const int32_t kind = label.kind == LabelKind::Signboard ? 1 : 0;
+        state.candidates.push_back({rect, kind, label.depth, before});
         state.candidateLabel.push_back(i);
     }
     OverlaySpace(width, height, state.taken);

@@ -23,6 +23,7 @@
 
 #include "platform/geometry.h"
 #include "platform/guid.h"
+#include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 
@@ -33,7 +34,7 @@ enum class LabelFrameMode { Screen, Model };
 // A placed label as its pass left it.
 struct LabelOnScreen {
     GUID objectId{};
-    int32_t kind = 0;  // 0 fixed label, 1 signboard
+    LabelKind kind = LabelKind::FixedLabel;
     double depth = 0.0;
     AcGePoint3d anchor;   // screen point of the anchor, the rectangle's bottom centre (view fractions)
     double width = 0.0;   // view fractions

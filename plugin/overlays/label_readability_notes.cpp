@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/singletons.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/singletons.h"
 #include "plugin/overlays/hover_order.h"
 #include "plugin/overlays/label_screen_refresh.h"
 
@@ -21,7 +21,7 @@ LabelOnScreen ScreenLabelOnScreen(const PlacedLabel& record, const AcGePoint3d& 
     label.limitDistance = record.limitDistance;
     label.maxDistance = record.maxDistance;
     // A label a scene-tree command or the fixed-label switch hid is not on screen either.
-    label.shown = !hidden && !record.hidden && (record.kind == 1 || GetLabelRegistry().fixedLabelsShown);
+    label.shown = !hidden && !record.hidden && (record.kind == LabelKind::Signboard || GetLabelRegistry().fixedLabelsShown);
     return label;
 }
 

@@ -2,7 +2,7 @@
 // What the placing passes note for the readability pass (label_readability.h): a placed label or
 // a label model as its pass left it.
 
-#include "plugin/core/label_registry.h"
+#include "plugin/state/label_registry.h"
 #include "plugin/overlays/label_readability.h"
 
 namespace KORAXAppLabel {

@@ -1,6 +1,6 @@
 #include "plugin/overlays/model_hover.h"
 
-#include "plugin/core/label_registry.h"
+#include "plugin/state/label_registry.h"
 #include "plugin/overlays/hover_order.h"
 
 namespace KORAXAppLabel {
@@ -10,7 +10,7 @@ void RebuildModelHoverList(LabelRegistry& registry, const std::vector<LabelOnScr
     registry.ClearHoverList();
     for (size_t i = 0; i < frame.size(); ++i) {
         const LabelOnScreen& label = frame[i];
-        if (label.kind != 1 || label.modelIndex >= registry.labelModels.size()) continue;
+        if (label.kind != LabelKind::Signboard || label.modelIndex >= registry.labelModels.size()) continue;
         const LabelModel& model = registry.labelModels[label.modelIndex];
         if (model.objectId != label.objectId) continue;
         HoverEntry entry;

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform/environment.h"
-#include "plugin/core/host_metrics.h"
 #include "plugin/overlays/optional_services.h"
+#include "plugin/state/host_metrics.h"
 #include "sdk/interfaces.h"
 
 namespace KORAXAppLabel {

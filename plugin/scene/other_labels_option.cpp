@@ -1,8 +1,7 @@
 #include "plugin/scene/other_labels_option.h"
 
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/listener.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
 #include "plugin/overlays/hover_order.h"
 #include "plugin/scene/label_update.h"
 
@@ -17,15 +16,15 @@ void HideLabelModelsByOption(LabelRegistry& registry) {
     // Indexed with the count re-read: a host call may deliver messages that change the models.
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
         const GUID id = registry.labelModels[i].objectId;
-        const bool fixed = registry.labelModels[i].kind == 0;
+        const bool fixed = registry.labelModels[i].kind == LabelKind::FixedLabel;
         const CString nodeName = registry.labelModels[i].nodeName;
         host.p5->SetObjectHidden(id, true);
         if (fixed && host.p1) host.p1->SetModelHidden(nodeName, true, true);
     }
 }
 
-void UpdateLabelModelsByOption(const CListener& listener, LabelRegistry& registry) {
-    if (listener.otherLabelsHidden) {
+void UpdateLabelModelsByOption(bool otherLabelsHidden, LabelRegistry& registry) {
+    if (otherLabelsHidden) {
         HideLabelModelsByOption(registry);
     } else {
         UpdateLabelModels(registry);

@@ -6,7 +6,6 @@
 
 namespace KORAXAppLabel {
 
-class CListener;
 class LabelRegistry;
 
 // Hides every label model (its scene object; for a fixed label also its named model) and empties
@@ -14,7 +13,8 @@ class LabelRegistry;
 // need p1.
 void HideLabelModelsByOption(LabelRegistry& registry);
 
-// The three-dimensional update when the option shows the labels; else HideLabelModelsByOption.
-void UpdateLabelModelsByOption(const CListener& listener, LabelRegistry& registry);
+// The three-dimensional update when the option shows the labels (otherLabelsHidden false, as the
+// listener keeps it); else HideLabelModelsByOption.
+void UpdateLabelModelsByOption(bool otherLabelsHidden, LabelRegistry& registry);
 
 }  // namespace KORAXAppLabel
