@@ -9,7 +9,6 @@
 // 100 000 over its time at 10 000.
 
 #include "bench/label_bench_host.h"
-
 #include "plugin/labels/reload.h"
 #include "plugin/overlays/declutter_grid.h"
 #include "plugin/overlays/optional_services.h"

@@ -7,8 +7,6 @@
 // - the peak memory of a reload of 100 000 labels, measured in a child process (max RSS).
 // The host answers every call with the least work the call requires.
 
-#include "bench/label_bench_host.h"
-
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/label_bench_host.h"
 #include "platform/paths.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/labels/reload.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "platform/paths.h"
-#include "sdk/entry_point.h"
-#include "sdk/label_proc.h"
-#include "plugin/state/label_registry.h"
 #include "plugin/dispatch/listener.h"
+#include "plugin/state/label_registry.h"
 #include "plugin/state/singletons.h"
 #include "resource-manager/library_folder.h"
+#include "sdk/entry_point.h"
+#include "sdk/label_proc.h"
 #include "tests/core/fake_host.h"
 
 namespace {
@@ -39,14 +39,16 @@ bool Project(const AcGePoint3d& world, AcGePoint3d& screen, double& depth) {
 }
 
 struct Tree : IModelTreeService {
-    LEAN_RESERVED(0) LEAN_RESERVED(2) LEAN_RESERVED(3) LEAN_RESERVED(5) LEAN_RESERVED(6) LEAN_RESERVED(8)
-    LEAN_RESERVED(9)
-    bool GetOriginOffset(AcGeVector3d& offset) override {
+    LEAN_RESERVED(0)
+    LEAN_RESERVED(2)
+    LEAN_RESERVED(3) LEAN_RESERVED(5) LEAN_RESERVED(6) LEAN_RESERVED(8)
+        LEAN_RESERVED(9) bool GetOriginOffset(AcGeVector3d& offset) override {
         offset = AcGeVector3d();
         return true;
     }
     bool RegisterModelType(const ModelTypeRegistration*) override { return true; }
-    bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&, CString) override {
+    bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&,
+                              CString) override {
         return true;
     }
     bool SetModelHidden(CString, bool, bool) override { return true; }
@@ -59,10 +61,15 @@ struct View : IViewService {
     }
 };
 struct Screen : IScreenObjectService {
-    LEAN_RESERVED(0) LEAN_RESERVED(2) LEAN_RESERVED(13) LEAN_RESERVED(15) LEAN_RESERVED(17) LEAN_RESERVED(19)
-    bool AddText(const TextItem&, uint32_t, const GUID&) override { return true; }
+    LEAN_RESERVED(0)
+    LEAN_RESERVED(2)
+    LEAN_RESERVED(13) LEAN_RESERVED(15) LEAN_RESERVED(17)
+        LEAN_RESERVED(19) bool AddText(const TextItem&, uint32_t, const GUID&) override {
+        return true;
+    }
     bool AddPicture(const PictureItem&, const GUID&, double) override { return true; }
-    bool AddSceneViewPicture(const ViewCamera&, const PictureItem&, const AcGeMatrix3d&, GUID& id, double) override {
+    bool AddSceneViewPicture(const ViewCamera&, const PictureItem&, const AcGeMatrix3d&, GUID& id,
+                             double) override {
         id = NewGuid();
         return true;
     }
@@ -72,7 +79,8 @@ struct Screen : IScreenObjectService {
         benchmark::DoNotOptimize(item.position);
         return true;
     }
-    bool UpdateSceneViewPicture(const GUID&, const ViewCamera&, const PictureItem&, const AcGeMatrix3d&) override {
+    bool UpdateSceneViewPicture(const GUID&, const ViewCamera&, const PictureItem&,
+                                const AcGeMatrix3d&) override {
         return true;
     }
     bool LayerExists(CString) override { return true; }
@@ -90,12 +98,15 @@ struct Screen : IScreenObjectService {
     bool SetObjectHidden(const GUID&, bool) override { return true; }
 };
 struct Scene : ISceneObjectService {
-    LEAN_RESERVED(0) LEAN_RESERVED(5) LEAN_RESERVED(7) LEAN_RESERVED(9) LEAN_RESERVED(11) LEAN_RESERVED(14)
-    LEAN_RESERVED(17) LEAN_RESERVED(19) LEAN_RESERVED(21) LEAN_RESERVED(22) LEAN_RESERVED(23) LEAN_RESERVED(24)
-    LEAN_RESERVED(25) LEAN_RESERVED(26) LEAN_RESERVED(27) LEAN_RESERVED(28) LEAN_RESERVED(29) LEAN_RESERVED(30)
-    LEAN_RESERVED(31) LEAN_RESERVED(32)
-    // A picture of the text's size: 8 x 16 pixels a character.
-    bool RenderTextImage(CString text, const LOGFONTA&, uint32_t color, uint32_t, RgbaImage& image) override {
+    LEAN_RESERVED(0)
+    LEAN_RESERVED(5)
+    LEAN_RESERVED(7) LEAN_RESERVED(9) LEAN_RESERVED(11) LEAN_RESERVED(14) LEAN_RESERVED(17) LEAN_RESERVED(19)
+        LEAN_RESERVED(21) LEAN_RESERVED(22) LEAN_RESERVED(23) LEAN_RESERVED(24) LEAN_RESERVED(25)
+            LEAN_RESERVED(26) LEAN_RESERVED(27) LEAN_RESERVED(28) LEAN_RESERVED(29) LEAN_RESERVED(30)
+                LEAN_RESERVED(31) LEAN_RESERVED(32)
+        // A picture of the text's size: 8 x 16 pixels a character.
+        bool RenderTextImage(CString text, const LOGFONTA&, uint32_t color, uint32_t,
+                             RgbaImage& image) override {
         image.width = 8 * static_cast<uint32_t>(text.GetLength());
         image.height = 16;
         image.pixels = HostVector<uint32_t>(size_t{image.width} * image.height, color);
@@ -126,15 +137,18 @@ struct Scene : ISceneObjectService {
     }
 };
 struct Messages : IMessageService {
-    LEAN_RESERVED(0) LEAN_RESERVED(1) LEAN_RESERVED(2)
-    bool AddListener(ListenerRegistration*) override { return true; }
+    LEAN_RESERVED(0) LEAN_RESERVED(1) LEAN_RESERVED(2) bool AddListener(ListenerRegistration*) override {
+        return true;
+    }
     bool RemoveListener(ListenerRegistration*) override { return true; }
 };
 struct Viewport : IViewportService {
-    LEAN_RESERVED(0) LEAN_RESERVED(1) LEAN_RESERVED(2) LEAN_RESERVED(3) LEAN_RESERVED(4) LEAN_RESERVED(5)
-    LEAN_RESERVED(6) LEAN_RESERVED(7) LEAN_RESERVED(9) LEAN_RESERVED(10) LEAN_RESERVED(11) LEAN_RESERVED(12)
-    LEAN_RESERVED(13) LEAN_RESERVED(14) LEAN_RESERVED(15) LEAN_RESERVED(16) LEAN_RESERVED(17)
-    bool GetViewportSize(uint32_t& width, uint32_t& height) override {
+    LEAN_RESERVED(0)
+    LEAN_RESERVED(1)
+    LEAN_RESERVED(2) LEAN_RESERVED(3) LEAN_RESERVED(4) LEAN_RESERVED(5) LEAN_RESERVED(6) LEAN_RESERVED(7)
+        LEAN_RESERVED(9) LEAN_RESERVED(10) LEAN_RESERVED(11) LEAN_RESERVED(12) LEAN_RESERVED(13)
+            LEAN_RESERVED(14) LEAN_RESERVED(15) LEAN_RESERVED(16)
+                LEAN_RESERVED(17) bool GetViewportSize(uint32_t& width, uint32_t& height) override {
         width = 800;
         height = 600;
         return true;
@@ -249,8 +263,9 @@ Plugin& GetPlugin() {
 
 void PerLabel(benchmark::State& state, int64_t labels) {
     state.SetItemsProcessed(state.iterations() * labels);
-    state.counters["per_label"] = benchmark::Counter(
-        static_cast<double>(labels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_label"] =
+        benchmark::Counter(static_cast<double>(labels),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The camera turns a quarter degree about its target between passes.

@@ -202,7 +202,8 @@ class Builder {
             AcGeVector3d sum;
             for (const auto& chunk : mesh.triangleChunks) {
                 for (const MeshTriangle& triangle : chunk) {
-                    const MeshVertex* corners[3] = {MeshVertexAt(mesh, triangle.v0), MeshVertexAt(mesh, triangle.v1),
+                    const MeshVertex* corners[3] = {MeshVertexAt(mesh, triangle.v0),
+                                                    MeshVertexAt(mesh, triangle.v1),
                                                     MeshVertexAt(mesh, triangle.v2)};
                     if (!corners[0] || !corners[1] || !corners[2]) continue;
                     std::array<AcGePoint3d, 3> placed;

@@ -74,11 +74,12 @@ GLuint TextureCache::Picture(TextureSpace space, const GUID& id, const RgbaImage
     return entry.texture.get();
 }
 
-TextTexture TextureCache::Text(const TextItem& item, uint32_t backgroundColor, const TextRenderFunction& render,
-                               int outlineWidth, uint32_t outlineColor) {
+TextTexture TextureCache::Text(const TextItem& item, uint32_t backgroundColor,
+                               const TextRenderFunction& render, int outlineWidth, uint32_t outlineColor) {
     if (item.text.IsEmpty() || !(item.height >= 1.0) || !(item.height <= kLargestTextHeight)) return {};
     const double height = std::round(item.height);
-    TextKey key{std::u16string(item.text.View()), height, item.color, backgroundColor, outlineWidth, outlineColor};
+    TextKey key{
+        std::u16string(item.text.View()), height, item.color, backgroundColor, outlineWidth, outlineColor};
     auto found = texts_.find(key);
     if (found == texts_.end()) {
         LOGFONTA font;

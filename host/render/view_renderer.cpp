@@ -180,14 +180,16 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
         for (const GUID& id : layer->objects) {
             const ScreenObject* object = state.screen.Find(id);
             if (!object || object->hidden || !Finite(object->textureMatrix)) continue;
-            const double opacity = std::isfinite(object->opacity) ? std::clamp(object->opacity, 0.0, 1.0) : 1.0;
+            const double opacity =
+                std::isfinite(object->opacity) ? std::clamp(object->opacity, 0.0, 1.0) : 1.0;
             if (opacity <= 0.0) continue;
             if (object->kind == ScreenObjectKind::Text) {
-                const int outline = std::isfinite(object->outlineWidth)
-                                        ? static_cast<int>(std::lround(std::clamp(object->outlineWidth, 0.0, 16.0)))
-                                        : 0;
-                const TextTexture text = textures_.Text(object->text, object->backgroundColor, state.renderText,
-                                                        outline, object->outlineColor);
+                const int outline =
+                    std::isfinite(object->outlineWidth)
+                        ? static_cast<int>(std::lround(std::clamp(object->outlineWidth, 0.0, 16.0)))
+                        : 0;
+                const TextTexture text = textures_.Text(object->text, object->backgroundColor,
+                                                        state.renderText, outline, object->outlineColor);
                 if (!text.texture) continue;
                 const auto rect = PlaceInView(object->text.position, object->text.mode, text.width,
                                               text.height, width, height);

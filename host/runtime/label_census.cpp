@@ -1,8 +1,8 @@
 #include "host/runtime/label_census.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -129,13 +129,15 @@ DistanceWindow ReadDistanceWindow(const HostState& state) {
             ReadOptionNumber(state, u"LabelDistance", u"FadeDistance")};
 }
 
-bool BeyondDistance(const BuildableRecord& record, const AnchorView& view, const DistanceWindow& window = {}) {
+bool BeyondDistance(const BuildableRecord& record, const AnchorView& view,
+                    const DistanceWindow& window = {}) {
     if (window.nearDistance > 0.0 && view.depth < window.nearDistance) return true;
     return record.limitDistance && view.depth > record.maxDistance;
 }
 
 bool InFadingBand(const BuildableRecord& record, const AnchorView& view, const DistanceWindow& window) {
-    return window.fadeDistance > 0.0 && record.limitDistance && view.depth > record.maxDistance - window.fadeDistance;
+    return window.fadeDistance > 0.0 && record.limitDistance &&
+           view.depth > record.maxDistance - window.fadeDistance;
 }
 
 bool AtOutsideSpot(const ScreenObject& object) {
@@ -279,8 +281,8 @@ class CensusTaker {
             if (!object) return entry;
             entry.objectId = object->id;
             const bool movedAway = AtOutsideSpot(*object) && view.depth >= 0.0;
-            entry.showing =
-                Classify(*record, view, window_, object->hidden || !layer->visible || movedAway, object->opacity);
+            entry.showing = Classify(*record, view, window_, object->hidden || !layer->visible || movedAway,
+                                     object->opacity);
         } else {
             const SceneObject* object = MatchSceneObject(label.kind, *record, view);
             if (!object) return entry;

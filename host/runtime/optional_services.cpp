@@ -66,8 +66,8 @@ void* OptionalServices::QueryService(const GUID& serviceId) {
     void* service = nullptr;
     if (serviceId == scenePointId) service = static_cast<IScenePointService*>(&scenePoint_);
     if (serviceId == appearanceId) service = static_cast<ILabelAppearanceService*>(&appearance_);
-    const bool offered =
-        state_.journal.Call("svc.QueryService", Text(serviceId), [&](std::string&) { return service != nullptr; });
+    const bool offered = state_.journal.Call("svc.QueryService", Text(serviceId),
+                                             [&](std::string&) { return service != nullptr; });
     return offered ? service : nullptr;
 }
 

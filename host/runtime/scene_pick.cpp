@@ -67,7 +67,8 @@ std::optional<double> HitTriangle(const ViewRay& ray, const AcGePoint3d& a, cons
     return depth;
 }
 
-bool Seeable(const ModelTree& tree, const SceneObjects& scene, const SceneObject& object, const GUID& ignoredGroup) {
+bool Seeable(const ModelTree& tree, const SceneObjects& scene, const SceneObject& object,
+             const GUID& ignoredGroup) {
     if (object.hidden || object.kind == SceneObjectKind::Polyline || !(object.opacity > 0.0)) return false;
     if (!IsNullGuid(ignoredGroup) && object.group == ignoredGroup) return false;
     if (object.kind == SceneObjectKind::ModelNode) {
@@ -84,8 +85,8 @@ bool NamedHidden(const ModelTree& tree, const CString& name) {
 }
 
 // The nearest crossing of the ray with the node's triangles (and its children's) at placement.
-std::optional<double> HitNode(const ModelTree& tree, const SceneModelNode& node, const AcGeMatrix3d& placement,
-                              const ViewRay& ray, int depth) {
+std::optional<double> HitNode(const ModelTree& tree, const SceneModelNode& node,
+                              const AcGeMatrix3d& placement, const ViewRay& ray, int depth) {
     constexpr int kMostChildDepth = 64;
     if (depth > kMostChildDepth || NamedHidden(tree, node.name)) return std::nullopt;
     std::optional<double> best;
@@ -111,8 +112,8 @@ std::optional<double> HitNode(const ModelTree& tree, const SceneModelNode& node,
 
 }  // namespace
 
-std::optional<ScenePick> PickSceneAndObjects(const ModelTree& tree, const SceneObjects& scene, const ViewRay& ray,
-                                             const GUID& ignoredGroup) {
+std::optional<ScenePick> PickSceneAndObjects(const ModelTree& tree, const SceneObjects& scene,
+                                             const ViewRay& ray, const GUID& ignoredGroup) {
     std::optional<ScenePick> best = PickScene(tree, ray);
     // Objects stand at their coordinates in the world, as the view draws them.
     for (const SceneObject* object : scene.ObjectsInOrder()) {

@@ -29,7 +29,7 @@ std::optional<ScenePick> PickScene(const ModelTree& tree, const ViewRay& ray);
 // at their placement, but not hidden ones, not those whose name the model tree hides, not
 // pictures standing in the scene (model nodes drawn with a textured material, which is how labels
 // stand there), not lines, and not the objects of group ignoredGroup (all zero: none).
-std::optional<ScenePick> PickSceneAndObjects(const ModelTree& tree, const SceneObjects& scene, const ViewRay& ray,
-                                             const GUID& ignoredGroup);
+std::optional<ScenePick> PickSceneAndObjects(const ModelTree& tree, const SceneObjects& scene,
+                                             const ViewRay& ray, const GUID& ignoredGroup);
 
 }  // namespace korax::host

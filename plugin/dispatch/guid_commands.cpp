@@ -6,15 +6,15 @@
 #include "plugin/dispatch/dispatch.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/labels/label_visibility.h"
-#include "plugin/scene/label_update.h"
-#include "plugin/state/host_metrics.h"
-#include "plugin/state/label_registry.h"
-#include "plugin/state/singletons.h"
 #include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/optional_services.h"
 #include "plugin/overlays/pointer_ground.h"
+#include "plugin/scene/label_update.h"
 #include "plugin/scene/other_labels_option.h"
+#include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 
 namespace KORAXAppLabel {
 

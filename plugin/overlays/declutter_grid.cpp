@@ -65,12 +65,14 @@ void DeclutterGrid::Insert(const ScreenRect& rect) {
         for (int c = c0; c <= c1; ++c) cells_[size_t(r) * columns_ + c].push_back(index);
 }
 
-void DeclutterGrid::Run(const std::vector<DeclutterCandidate>& candidates, const std::vector<ScreenRect>& taken,
-                        double viewWidth, double viewHeight, std::vector<uint8_t>& keep) {
+void DeclutterGrid::Run(const std::vector<DeclutterCandidate>& candidates,
+                        const std::vector<ScreenRect>& taken, double viewWidth, double viewHeight,
+                        std::vector<uint8_t>& keep) {
     keep.assign(candidates.size(), 1);
     const double width = std::isfinite(viewWidth) ? std::clamp(viewWidth, 1.0, 65536.0) : 1.0;
     const double height = std::isfinite(viewHeight) ? std::clamp(viewHeight, 1.0, 65536.0) : 1.0;
-    const double perLabel = std::sqrt(width * height / static_cast<double>(std::max<size_t>(candidates.size(), 1)));
+    const double perLabel =
+        std::sqrt(width * height / static_cast<double>(std::max<size_t>(candidates.size(), 1)));
     cellPixels_ = std::clamp(perLabel, kSmallestCellPixels, kLargestCellPixels);
     columns_ = static_cast<int>(std::ceil(width / cellPixels_));
     rows_ = static_cast<int>(std::ceil(height / cellPixels_));
@@ -86,7 +88,8 @@ void DeclutterGrid::Run(const std::vector<DeclutterCandidate>& candidates, const
     const size_t count = std::min<size_t>(candidates.size(), size_t{1} << kIndexBits);
     for (size_t i = 0; i < count; ++i) {
         const DeclutterCandidate& c = candidates[i];
-        const double depth = c.before == DeclutterCandidate::Before::Shown ? c.depth * kShownDepthShare : c.depth;
+        const double depth =
+            c.before == DeclutterCandidate::Before::Shown ? c.depth * kShownDepthShare : c.depth;
         const uint64_t kindBit = c.kind == 1 ? 0 : uint64_t{1} << 63;
         order_.push_back(kindBit | DepthKey(depth) << kIndexBits | i);
     }
@@ -97,7 +100,7 @@ void DeclutterGrid::Run(const std::vector<DeclutterCandidate>& candidates, const
         const DeclutterCandidate& c = candidates[index];
         const double margin = c.before == DeclutterCandidate::Before::Shown    ? -kHysteresisPixels
                               : c.before == DeclutterCandidate::Before::Hidden ? kHysteresisPixels
-                                                                                : 0.0;
+                                                                               : 0.0;
         const ScreenRect probe = Grown(c.rect, margin);
         if (Overlaps(probe)) {
             keep[index] = 0;

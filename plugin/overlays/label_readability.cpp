@@ -5,10 +5,6 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "plugin/state/host_metrics.h"
-#include "plugin/state/host_table.h"
-#include "plugin/state/label_registry.h"
-#include "plugin/state/singletons.h"
 #include "plugin/overlays/declutter_grid.h"
 #include "plugin/overlays/model_hover.h"
 #include "plugin/overlays/north_arrow.h"
@@ -16,6 +12,10 @@
 #include "plugin/overlays/viewport_map.h"
 #include "plugin/overlays/viewport_map_geometry.h"
 #include "plugin/settings/cached_settings.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 #include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {
@@ -95,8 +95,10 @@ void ViewPixels(const HostInterfaceTable& host, double& width, double& height) {
 }
 
 ScreenRect PixelRect(const PictureItem& centred, double width, double height) {
-    return {(centred.position.x - centred.width / 2.0) * width, (centred.position.y - centred.height / 2.0) * height,
-            (centred.position.x + centred.width / 2.0) * width, (centred.position.y + centred.height / 2.0) * height};
+    return {(centred.position.x - centred.width / 2.0) * width,
+            (centred.position.y - centred.height / 2.0) * height,
+            (centred.position.x + centred.width / 2.0) * width,
+            (centred.position.y + centred.height / 2.0) * height};
 }
 
 // The overlay pictures on screen: the north arrow in the top-right corner, the mini-map in the
@@ -256,7 +258,8 @@ void Run(ReadabilityState& state, LabelFrameMode mode, bool decide) {
         if (frames.weakened) Restore(mode, frames);
         frames.weakened = false;
     }
-    if (mode == LabelFrameMode::Model) RebuildModelHoverList(GetLabelRegistry(), frames.labels, frames.hoverHidden);
+    if (mode == LabelFrameMode::Model)
+        RebuildModelHoverList(GetLabelRegistry(), frames.labels, frames.hoverHidden);
 }
 
 }  // namespace
@@ -265,7 +268,8 @@ bool BeginLabelFrame(LabelFrameMode mode) {
     ReadabilityState& state = State();
     state.settings = ReadReadabilitySettings();
     // The 3D frame always runs: it keeps the hover list of the signboard models.
-    state.collecting = mode == LabelFrameMode::Model || HasWork(state.settings) || Frames(state, mode).weakened;
+    state.collecting =
+        mode == LabelFrameMode::Model || HasWork(state.settings) || Frames(state, mode).weakened;
     state.mode = mode;
     if (state.collecting) {
         Frames(state, mode).labels.clear();

@@ -36,13 +36,13 @@ struct LabelOnScreen {
     GUID objectId{};
     LabelKind kind = LabelKind::FixedLabel;
     double depth = 0.0;
-    AcGePoint3d anchor;   // screen point of the anchor, the rectangle's bottom centre (view fractions)
-    double width = 0.0;   // view fractions
+    AcGePoint3d anchor;  // screen point of the anchor, the rectangle's bottom centre (view fractions)
+    double width = 0.0;  // view fractions
     double height = 0.0;
     uint32_t mode = 7;  // screen mode: the placement mode the picture was moved with
     bool limitDistance = false;
     double maxDistance = 0.0;
-    bool shown = false;    // the pass's own rules show it
+    bool shown = false;     // the pass's own rules show it
     size_t modelIndex = 0;  // 3D mode: index in the registry's label models
 };
 

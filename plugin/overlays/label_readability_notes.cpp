@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "plugin/state/host_metrics.h"
-#include "plugin/state/singletons.h"
 #include "plugin/overlays/hover_order.h"
 #include "plugin/overlays/label_screen_refresh.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/singletons.h"
 
 namespace KORAXAppLabel {
 
-LabelOnScreen ScreenLabelOnScreen(const PlacedLabel& record, const AcGePoint3d& screen, double depth, bool hidden) {
+LabelOnScreen ScreenLabelOnScreen(const PlacedLabel& record, const AcGePoint3d& screen, double depth,
+                                  bool hidden) {
     LabelOnScreen label;
     label.objectId = record.objectId;
     label.kind = record.kind;
@@ -21,12 +22,13 @@ LabelOnScreen ScreenLabelOnScreen(const PlacedLabel& record, const AcGePoint3d& 
     label.limitDistance = record.limitDistance;
     label.maxDistance = record.maxDistance;
     // A label a scene-tree command or the fixed-label switch hid is not on screen either.
-    label.shown = !hidden && !record.hidden && (record.kind == LabelKind::Signboard || GetLabelRegistry().fixedLabelsShown);
+    label.shown = !hidden && !record.hidden &&
+                  (record.kind == LabelKind::Signboard || GetLabelRegistry().fixedLabelsShown);
     return label;
 }
 
-LabelOnScreen ModelLabelOnScreen(const LabelModel& model, size_t index, const AcGePoint3d& screen, double depth,
-                                 bool inReach) {
+LabelOnScreen ModelLabelOnScreen(const LabelModel& model, size_t index, const AcGePoint3d& screen,
+                                 double depth, bool inReach) {
     LabelOnScreen label;
     label.objectId = model.objectId;
     label.kind = model.kind;

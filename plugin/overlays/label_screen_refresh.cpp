@@ -1,8 +1,8 @@
 #include "plugin/overlays/label_screen_refresh.h"
 
+#include "plugin/overlays/label_readability_notes.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/singletons.h"
-#include "plugin/overlays/label_readability_notes.h"
 #include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {

@@ -1,7 +1,7 @@
 #include "plugin/overlays/model_hover.h"
 
-#include "plugin/state/label_registry.h"
 #include "plugin/overlays/hover_order.h"
+#include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 

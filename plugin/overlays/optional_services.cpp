@@ -28,8 +28,8 @@ OptionalServices& Asked() {
     OptionalServices& services = Services();
     if (!services.asked && services.provider) {
         services.asked = true;
-        services.scenePoint =
-            static_cast<IScenePointService*>(services.provider->QueryService(ServiceId(kScenePointServiceId)));
+        services.scenePoint = static_cast<IScenePointService*>(
+            services.provider->QueryService(ServiceId(kScenePointServiceId)));
         services.appearance = static_cast<ILabelAppearanceService*>(
             services.provider->QueryService(ServiceId(kLabelAppearanceServiceId)));
     }

@@ -65,6 +65,7 @@ bool FindGroundPoint(IScreenObjectService& screen, const ViewCamera& camera, con
 // nearest scene point under the pointer instead (ground, buildings, models), not seeing the
 // objects of ownGroup (the asking tool's marks). False, with point unchanged, when there is no
 // such point.
-bool FindPointUnderPointer(const HostInterfaceTable& host, AcGePoint3d& point, const GUID& ownGroup = GUID_NULL);
+bool FindPointUnderPointer(const HostInterfaceTable& host, AcGePoint3d& point,
+                           const GUID& ownGroup = GUID_NULL);
 
 }  // namespace KORAXAppLabel

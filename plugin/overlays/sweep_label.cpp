@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/pointer_ground.h"
-#include "plugin/base/singleton_set.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "platform/guid.h"
+#include "plugin/overlays/text_halo.h"
 #include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/scene/label_text_style.h"
-#include "plugin/overlays/text_halo.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
 #include "plugin/state/singletons.h"

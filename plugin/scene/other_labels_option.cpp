@@ -1,9 +1,9 @@
 #include "plugin/scene/other_labels_option.h"
 
-#include "plugin/state/host_table.h"
-#include "plugin/state/label_registry.h"
 #include "plugin/overlays/hover_order.h"
 #include "plugin/scene/label_update.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 

@@ -42,7 +42,7 @@ struct ViewportMapConfig {
 
 // How labels are kept readable: the readability group.
 struct ReadabilitySettings {
-    bool declutter = false;  // DeclutterLabels anything but "0"
+    bool declutter = false;   // DeclutterLabels anything but "0"
     int haloWidthPixels = 0;  // 0 (or less): no outline
     RgbaColor haloColor = MakeRgbaColor(0, 0, 0, 220);
     double nearDistance = 0.0;  // labels nearer than this are hidden; 0 or less: none

@@ -22,11 +22,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::Values(true, false),
 // one well apart from them.
 host::Document Crowd() {
     host::Document document;
-    document.nodes.push_back(FixedNode("远 far", 0.0, 100.0, 0.0));       // depth 200
-    document.nodes.push_back(FixedNode("近 near", 0.0, 0.0, 0.0));        // depth 100
-    document.nodes.push_back(FixedNode("同 twin", 0.0, 0.0, 0.0));        // the same place, later
-    document.nodes.push_back(FixedNode("旁 apart", -40.0, 0.0, 0.0));     // 290 pixels to the left
-    document.nodes.push_back(SignNode("牌 sign", 0.0, 150.0, 0.0, "停车")); // farthest, but a signboard
+    document.nodes.push_back(FixedNode("远 far", 0.0, 100.0, 0.0));          // depth 200
+    document.nodes.push_back(FixedNode("近 near", 0.0, 0.0, 0.0));           // depth 100
+    document.nodes.push_back(FixedNode("同 twin", 0.0, 0.0, 0.0));           // the same place, later
+    document.nodes.push_back(FixedNode("旁 apart", -40.0, 0.0, 0.0));        // 290 pixels to the left
+    document.nodes.push_back(SignNode("牌 sign", 0.0, 150.0, 0.0, "停车"));  // farthest, but a signboard
     // Its bottom centre just under the north arrow in the top-right corner.
     document.nodes.push_back(FixedNode("角 corner", 52.0, 0.0, 34.0));
     return document;
@@ -148,7 +148,7 @@ TEST_P(EveryMode, ALabelFadesAcrossTheBandBeforeItsMaximumDistance) {
     const Case cases[] = {{"近", 150.0, 1.0}, {"始", 200.0, 1.0}, {"半", 250.0, 0.5}, {"淡", 290.0, 0.1}};
     double x = -45.0;
     for (const Case& c : cases) document.nodes.push_back(FixedNode(c.name, x += 18.0, c.depth - 100.0, 0.0));
-    document.nodes.push_back(FixedNode("远", 0.0, 210.0, 0.0));                           // depth 310
+    document.nodes.push_back(FixedNode("远", 0.0, 210.0, 0.0));                                 // depth 310
     document.nodes.push_back(FixedNode("不限", 30.0, 190.0, 0.0, {{"limitDistance", false}}));  // depth 290
     Open(std::move(document));
     for (const Case& c : cases) EXPECT_NEAR(*Opacity(c.name), c.opacity, 1e-6) << c.name;
@@ -161,8 +161,8 @@ TEST_P(EveryMode, ALabelFadesAcrossTheBandBeforeItsMaximumDistance) {
 TEST_P(EveryMode, TheNearDistanceHidesLabels) {
     Start("[LabelDistance]\r\nNearDistance=50\r\n", ThreeD());
     host::Document document;
-    document.nodes.push_back(FixedNode("里 inside", 0.0, -70.0, 0.0));  // depth 30
-    document.nodes.push_back(FixedNode("外 outside", 8.0, -20.0, 0.0)); // depth 80
+    document.nodes.push_back(FixedNode("里 inside", 0.0, -70.0, 0.0));   // depth 30
+    document.nodes.push_back(FixedNode("外 outside", 8.0, -20.0, 0.0));  // depth 80
     Open(std::move(document));
     const auto showing = Showing();
     EXPECT_EQ(showing.at("里 inside"), LabelShowing::HiddenByDistance);

@@ -27,15 +27,23 @@ host::DocumentNode LabelNode(host::RecordKind kind, const std::string& name, con
 }  // namespace
 
 host::DocumentNode FixedNode(const std::string& text, double x, double y, double z, const Json& more) {
-    Json fields{{"x", x}, {"y", y}, {"z", z}, {"text", text}, {"limitDistance", true}, {"maxDistance", 300.0}};
+    Json fields{
+        {"x", x}, {"y", y}, {"z", z}, {"text", text}, {"limitDistance", true}, {"maxDistance", 300.0}};
     if (more.is_object()) fields.update(more);
     return LabelNode(host::RecordKind::Fixed, text, fields);
 }
 
 host::DocumentNode SignNode(const std::string& name, double x, double y, double z, const std::string& hint,
                             const Json& more) {
-    Json fields{{"picture", "3-parking.png"}, {"x", x}, {"y", y}, {"z", z}, {"width", 4.0}, {"height", 3.0},
-                {"limitDistance", true}, {"maxDistance", 300.0}, {"hintText", hint}};
+    Json fields{{"picture", "3-parking.png"},
+                {"x", x},
+                {"y", y},
+                {"z", z},
+                {"width", 4.0},
+                {"height", 3.0},
+                {"limitDistance", true},
+                {"maxDistance", 300.0},
+                {"hintText", hint}};
     if (more.is_object()) fields.update(more);
     return LabelNode(host::RecordKind::Signboard, name, fields);
 }
@@ -79,8 +87,8 @@ void ReadabilityHost::Start(const std::string& configLines, bool threeDimensiona
         fs::copy_file(SourceFile(std::string("examples/packs/") + picture), library / "packs" / picture,
                       fs::copy_options::overwrite_existing);
     KORAXResourceManager::SetLibraryFolder(FromNativePath(library.string()));
-    WriteText(home / "Config.ini", std::string("[Options]\r\nShowOtherLabelMode=") + (threeDimensional ? "1" : "0") +
-                                       "\r\n" + configLines);
+    WriteText(home / "Config.ini", std::string("[Options]\r\nShowOtherLabelMode=") +
+                                       (threeDimensional ? "1" : "0") + "\r\n" + configLines);
     host::HostConfig config;
     config.home = home;
     config.offerServices = offerServices;
@@ -97,15 +105,18 @@ void ReadabilityHost::Open(host::Document document) {
 
 std::map<std::string, host::LabelShowing> ReadabilityHost::Showing() const {
     std::map<std::string, host::LabelShowing> byName;
-    for (const auto& entry : host::TakeLabelCensus(host->State()).labels) byName[entry.nodeName] = entry.showing;
+    for (const auto& entry : host::TakeLabelCensus(host->State()).labels)
+        byName[entry.nodeName] = entry.showing;
     return byName;
 }
 
 std::optional<double> ReadabilityHost::Opacity(const std::string& name) const {
     for (const auto& entry : host::TakeLabelCensus(host->State()).labels) {
         if (entry.nodeName != name || entry.showing == host::LabelShowing::NotBuilt) continue;
-        if (const host::ScreenObject* object = host->State().screen.Find(entry.objectId)) return object->opacity;
-        if (const host::SceneObject* object = host->State().scene.Find(entry.objectId)) return object->opacity;
+        if (const host::ScreenObject* object = host->State().screen.Find(entry.objectId))
+            return object->opacity;
+        if (const host::SceneObject* object = host->State().scene.Find(entry.objectId))
+            return object->opacity;
     }
     return std::nullopt;
 }
@@ -125,7 +136,8 @@ std::vector<std::string> ReadabilityHost::Texts(const char16_t* layer) const {
         if (found->name != CString(layer)) continue;
         for (const GUID& id : found->objects) {
             const host::ScreenObject* object = host->State().screen.Find(id);
-            if (object && object->kind == host::ScreenObjectKind::Text) texts.push_back(object->text.text.ToUtf8());
+            if (object && object->kind == host::ScreenObjectKind::Text)
+                texts.push_back(object->text.text.ToUtf8());
         }
     }
     return texts;

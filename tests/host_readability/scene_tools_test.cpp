@@ -128,7 +128,8 @@ TEST_F(ReadabilityHost, TheOtherLabelsOptionHidesThreeDimensionalLabels) {
     document.nodes.push_back(FixedNode("北门", 0.0, 0.0, 0.0));
     document.nodes.push_back(SignNode("牌 sign", 10.0, 0.0, 0.0, ""));
     Open(std::move(document));
-    for (const auto& [name, showing] : Showing()) EXPECT_EQ(showing, host::LabelShowing::HiddenBySwitch) << name;
+    for (const auto& [name, showing] : Showing())
+        EXPECT_EQ(showing, host::LabelShowing::HiddenBySwitch) << name;
     host->Environment().SetPointerInView(PixelOf({10.0, 0.0, 1.5}));
     EXPECT_EQ(SignboardUnderPointer(), "") << "a hidden signboard is no hover target";
 
@@ -136,7 +137,8 @@ TEST_F(ReadabilityHost, TheOtherLabelsOptionHidesThreeDimensionalLabels) {
     for (const auto& [name, showing] : Showing()) EXPECT_EQ(showing, host::LabelShowing::Placed) << name;
     EXPECT_EQ(SignboardUnderPointer(), "牌 sign");
     ASSERT_TRUE(host->SetOption("Options", "ShowOtherLabel", "0", {0x6000002a}));
-    for (const auto& [name, showing] : Showing()) EXPECT_EQ(showing, host::LabelShowing::HiddenBySwitch) << name;
+    for (const auto& [name, showing] : Showing())
+        EXPECT_EQ(showing, host::LabelShowing::HiddenBySwitch) << name;
 }
 
 TEST_F(ReadabilityHost, AHaloOutlinesFixedLabelTextsAndHoverTexts) {
