@@ -8,7 +8,7 @@
 // Ratios to report: RefreshDecluttered / RefreshPlain at each size, and the decision's time at
 // 100 000 over its time at 10 000.
 
-#include "bench/label_bench_host.h"
+#include "label_bench_host.h"
 #include "plugin/labels/reload.h"
 #include "plugin/overlays/declutter_grid.h"
 #include "plugin/overlays/optional_services.h"

@@ -17,7 +17,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/label_bench_host.h"
+#include "label_bench_host.h"
 #include "platform/paths.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/labels/reload.h"
