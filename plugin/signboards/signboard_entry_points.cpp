@@ -14,7 +14,8 @@ namespace KORAXAppLabel {
 using KORAXResourceManager::CDBResource;
 
 bool CLabelProc::ManagePicLabel(CWnd* parent, void* /*unused*/, CString& /*text*/) {
-    return AtHostBoundary(false, [&] {
+    // True however the window went, as when the library cannot show it.
+    return AtHostBoundary(true, [&] {
         CResourceSwitch resources;
         CDBResource library(kSignboardLibraryKind);
         {
