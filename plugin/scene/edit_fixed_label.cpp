@@ -8,7 +8,7 @@
 namespace KORAXAppLabel {
 
 CString CLabelProc::GetMutiStrValue() {
-    return CString(u"*多种*");
+    return AtHostBoundary(CString(), [] { return CString(u"*多种*"); });
 }
 
 double CLabelProc::GetMutiDoubleValue() {
