@@ -12,6 +12,7 @@ add_library(korax_host_runtime STATIC ${HOST_RUNTIME_SOURCES})
 target_link_libraries(korax_host_runtime PUBLIC
   nlohmann_json::nlohmann_json korax_sdk korax_platform ${CMAKE_DL_LIBS})
 include(${CMAKE_CURRENT_SOURCE_DIR}/render/render.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/viewer/viewer.cmake)
 
 add_executable(korax-host ${HOST_SOURCES})
 # The host sees the plug-in only through its exported class, so it links the module itself.
