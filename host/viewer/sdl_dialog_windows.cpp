@@ -61,6 +61,7 @@ int SdlDialogWindows::Open(const std::u16string& title, int width, int height) {
     if (!window) return 0;
     SDL_SetWindowModalFor(window, owner_);
     SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
     const int id = next_++;
     windows_[id] = Window{window, id};
     return id;
@@ -121,6 +122,10 @@ void SdlDialogWindows::Close(int id) {
     SDL_DestroyWindow(found->second.window);
     windows_.erase(found);
     SDL_SetCursor(CursorFor(nullptr));
+    // The keyboard goes back to the window below: the dialog that opened it, or the viewer.
+    SDL_Window* below = windows_.empty() ? owner_ : windows_.rbegin()->second.window;
+    SDL_RaiseWindow(below);
+    SDL_SetWindowInputFocus(below);
 }
 
 void SdlDialogWindows::HideAll(bool hidden) {
@@ -130,6 +135,9 @@ void SdlDialogWindows::HideAll(bool hidden) {
         else
             SDL_ShowWindow(window.window);
     }
+    SDL_Window* focus = hidden || windows_.empty() ? owner_ : windows_.rbegin()->second.window;
+    SDL_RaiseWindow(focus);
+    SDL_SetWindowInputFocus(focus);
 }
 
 uint32_t SdlDialogWindows::TopWindowId() const {

@@ -744,7 +744,8 @@ void Viewer::HandleEvent(const SDL_Event& event) {
                                       event.wheel.y));
             return;
         case SDL_KEYDOWN:
-            if (event.key.windowID != SDL_GetWindowID(window_) || io.WantTextInput) return;
+            // No window may hold the keyboard right after a dialog went away: the keys are the viewer's.
+            if ((event.key.windowID && event.key.windowID != SDL_GetWindowID(window_)) || io.WantTextInput) return;
             Key(event.key);
             return;
         default:
@@ -938,7 +939,6 @@ void Viewer::Switch(const std::string& command) {
 void Viewer::DumpOnExit() {
     if (options_.dumpOnExit.empty()) return;
     nlohmann::ordered_json json = DumpHostState(*host_);
-    json["census"] = LabelCensusJson(TakeLabelCensus(host_->State()));
     std::ofstream out(options_.dumpOnExit, std::ios::binary | std::ios::trunc);
     out << PrettyJson(json) << "\n";
     if (!out) throw HostError("cannot write the dump to '" + options_.dumpOnExit + "'");

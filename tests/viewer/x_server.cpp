@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace korax::test {
 
@@ -66,6 +67,107 @@ XServer::~XServer() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+}
+
+namespace {
+
+std::string TitleOf(::Display* connection, Window window) {
+    const Atom name = XInternAtom(connection, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(connection, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(connection, window, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    if (title.empty()) {
+        char* plain = nullptr;
+        if (XFetchName(connection, window, &plain) && plain) {
+            title = plain;
+            XFree(plain);
+        }
+    }
+    return title;
+}
+
+std::optional<Window> WindowByTitle(::Display* connection, const std::string& title) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    std::optional<Window> found;
+    if (!XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count)) return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(connection, children[i], &attributes) && attributes.map_state == IsViewable &&
+            TitleOf(connection, children[i]) == title)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+std::optional<ScreenRect> FindWindowByTitle(const std::string& display, const std::string& title) {
+    ::Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return std::nullopt;
+    std::optional<ScreenRect> rect;
+    if (const auto window = WindowByTitle(connection, title)) {
+        XWindowAttributes attributes;
+        Window child = 0;
+        int x = 0, y = 0;
+        if (XGetWindowAttributes(connection, *window, &attributes) &&
+            XTranslateCoordinates(connection, *window, DefaultRootWindow(connection), 0, 0, &x, &y, &child))
+            rect = ScreenRect{x, y, attributes.width, attributes.height};
+    }
+    XCloseDisplay(connection);
+    return rect;
+}
+
+bool AskWindowToClose(const std::string& display, const std::string& title) {
+    ::Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return false;
+    const auto window = WindowByTitle(connection, title);
+    if (window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = *window;
+        event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(connection, *window, False, NoEventMask, &event);
+        XSync(connection, False);
+    }
+    XCloseDisplay(connection);
+    return window.has_value();
+}
+
+bool MapCharacterKeys(const std::string& display, const std::u32string& characters) {
+    ::Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return false;
+    int low = 0, high = 0, perKey = 0;
+    XDisplayKeycodes(connection, &low, &high);
+    KeySym* map = XGetKeyboardMapping(connection, KeyCode(low), high - low + 1, &perKey);
+    size_t next = 0;
+    bool done = characters.empty();
+    for (int code = high; map && code >= low && !done; --code) {
+        KeySym* row = map + size_t(code - low) * perKey;
+        bool free = true;
+        for (int i = 0; i < perKey; ++i) free = free && row[i] == NoSymbol;
+        if (!free) continue;
+        std::vector<KeySym> syms(size_t(perKey), KeySym(0x1000000 + characters[next]));
+        XChangeKeyboardMapping(connection, code, perKey, syms.data(), 1);
+        done = ++next == characters.size();
+    }
+    if (map) XFree(map);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    return done;
 }
 
 std::optional<host::Frame> Screenshot(const std::string& display, int x, int y, int width, int height) {

@@ -30,6 +30,18 @@ class XServer {
     pid_t pid_ = -1;
 };
 
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The mapped top-level window with this title (UTF-8), where it is on the screen.
+std::optional<ScreenRect> FindWindowByTitle(const std::string& display, const std::string& title);
+// Asks the window to close, as a window manager's close box does (WM_DELETE_WINDOW).
+bool AskWindowToClose(const std::string& display, const std::string& title);
+// Gives each of these characters a key of its own in the keyboard map, so that typing them needs
+// no remapping while the application runs (a remap between two keys can be missed).
+bool MapCharacterKeys(const std::string& display, const std::u32string& characters);
+
 // The screen's pixels in the rectangle (rows from the top, RGBA); empty when the display cannot be
 // read.
 std::optional<host::Frame> Screenshot(const std::string& display, int x, int y, int width, int height);
