@@ -964,12 +964,13 @@ int Viewer::Run() {
                       << y + ViewTop() << " on the screen" << std::endl;
             first = false;
         }
-        RunPending();
-        driver_->CloseEndedWindows();
+        // The frame time is the messages and the drawing; a command's dialogs are not part of it.
         const double milliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         frameTimes_.push_back(milliseconds);
         if (frameTimes_.size() > 30) frameTimes_.pop_front();
+        RunPending();
+        driver_->CloseEndedWindows();
         SDL_Delay(milliseconds < 15 ? 15 - uint32_t(milliseconds) : 1);
     }
     DumpOnExit();
