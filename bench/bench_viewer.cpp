@@ -5,6 +5,8 @@
 // and finished. The document repeats the labels sample's 24 fixed labels and 10 signboards on a
 // grid; pictures stay uploaded from frame to frame as in the viewer.
 //
+// Arguments: the number of labels, and whether the renderer batches label pictures from atlas
+// pages (1) or draws each from a texture of its own, compared with its upload every frame (0).
 // Counters: messages_ms (the plug-in's handling of the frame's messages), geometry_ms (gathering
 // the scene's vertices on the CPU, measured apart), draw_ms (the renderer's draw calls until the
 // driver finished), frame_ms (messages and draw), draws (draw calls in the frame).
@@ -117,6 +119,7 @@ struct ViewerFrame {
 
 void Frame(benchmark::State& state, bool threeD) {
     ViewerFrame view(size_t(state.range(0)), threeD);
+    view.renderer->SetBatching(state.range(1) != 0);
     double messages = 0, geometry = 0, draw = 0;
     uint64_t frames = 0;
     for (auto _ : state) {
@@ -141,6 +144,7 @@ void Frame(benchmark::State& state, bool threeD) {
     state.counters["draw_ms"] = draw / frames;
     state.counters["geometry_ms"] = geometry / frames;
     state.counters["frame_ms"] = (messages + draw) / frames;
+    state.counters["draws"] = double(view.renderer->DrawCalls());
 }
 
 void BM_ViewerFrame3d(benchmark::State& state) {
@@ -152,5 +156,13 @@ void BM_ViewerFrameScreen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ViewerFrame3d)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ViewerFrameScreen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ViewerFrame3d)
+    ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(3);
+BENCHMARK(BM_ViewerFrameScreen)
+    ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(3);
