@@ -32,6 +32,7 @@
 #include "host/runtime/document_nodes.h"
 #include "host/runtime/fixed_label_editing.h"
 #include "host/runtime/host_label_proc.h"
+#include "host/runtime/main_window_owner.h"
 #include "host/runtime/label_census.h"
 #include "host/runtime/reference_host.h"
 #include "host/runtime/signboard_editing.h"
@@ -104,17 +105,6 @@ const char* ShowingText(LabelShowing showing) {
     }
     return "";
 }
-
-// The owner window the plug-in's windows get: the host's main window.
-class MainWindowOwner {
-  public:
-    explicit MainWindowOwner(ReferenceHost& host) { window_.m_hWnd = host.Environment().MainWindow(); }
-    ~MainWindowOwner() { window_.m_hWnd = nullptr; }
-    CWnd* get() { return &window_; }
-
-  private:
-    CWnd window_;
-};
 
 class Viewer;
 
