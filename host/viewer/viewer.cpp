@@ -129,9 +129,17 @@ struct SdlSession {
         // The window's GL is OpenGL ES 3 through EGL, as the headless renderer's is.
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        // Without a display SDL would fall back to a window nobody sees.
+        if ((!display || !*display) && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER"))
+            throw HostError("cannot open a window: no display (set DISPLAY to an X server, or run under Xvfb)");
+        // Only a window system will do: not SDL's offscreen or framebuffer drivers.
+        if (!std::getenv("SDL_VIDEODRIVER"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            throw HostError(std::string("cannot open a window: ") + SDL_GetError() +
-                            " (set DISPLAY to an X server, or run under Xvfb)");
+            throw HostError(std::string("cannot open a window on the display '") + (display ? display : "") +
+                            "': " + SDL_GetError() + " (set DISPLAY to an X server, or run under Xvfb)");
     }
     ~SdlSession() { SDL_Quit(); }
 };

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -232,6 +233,22 @@ std::vector<std::string> LayerTexts(const Json& dump, const std::string& layer) 
             for (const Json& object : each["objects"])
                 if (object.contains("text") && !object["hidden"].get<bool>()) texts.push_back(object["text"]);
     return texts;
+}
+
+TEST(ViewerWithoutDisplay, SaysSoInOneLineAndFails) {
+    for (const char* display : {"", ":999"}) {
+        const std::string command = std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY='") + display +
+                                    "' '" + KORAX_HOST_BINARY + "' view 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        std::string output;
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << display;
+        EXPECT_EQ(output.rfind("korax-host: cannot open a window", 0), 0u) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
 }
 
 class ViewerTest : public ::testing::Test {
