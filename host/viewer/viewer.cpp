@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <fontconfig/fontconfig.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -93,6 +95,24 @@ std::string FindCjkFont() {
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
     return file;
+}
+
+// The GL libraries the window's context loaded (the vendor library, its driver, the back end's
+// libGL) stay loaded until the process ends. Unloaded when the window goes, they would leave their
+// allocations behind unreachable, and LeakSanitizer could not tell them from ours.
+void KeepGraphicsLibrariesLoaded() {
+    dlopen("libGL.so.1", RTLD_NOW | RTLD_NODELETE);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            for (const char* part : {"/dri/", "libGL", "libEGL", "libgallium", "libglapi", "libLLVM", "libdrm"})
+                if (name.find(part) != std::string::npos) {
+                    dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            return 0;
+        },
+        nullptr);
 }
 
 const char* ShowingText(LabelShowing showing) {
@@ -272,6 +292,7 @@ Viewer::Viewer(const ViewerOptions& options) : options_(options) {
     SDL_GL_MakeCurrent(window_, gl_);
     SDL_GL_SetSwapInterval(0);
 
+    KeepGraphicsLibrariesLoaded();
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -402,7 +423,7 @@ void Viewer::DrawMenu() {
         if (ImGui::MenuItem("打开...", "Ctrl+O")) Later([this] { Open(); });
         if (ImGui::MenuItem("保存", "Ctrl+S", false, CurrentDocument().has_value())) Later([this] { Save(); });
         ImGui::Separator();
-        if (ImGui::MenuItem("退出")) quit_ = true;
+        if (ImGui::MenuItem("退出", "Ctrl+Q")) quit_ = true;
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("视图")) {
@@ -666,6 +687,9 @@ void Viewer::Key(const SDL_KeyboardEvent& key) {
             break;
         case SDLK_o:
             if (ctrl) Later([this] { Open(); });
+            break;
+        case SDLK_q:
+            if (ctrl) quit_ = true;
             break;
         case SDLK_l:
             if (ctrl) Later([this] { AddFixedLabel(); });

@@ -36,6 +36,9 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 
+// The viewer runs without a session bus, as on a machine without a desktop: SDL's attempt to reach
+// one leaves libdbus's own allocations behind at exit, which LeakSanitizer would report.
+constexpr const char* kNoSessionBus = "disabled:";
 constexpr int kViewWidth = 640;
 constexpr int kViewHeight = 400;
 
@@ -99,6 +102,7 @@ class ViewerRun {
             dup2(pipes[1], STDERR_FILENO);
             close(pipes[0]);
             setenv("DISPLAY", x.Display().c_str(), 1);
+            setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
             std::vector<char*> argv;
             for (auto& arg : args) argv.push_back(arg.data());
             argv.push_back(nullptr);
@@ -237,7 +241,8 @@ std::vector<std::string> LayerTexts(const Json& dump, const std::string& layer) 
 
 TEST(ViewerWithoutDisplay, SaysSoInOneLineAndFails) {
     for (const char* display : {"", ":999"}) {
-        const std::string command = std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY='") + display +
+        const std::string command = std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DBUS_SESSION_BUS_ADDRESS=") +
+                                    kNoSessionBus + " DISPLAY='" + display +
                                     "' '" + KORAX_HOST_BINARY + "' view 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_TRUE(pipe);
