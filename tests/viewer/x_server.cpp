@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,14 @@ namespace {
 
 bool Listening(int number) {
     return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number));
+}
+
+// The process whose server holds the display: the number its lock file records.
+pid_t LockHolder(int number) {
+    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    long pid = 0;
+    lock >> pid;
+    return pid_t(pid);
 }
 
 bool Taken(int number) {
@@ -44,7 +53,9 @@ std::optional<XServer> XServer::Start(std::string& reason) {
         for (int tries = 0; tries < 100; ++tries) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost the race for the display
-            if (Listening(number)) {
+            // Another run may have started a server on the same display a moment earlier: the
+            // display is ours only when our server holds its lock.
+            if (Listening(number) && LockHolder(number) == pid) {
                 if (::Display* connection = XOpenDisplay(display.c_str())) {
                     XCloseDisplay(connection);
                     return XServer(display, pid);
