@@ -28,7 +28,7 @@
 #include "host/runtime/reference_host.h"
 #include "host/viewer/camera_navigation.h"
 #include "platform/paths.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 #include "resource-manager/library_folder.h"
 
 namespace {

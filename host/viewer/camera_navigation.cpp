@@ -7,7 +7,7 @@
 #include "host/runtime/scene_pick.h"
 #include "host/runtime/view_projection.h"
 #include "host/runtime/view_ray.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 namespace korax::host::viewer {
 

@@ -5,13 +5,15 @@ pkg_check_modules(KORAX_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(KORAX_IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(KORAX_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
-# Everything but the command's own file is a library, so tests and benchmarks reach its parts.
+# Everything but the command's own file is one archive, so tests and benchmarks reach its parts.
 korax_sources(HOST_VIEWER_SOURCES ${CMAKE_CURRENT_LIST_DIR})
 list(REMOVE_ITEM HOST_VIEWER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_command.cpp)
-list(REMOVE_ITEM HOST_SOURCES ${HOST_VIEWER_SOURCES})
 add_library(korax_viewer STATIC ${HOST_VIEWER_SOURCES})
-target_include_directories(korax_viewer PRIVATE /usr/include/imgui)
+korax_expose(korax_viewer host/viewer)
 target_link_libraries(korax_viewer PUBLIC korax_host_runtime KORAXResourceManager korax_platform
   PkgConfig::KORAX_SDL2 PkgConfig::KORAX_IMGUI PkgConfig::KORAX_FONTCONFIG ${CMAKE_DL_LIBS})
-# The executable is made after this file is read.
-cmake_language(DEFER CALL target_link_libraries korax-host PRIVATE korax_viewer)
+
+# The subcommand's file, registered by main beside the other subcommands.
+korax_part(korax_host_view_command host/viewer SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_command.cpp
+  DEPENDS korax_viewer korax_host_cli)
+target_link_libraries(korax-host PRIVATE korax_host_view_command korax_viewer)

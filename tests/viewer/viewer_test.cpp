@@ -26,7 +26,7 @@
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "platform/ui/window_state.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 #include "tests/viewer/x_server.h"
 
 namespace korax::test {
