@@ -213,8 +213,18 @@ bool ItemStore::Add(const CString& name, const CString& param, const CString& so
     return true;
 }
 
-bool ItemStore::AddAll(const std::vector<NewItem>& items, std::vector<int>& newItemIds, CString& error,
-                       const std::function<void(size_t done, size_t total)>& progress) {
+bool ItemStore::AddAll(const std::vector<NewItem>& items, std::vector<int>& newItemIds, CString& error) {
+    return AddEach(
+        items.size(),
+        [&](size_t index, NewItem& item, CString&) {
+            item = items[index];
+            return true;
+        },
+        newItemIds, error);
+}
+
+bool ItemStore::AddEach(size_t count, const ItemSupplier& next, std::vector<int>& newItemIds, CString& error,
+                        const ProgressCallback& progress) {
     SqliteTransaction transaction(db_);
     if (!transaction.IsActive()) {
         error = Fail("cannot lock the item store");
@@ -246,10 +256,12 @@ bool ItemStore::AddAll(const std::vector<NewItem>& items, std::vector<int>& newI
     // A picture is written under its final name, "<id>-...": until the commit no committed item
     // has that id, which is how the next opening recognises the files of a change cut short.
     std::vector<std::unique_ptr<FileGuard>> placed;
-    placed.reserve(items.size());
+    placed.reserve(count);
     std::vector<int> ids;
-    ids.reserve(items.size());
-    for (const NewItem& item : items) {
+    ids.reserve(count);
+    NewItem item;
+    for (size_t index = 0; index < count; ++index) {
+        if (!next(index, item, error)) return false;
         if (!insert.Reset() || !insert.Bind(1, item.name) || !insert.Bind(2, item.param) || !insert.Run()) {
             error = Fail("cannot add the item");
             return false;
@@ -294,10 +306,10 @@ bool ItemStore::AddAll(const std::vector<NewItem>& items, std::vector<int>& newI
             return false;
         }
         ids.push_back(itemId);
-        if (progress) progress(ids.size(), items.size());
+        if (progress) progress(ids.size(), count);
     }
     // The pictures reach the disk before the rows that name them.
-    if (!items.empty() && !SyncNativeFileSystem(folder)) {
+    if (count > 0 && !SyncNativeFileSystem(folder)) {
         error = Message(u"cannot write the picture folder: ") + pictureFolder_;
         return false;
     }

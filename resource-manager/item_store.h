@@ -46,9 +46,15 @@ class ItemStore {
     bool Add(const CString& name, const CString& param, const CString& sourcePicture, int& newItemId,
              CString& error);
     // Adds every item, or none: one transaction for all rows and pictures. The new ids, in order.
-    // `progress`, when given, hears the number of items added so far after each one.
-    bool AddAll(const std::vector<NewItem>& items, std::vector<int>& newItemIds, CString& error,
-                const std::function<void(size_t done, size_t total)>& progress = {});
+    bool AddAll(const std::vector<NewItem>& items, std::vector<int>& newItemIds, CString& error);
+    // The same for `count` items that `next` hands over one at a time (item `index` into `item`,
+    // whose bytes must stay valid until the next call; false, with `error` set, ends the change
+    // with nothing added), so that a large import never holds every picture at once. `progress`,
+    // when given, hears how many items were added so far after each one.
+    using ItemSupplier = std::function<bool(size_t index, NewItem& item, CString& error)>;
+    using ProgressCallback = std::function<void(size_t done, size_t total)>;
+    bool AddEach(size_t count, const ItemSupplier& next, std::vector<int>& newItemIds, CString& error,
+                 const ProgressCallback& progress = {});
     // Changes the parameter string (when given) and takes a new picture (when given) in one
     // transaction; the old picture file is removed after the commit.
     bool Update(int itemId, const CString* param, const CString* sourcePicture, CString& error);
