@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 #include "plugin/signboards/pic_label_library_param.h"
 
 using KORAXAppLabel::CLabelProc;

@@ -7,7 +7,7 @@
 
 #include "host/document/bounded_input.h"
 #include "host/host_error.h"
-#include "host/runtime/session_script.h"
+#include "host/session/session_script.h"
 
 using namespace korax::host;
 

@@ -6,10 +6,9 @@
 #include <utility>
 #include <variant>
 
-#include "host/document/bounded_input.h"
 #include "host/host_error.h"
 #include "host/records/record_layout.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 namespace korax::host {
 
@@ -198,10 +197,9 @@ std::string JsonParseErrorText(const std::exception& error) {
 Json ParseRecordJson(std::string_view text) {
     Json json;
     try {
-        json = ParseBoundedJson(text, "");
-    } catch (const HostError& e) {
-        // ParseBoundedJson says "malformed JSON: <why>".
-        throw HostError("malformed record " + std::string(e.what()).substr(std::string_view("malformed ").size()));
+        json = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw HostError("malformed record JSON: " + JsonParseErrorText(e));
     }
     if (!json.is_object()) throw HostError("the record must be a JSON object");
     return json;

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "platform/guid.h"
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/reload.h"
-#include "plugin/core/singletons.h"
+#include "platform/paths.h"
 #include "plugin/overlays/overlay_pictures_load.h"
 #include "plugin/scene/fixed_label_model_parts.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 #include "resource-manager/db_resource.h"
 #include "sdk/entry.h"
 #include "sdk/label_records.h"
@@ -32,7 +32,7 @@ const RgbaImage* GetSignboardPicture(const CLabelProc::PicLabel& record) {
 
     // The name is always taken relative to the library, even when it reads as a full path, and
     // must stay inside it: the same rule as for restoring a picture from the document.
-    if (!IsContainedPictureName(record.picture)) return nullptr;
+    if (!IsContainedRelativePath(record.picture.View())) return nullptr;
     const CString path =
         KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath() + u"\\" + record.picture;
     RgbaImage picture;

@@ -10,7 +10,7 @@
 
 #include "platform/paths.h"
 #include "platform/ui/ui_driver.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 #include "resource-manager/db_resource.h"
 #include "resource-manager/library_archive.h"
 #include "resource-manager/library_folder.h"
