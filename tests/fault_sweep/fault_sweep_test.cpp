@@ -64,8 +64,13 @@ struct Fault {
     }
 };
 
-// Plays the session once; the calls per operation of that run.
-std::map<std::string, uint64_t, std::less<>> Play(const std::string& session, const Fault& fault) {
+struct Played {
+    std::map<std::string, uint64_t, std::less<>> calls;  // per interface operation
+    uint64_t refused = 0;
+};
+
+// Plays the session once.
+Played Play(const std::string& session, const Fault& fault) {
     Workspace workspace;
     const korax::host::SessionScript script = korax::host::ReadSessionScript(workspace.Script(session));
     HostConfig config;
@@ -83,11 +88,12 @@ std::map<std::string, uint64_t, std::less<>> Play(const std::string& session, co
         }
         host.UnloadPlugin();
     }
-    std::map<std::string, uint64_t, std::less<>> counts;
+    Played played;
+    played.refused = host.Journal().RefusedCount();
     for (const auto& [operation, calls] : host.Journal().Counts())
         if (operation.size() > 1 && operation[0] == 'p' && operation[1] >= '0' && operation[1] <= '9')
-            counts[operation] = calls;
-    return counts;
+            played.calls[operation] = calls;
+    return played;
 }
 
 size_t RunsPerSession() {
@@ -117,11 +123,14 @@ class FaultSweep : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FaultSweep, RefusedHostCallsAndMissingInterfacesEndCleanly) {
     const std::string session = GetParam();
-    const auto clean = Play(session, Fault{});
-    ASSERT_FALSE(clean.empty()) << session << " made no host call";
-    for (const Fault& fault : Sample(clean, RunsPerSession())) {
+    const Played clean = Play(session, Fault{});
+    ASSERT_FALSE(clean.calls.empty()) << session << " made no host call";
+    EXPECT_EQ(clean.refused, 0u);
+    for (const Fault& fault : Sample(clean.calls, RunsPerSession())) {
         SCOPED_TRACE(session + ": " + fault.Describe());
-        Play(session, fault);
+        const Played played = Play(session, fault);
+        // The session runs the same way up to the refused call, so the call is reached.
+        if (!fault.operation.empty()) EXPECT_GT(played.refused, 0u);
     }
 }
 
