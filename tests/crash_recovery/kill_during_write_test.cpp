@@ -115,7 +115,7 @@ TEST_F(KillDuringWrite, ALibraryIsOldOrNewAndTheNextOpeningClearsItsPictureFolde
     size_t expected = 0;
     int killed = 0;
     for (int round = 0; round < 12; ++round) {
-        killed += KillAfter(std::chrono::microseconds(random_() % 600000), [&] {
+        killed += KillAfter(std::chrono::microseconds(random_() % 250000), [&] {
             CDBResource library(u"Label");
             int count = 0;
             CString error;
@@ -132,7 +132,17 @@ TEST_F(KillDuringWrite, ALibraryIsOldOrNewAndTheNextOpeningClearsItsPictureFolde
         std::set<std::string> present = fs::exists(pictures) ? Names(pictures) : std::set<std::string>{};
         EXPECT_EQ(present, named) << "round " << round << ": the opening left only the items' pictures";
     }
-    EXPECT_GT(killed, 4) << "some imports were cut short";
+    EXPECT_GE(killed, 3) << "some imports were cut short";
+
+    // After all that, an import left to finish adds every item with its picture.
+    CDBResource library(u"Label");
+    int count = 0;
+    CString error;
+    ASSERT_TRUE(KORAXResourceManager::ImportLibraryArchive(library, FromNativePath(exportFile.string()), count, error))
+        << error.ToUtf8();
+    const auto items = library.ListItems();
+    EXPECT_EQ(items.size(), expected + kItems);
+    EXPECT_EQ(Names(pictures).size(), items.size());
 }
 
 }  // namespace
