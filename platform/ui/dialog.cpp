@@ -8,7 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/data_exchange.h"
-#include "platform/ui/dialog_script.h"
+#include "platform/ui/dialog_template.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window_state.h"
 
@@ -20,17 +20,6 @@ using ui::WindowState;
 using ui::WithoutMnemonics;
 
 namespace {
-
-// A dialog resource holds the binary template; a template kept as script text (one DIALOGEX
-// statement) is read as well.
-std::optional<ui::DialogTemplate> ReadTemplate(std::span<const uint8_t> bytes) {
-    if (bytes.size() >= 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF && bytes[3] == 0xFF)
-        return ui::DecodeDialogTemplate(bytes);
-    ui::DialogScriptResult script =
-        ui::ParseDialogScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!script.error.empty() || script.dialogs.size() != 1) return std::nullopt;
-    return std::move(script.dialogs.front().dialog);
-}
 
 // While dialogs run, the pointer is where the last scripted press or move left it.
 struct PointerState {
@@ -308,7 +297,8 @@ int CDialog::DoModal() {
     const HINSTANCE module = AfxFindResourceHandle(templateId_, ResourceType::Dialog);
     const auto bytes = FindResource(module, ResourceType::Dialog, templateId_);
     if (!bytes) return -1;
-    const std::optional<ui::DialogTemplate> dialogTemplate = ReadTemplate(*bytes);
+    // The resource holds the template in its binary form, as the resource compiler wrote it.
+    const std::optional<ui::DialogTemplate> dialogTemplate = ui::DecodeDialogTemplate(*bytes);
     if (!dialogTemplate || !ui::GetUiDriver()) return -1;
 
     ended_ = false;
@@ -318,6 +308,18 @@ int CDialog::DoModal() {
     PointerScope pointer;
     std::unique_ptr<WindowState> window = ui::CreateDialogWindow(*dialogTemplate, this);
     m_hWnd = window->handle;
+    // Taken down however the dialog ends: a handler that throws (a host override called from a
+    // button, memory running out) must not leave a registered window whose object is gone.
+    struct TakeDown {
+        CDialog& dialog;
+        std::unique_ptr<WindowState>& window;
+        HWND focusBefore;
+        ~TakeDown() {
+            ui::DestroyDialogWindow(std::move(window));
+            dialog.m_hWnd = nullptr;
+            if (WindowState* restored = FindWindow(focusBefore)) ui::SetFocusWindow(restored);
+        }
+    } takeDown{*this, window, focusBefore};
 
     if (OnInitDialog() && !ended_) {
         // The framework's default focus: the first visible, enabled control with a tab stop.
@@ -329,12 +331,7 @@ int CDialog::DoModal() {
         }
     }
     window->style |= WS_VISIBLE;
-    const int result = ended_ ? result_ : RunModalLoop();
-
-    ui::DestroyDialogWindow(std::move(window));
-    m_hWnd = nullptr;
-    if (WindowState* restored = FindWindow(focusBefore)) ui::SetFocusWindow(restored);
-    return result;
+    return ended_ ? result_ : RunModalLoop();
 }
 
 int CDialog::RunModalLoop() {

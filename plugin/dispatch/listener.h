@@ -6,7 +6,8 @@
 // - registration is built once, in the constructor, and keeps its address for the listener's
 //   life; it is what the host subscribes.
 // - OnMessage answers false only for a message that needs a payload or a host interface that is
-//   missing (and for a null message); every other code, known or not, answers true.
+//   missing (and for a null message); every other code, known or not, answers true. No exception
+//   leaves it: a message whose handling is stopped by one answers false.
 // - Nothing here locks: messages arrive on the host's user-interface thread, though a host call
 //   made while handling one may deliver another before it returns.
 
@@ -26,7 +27,7 @@ namespace KORAXAppLabel {
 // The listener's id in its registration, also the owner of the model types it registers.
 inline constexpr const char16_t* kListenerIdText = u"{6256A30C-B63F-431b-9017-8797B0CCA595}";
 // The one code the registration lists, and its filter value.
-inline constexpr uint32_t kRegisteredMessageCode = 0x60000001;
+inline constexpr uint32_t kRegisteredMessageCode = HostMessageCode::LabelUpdateTick;
 inline constexpr uint32_t kRegistrationFilter = 0xafffffff;
 // Display options are re-read at most once per this many milliseconds.
 inline constexpr uint32_t kDisplayOptionsPollMs = 1500;
@@ -51,6 +52,8 @@ class CListener : public KORAX::APP::System::IMessage::IListenerEvent, public Li
     ListenerRegistration registration;
 
   private:
+    // The handling of one message, inside the boundary OnMessage keeps.
+    bool Route(const HostMessage* message);
     void OnMouseButtonUp();
     void OnSceneStartup();
 };

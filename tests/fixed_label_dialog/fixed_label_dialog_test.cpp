@@ -6,13 +6,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "platform/paths.h"
 #include "platform/ui/scripted_driver.h"
-#include "plugin/res/dialog_resources.h"
+#include "plugin/res/plugin_resources.h"
 #include "plugin/state/app.h"
 #include "plugin/state/resource_switch.h"
 #include "sdk/label_proc.h"
+#include "tests/support/scoped_temp_folder.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ class FixedLabelDialogTest : public ::testing::Test {
         ASSERT_NE(KORAXAppLabel::GetPluginResourceHandle(), nullptr);
         // The module registers its tables at attach; registering again replaces them in place.
         ASSERT_TRUE(RegisterModuleResources(KORAXAppLabel::GetPluginResourceHandle(),
-                                            KORAXAppLabel::PluginDialogResources()));
+                                            KORAXAppLabel::PluginResourceTable()));
     }
     void TearDown() override { ui::SetUiDriver(nullptr); }
 
@@ -265,6 +267,23 @@ TEST_F(FixedLabelDialogTest, PickAsksTheHostFromTheTypedPoint) {
     EXPECT_TRUE(SameRecord(label, Sample()));
 }
 
+// A host whose pick throws inside the dialog: the edit answers false with the record as it was,
+// the host's resources are current again and the dialog is gone, so the next edit runs as ever.
+TEST_F(FixedLabelDialogTest, APickThatThrowsInTheHostEndsTheEditAsACancel) {
+    struct ThrowingHost : CLabelProc {
+        bool SelectPosition(CDialog*, double&, double&, double&) override { throw std::bad_alloc(); }
+    } host;
+    const HINSTANCE hostResources = AfxGetResourceHandle();
+    FixedLabel label = Sample();
+    EXPECT_FALSE(
+        Edit(label, R"([{"type": {"control": 115, "text": "99"}}, {"click": 104}, {"click": 1}])", &host));
+    EXPECT_TRUE(SameRecord(label, Sample()));
+    EXPECT_EQ(AfxGetResourceHandle(), hostResources);
+
+    EXPECT_TRUE(Edit(label, R"([{"type": {"control": 115, "text": "99"}}, {"click": 1}])", &host));
+    EXPECT_EQ(label.x, 99.0);
+}
+
 TEST_F(FixedLabelDialogTest, CancelLeavesTheRecordWhateverWasTyped) {
     for (const char* cancel : {R"({"click": 2})", R"({"escape": true})", R"({"close": true})"}) {
         FixedLabel label = Sample();
@@ -343,9 +362,8 @@ TEST(FixedLabelValues, LeadingNumberOfATextAndThreeDecimals) {
 }
 
 TEST_F(FixedLabelDialogTest, SnapshotOfAChineseLabel) {
-    const std::string png =
-        (std::filesystem::temp_directory_path() / "korax_fixed_label_dialog.png").string();
-    std::filesystem::remove(png);
+    const korax::test::ScopedTempFolder folder("korax-fixed-label-dialog");
+    const std::string png = folder.File("korax_fixed_label_dialog.png");
     FixedLabel label = Sample();
     label.text = u"行政楼东门";
     EXPECT_FALSE(Edit(label, R"([{"snapshot": ")" + png + R"("}])"));
