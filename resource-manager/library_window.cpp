@@ -257,7 +257,17 @@ void LibraryWindow::ExportTo(CString path) {
 void LibraryWindow::ImportFrom(const CString& path) {
     int count = 0;
     CString error;
-    if (!ImportLibraryArchive(library_, path, count, error)) {
+    // A large import takes a while: the page line counts the items, about a hundred steps in all.
+    auto progress = [this](size_t done, size_t total) {
+        const size_t step = std::max<size_t>(1, total / 100);
+        if (done % step != 0 && done != total) return;
+        CString text;
+        text.Format(u"正在导入 %d/%d 个%s…", static_cast<int>(done), static_cast<int>(total),
+                    typeName_.GetString());
+        SetDlgItemText(kPageText, text);
+        UpdateWindow();
+    };
+    if (!ImportLibraryArchive(library_, path, count, error, progress)) {
         CString refused;
         refused.Format(u"无法导入“%s”：它不是有效的%s导出文件，或文件已损坏。\n%s", path.GetString(),
                        typeName_.GetString(), error.GetString());

@@ -16,6 +16,7 @@
 
 class CDialog;
 class CFileDialog;
+class CWnd;
 
 namespace ui {
 
@@ -75,6 +76,9 @@ class UiDriver {
     virtual std::optional<CString> AnswerFileDialog(const CFileDialog& request) = 0;
     // An event the dialog could not carry out (a control it does not have, a disabled one, …).
     virtual void ReportError(const std::string& what) = 0;
+    // A window asks to be drawn now, in the middle of a long operation (UpdateWindow); a driver
+    // with real windows draws it, others may look at its controls.
+    virtual void Repaint(CWnd& window) {}
 };
 
 // Installs a driver (null: none) and answers the previous one. The driver is not owned.
