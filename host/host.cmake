@@ -33,3 +33,4 @@ korax_part(korax_host_cli host/cli DEPENDS korax_host_runtime KORAXResourceManag
 add_executable(korax-host ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 # The host sees the plug-in only through its exported class, so it links the module itself.
 target_link_libraries(korax-host PRIVATE korax_host_cli korax_host_runtime KORAXAppLabel KORAXResourceManager)
+include(${CMAKE_CURRENT_SOURCE_DIR}/viewer/viewer.cmake)
