@@ -89,25 +89,51 @@ int CopyOut(std::u16string_view value, char16_t* buffer, int bufferSize) {
 
 }  // namespace
 
-int GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
-                            char16_t* buffer, int bufferSize, const char16_t* fileName) {
+namespace {
+
+// One read of GetPrivateProfileString from an already loaded file (null when there is none).
+int ReadValue(const CachedProfile* profile, const char16_t* section, const char16_t* key,
+              const char16_t* defaultValue, char16_t* buffer, int bufferSize) {
     if (!buffer || bufferSize <= 0) return 0;
     buffer[0] = u'\0';
     if (!section || !key) return 0;
-
-    // The default loses its trailing blanks, as the profile functions have always done.
-    std::u16string_view fallback = View(defaultValue);
-    while (!fallback.empty() && fallback.back() == u' ') fallback.remove_suffix(1);
-    if (View(fileName).empty()) return CopyOut(fallback, buffer, bufferSize);
-
-    ProfileCache& cache = Cache();
-    std::lock_guard lock(cache.mutex);
-    std::string nativePath;
-    if (CachedProfile* profile = Load(cache, fileName, nativePath)) {
+    if (profile) {
         if (const std::u16string* value = profile->document.Find(section, key))
             return CopyOut(*value, buffer, bufferSize);
     }
+    // The default loses its trailing blanks, as the profile functions have always done.
+    std::u16string_view fallback = View(defaultValue);
+    while (!fallback.empty() && fallback.back() == u' ') fallback.remove_suffix(1);
     return CopyOut(fallback, buffer, bufferSize);
+}
+
+}  // namespace
+
+int GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
+                            char16_t* buffer, int bufferSize, const char16_t* fileName) {
+    ProfileValueRead read{section, key, defaultValue, buffer, bufferSize, 0};
+    GetPrivateProfileStrings(&read, 1, fileName);
+    return read.length;
+}
+
+void GetPrivateProfileStrings(ProfileValueRead* reads, size_t count, const char16_t* fileName) {
+    bool needed = false;
+    for (size_t i = 0; i < count; ++i) needed |= reads[i].buffer && reads[i].bufferSize > 0 && reads[i].section && reads[i].key;
+    if (!needed || View(fileName).empty()) {
+        for (size_t i = 0; i < count; ++i) {
+            ProfileValueRead& r = reads[i];
+            r.length = ReadValue(nullptr, r.section, r.key, r.defaultValue, r.buffer, r.bufferSize);
+        }
+        return;
+    }
+    ProfileCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    std::string nativePath;
+    const CachedProfile* profile = Load(cache, fileName, nativePath);
+    for (size_t i = 0; i < count; ++i) {
+        ProfileValueRead& r = reads[i];
+        r.length = ReadValue(profile, r.section, r.key, r.defaultValue, r.buffer, r.bufferSize);
+    }
 }
 
 bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,

@@ -22,6 +22,18 @@
 // section or key is not used by the plug-in and returns 0 with an empty buffer.
 int GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
                             char16_t* buffer, int bufferSize, const char16_t* fileName);
+// Several values of one file, each read as GetPrivateProfileString would read it, from one version
+// of the file checked against the disk once (one stat, and a parse only when it changed): the
+// values of one call never mix two versions of the file.
+struct ProfileValueRead {
+    const char16_t* section = nullptr;
+    const char16_t* key = nullptr;
+    const char16_t* defaultValue = nullptr;
+    char16_t* buffer = nullptr;
+    int bufferSize = 0;
+    int length = 0;  // set: the number of characters copied
+};
+void GetPrivateProfileStrings(ProfileValueRead* reads, size_t count, const char16_t* fileName);
 // WritePrivateProfileString: a null value deletes the key (every occurrence), a null key deletes
 // the section (every section of that name). False when the file cannot be written.
 // All four arguments null flushes the profile cache and returns true.

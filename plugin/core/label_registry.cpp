@@ -14,8 +14,8 @@ void LabelRegistry::AppendPlacedLabel(const PlacedLabel& label) {
     placedLabels.push_back(label);
 }
 
-void LabelRegistry::AppendHoverEntry(const HoverEntry& entry) {
-    hoverList.push_back(entry);
+uint32_t LabelRegistry::AppendHoverEntry(const HoverEntry& entry) {
+    return hoverList.push_back(entry);
 }
 
 void LabelRegistry::AppendLabelModel(const LabelModel& model) {
@@ -63,7 +63,6 @@ void LabelRegistry::ClearHoverList() {
 
 void LabelRegistry::SortHoverList() {
     if (hoverList.size() < 2) return;
-    // std::list::sort is a stable merge sort.
     hoverList.sort([](const HoverEntry& a, const HoverEntry& b) { return a.depth < b.depth; });
 }
 

@@ -2,8 +2,8 @@
 // LabelRegistry: everything the plug-in keeps about its labels between host messages.
 //
 // What a caller may rely on:
-// - Vectors and the hover list keep append order; only SortHoverList reorders (the hover list,
-//   stably by depth). The maps order and compare their keys case-sensitively (ordinal).
+// - Vectors and the hover list keep append order; only SortHoverList and the refresh pass's moves
+//   reorder the hover list, stably by depth (HoverList says how). The maps order and compare their keys case-sensitively (ordinal).
 // - Appending an element taken from the same container is safe, also when it has to grow.
 // - Only RemoveLabelModels calls the host; everything else just changes containers, and
 //   destroying the registry frees them without host calls.
@@ -11,13 +11,13 @@
 //   false.
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <vector>
 
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
+#include "plugin/core/hover_list.h"
 #include "sdk/host_vector.h"
 #include "sdk/label_records.h"
 #include "sdk/scene_records.h"
@@ -40,20 +40,9 @@ struct PlacedLabel {
     double width = 0.0;   // fraction of the view's width
     double height = 0.0;  // fraction of the view's height
     bool hidden = false;  // hidden by a scene-tree command
-};
-
-// The hover rectangle of a placed signboard, in fractions of the view (y from the top edge).
-struct HoverEntry {
-    CString name;  // the signboard's node name
-    GUID objectId{};
-    double depth = 0.0;
-    double minX = 0.0;
-    double minY = 0.0;
-    double maxX = 0.0;
-    double maxY = 0.0;
-    double z = 0.0;  // the anchor's z
-    CString hoverText;
-    bool hidden = false;
+    // Signboards: the slot of their hover entry (kNoHoverSlot when not known; the entry is then
+    // found by objectId).
+    uint32_t hoverSlot = kNoHoverSlot;
 };
 
 // A label built as a three-dimensional scene object.
@@ -92,7 +81,8 @@ class LabelRegistry {
 
     void AppendNode(std::vector<SceneModelNode>& list, const SceneModelNode& node);
     void AppendPlacedLabel(const PlacedLabel& label);
-    void AppendHoverEntry(const HoverEntry& entry);
+    // Returns the entry's slot in the hover list.
+    uint32_t AppendHoverEntry(const HoverEntry& entry);
     void AppendLabelModel(const LabelModel& model);
     void AppendTextRecord(const LabelTextRecord& record);
 
@@ -123,7 +113,7 @@ class LabelRegistry {
     std::vector<SceneModelNode> fixedLabelNodes;
     std::vector<SceneModelNode> signboardNodes;
     std::map<CString, RgbaImage> pictureCache;
-    std::list<HoverEntry> hoverList;
+    HoverList hoverList;
     std::vector<PlacedLabel> placedLabels;
     bool fixedLabelsShown = true;
     std::vector<LabelModel> labelModels;

@@ -174,7 +174,6 @@ bool ReloadLabels(CListener& listener, bool pending) {
     BuildFixedLabels(listener, registry);
 
     registry.ClearHoverList();
-    NoteHoverListRebuilt();
     RebuildLayer(*host.p4, kSignboardLayer, kSignboardLayerOrder);
     BuildSignboards(listener, registry);
     if (!registry.hoverList.empty()) registry.SortHoverList();
@@ -198,10 +197,9 @@ bool RefreshView(CListener& listener) {
     if (!host.p4) return false;
 
     LabelRegistry& registry = GetLabelRegistry();
-    HoverIndex hoverIndex;
     // Indexed with the count re-read: a host call may deliver messages that rebuild the labels.
     for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
-        RefreshLabelPlacement(registry.placedLabels[i], listener.otherLabelsHidden, hoverIndex);
+        RefreshLabelPlacement(registry.placedLabels[i], listener.otherLabelsHidden);
     }
 
     const bool force = firstRefreshPass;

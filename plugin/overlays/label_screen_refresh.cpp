@@ -8,8 +8,6 @@ namespace KORAXAppLabel {
 
 namespace {
 
-using HoverIterator = std::list<HoverEntry>::iterator;
-
 // Where a hidden label's picture goes: outside the view in x and y.
 constexpr double kOutsideView = -2.0;
 
@@ -19,28 +17,31 @@ bool InsideView(const AcGePoint3d& screen) {
 
 // A visible signboard's hover entry: its rectangle keeps its size and gets the anchor as its
 // bottom centre, and the entry takes its place in depth order.
-void FollowAnchor(LabelRegistry& registry, HoverIndex& index, HoverIterator entry, const AcGePoint3d& screen,
-                  double depth) {
-    entry->hidden = false;
-    const double width = entry->maxX - entry->minX;
-    const double height = entry->maxY - entry->minY;
-    entry->minX = screen.x - width / 2.0;
-    entry->maxX = screen.x + width / 2.0;
-    entry->minY = screen.y - height;
-    entry->maxY = screen.y;
-    entry->z = screen.z;
-    entry->depth = depth;
-    index.MoveToDepthOrder(registry, entry);
+void FollowAnchor(HoverList& list, uint32_t slot, const AcGePoint3d& screen, double depth) {
+    HoverEntry& entry = list.Slot(slot);
+    entry.hidden = false;
+    const double width = entry.maxX - entry.minX;
+    const double height = entry.maxY - entry.minY;
+    entry.minX = screen.x - width / 2.0;
+    entry.maxX = screen.x + width / 2.0;
+    entry.minY = screen.y - height;
+    entry.maxY = screen.y;
+    entry.z = screen.z;
+    entry.depth = depth;
+    list.MoveToDepthOrder(slot);
+}
+
+// The slot of the signboard's hover entry: the record's own when it holds that object's entry,
+// else looked up by the object; kNoHoverSlot when there is none.
+uint32_t HoverSlotOf(HoverList& list, uint32_t slot, const GUID& objectId) {
+    if (slot < list.size() && list.Slot(slot).objectId == objectId) return slot;
+    const HoverList::iterator found = list.FindObject(objectId);
+    return found == list.end() ? kNoHoverSlot : found.slot();
 }
 
 }  // namespace
 
 bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden) {
-    HoverIndex index;
-    return RefreshLabelPlacement(record, labelsHidden, index);
-}
-
-bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden, HoverIndex& index) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p1 || !host.p4) return false;
     // Everything is read before the first host call, which may deliver messages that rebuild the
@@ -55,6 +56,7 @@ bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden, HoverIn
     const double height = record.height;
     const bool hasNode = record.hasNode;
     const CString nodeName = hasNode ? record.nodeName : CString();
+    const uint32_t hoverSlot = record.hoverSlot;
 
     AcGeVector3d offset;
     host.p1->GetOriginOffset(offset);
@@ -78,13 +80,14 @@ bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden, HoverIn
 
     // Looked up only now: the host calls above may have rebuilt the hover list.
     LabelRegistry& registry = GetLabelRegistry();
-    const HoverIterator entry = index.Find(registry, objectId);
-    if (entry == registry.hoverList.end()) return true;
+    HoverList& list = registry.hoverList;
+    const uint32_t slot = HoverSlotOf(list, hoverSlot, objectId);
+    if (slot == kNoHoverSlot) return true;
     if (hidden) {
-        entry->hidden = true;
+        list.Slot(slot).hidden = true;
         return true;
     }
-    FollowAnchor(registry, index, entry, screen, depth);
+    FollowAnchor(list, slot, screen, depth);
     return true;
 }
 

@@ -145,7 +145,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     hover.z = screen.z;
     hover.hoverText = record.hintText;
     hover.hidden = false;
-    registry.AppendHoverEntry(hover);
+    const uint32_t hoverSlot = registry.AppendHoverEntry(hover);
 
     PlacedLabel placed;
     placed.kind = 1;
@@ -159,6 +159,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     placed.groupName = record.name;
     placed.width = item.width;
     placed.height = item.height;
+    placed.hoverSlot = hoverSlot;
     registry.AppendPlacedLabel(placed);
     return true;
 }

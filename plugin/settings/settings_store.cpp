@@ -1,5 +1,7 @@
 #include "plugin/settings/settings_store.h"
 
+#include <algorithm>
+
 #include "platform/profile.h"
 #include "plugin/settings/setting_text.h"
 #include "plugin/settings/settings_file_locator.h"
@@ -92,6 +94,29 @@ int ReadLabelStyleInt(const SettingKey& key) {
     if (path.IsEmpty()) return SettingTextToInt(key.defaultValue);
     return SettingTextToInt(
         ReadRaw(path, key.section, key.key, key.defaultValue, kLabelStyleBufferSize).View());
+}
+
+void ReadLabelStyleInts(const SettingKey* const* keys, size_t count, int* out) {
+    const CString& path = GetLabelStyleFilePath();
+    if (path.IsEmpty()) {
+        for (size_t i = 0; i < count; ++i) out[i] = SettingTextToInt(keys[i]->defaultValue);
+        return;
+    }
+    constexpr size_t kMostKeys = 32;
+    char16_t buffers[kMostKeys][kLabelStyleBufferSize];
+    ProfileValueRead reads[kMostKeys];
+    for (size_t done = 0; done < count; done += kMostKeys) {
+        const size_t batch = std::min(kMostKeys, count - done);
+        for (size_t i = 0; i < batch; ++i) {
+            const SettingKey& key = *keys[done + i];
+            reads[i] = ProfileValueRead{key.section, key.key, key.defaultValue, buffers[i], kLabelStyleBufferSize, 0};
+        }
+        GetPrivateProfileStrings(reads, batch, path);
+        for (size_t i = 0; i < batch; ++i) {
+            const int length = std::max(reads[i].length, 0);
+            out[done + i] = SettingTextToInt(std::u16string_view(buffers[i], static_cast<size_t>(length)));
+        }
+    }
 }
 
 CString ReadHiddenLayerNames() {

@@ -245,7 +245,6 @@ TEST(HoverOrder, AListRebuiltDuringThePassIsIndexedAgain) {
     // As many entries again, of other objects, not yet sorted.
     for (double& depth : depths) depth = FewValues(random);
     mirror.Fill(depths, Mirror::Start::AsGiven, 1000);
-    KORAXAppLabel::NoteHoverListRebuilt();
     EXPECT_EQ(mirror.index.Find(mirror.registry, IdOf(1)), mirror.registry.hoverList.end());
     for (int step = 0; step < 40; ++step) {
         mirror.Move(1000 + static_cast<uint32_t>(step % 50), FewValues(random));

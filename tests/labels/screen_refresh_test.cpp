@@ -2,6 +2,7 @@
 
 #include "plugin/core/entry.h"
 #include "plugin/core/reload.h"
+#include "plugin/overlays/hover_order.h"
 #include "plugin/overlays/label_screen_refresh.h"
 #include "tests/labels/labels_fixture.h"
 
@@ -199,7 +200,6 @@ TEST_F(ScreenRefreshTest, TheHoverIndexFollowsARebuiltHoverList) {
 
     // Rebuilt with as many entries by a reload: found through the new list.
     Registry().ClearHoverList();
-    KORAXAppLabel::NoteHoverListRebuilt();
     const PlacedLabel second = Place(1);
     EXPECT_EQ(index.Find(Registry(), first.objectId), Registry().hoverList.end());
     EXPECT_EQ(index.Find(Registry(), second.objectId)->objectId, second.objectId);
