@@ -1,6 +1,7 @@
 #include "plugin/core/label_registry.h"
 
 #include "plugin/core/host_table.h"
+#include "plugin/records/scene_model.h"
 
 namespace KORAXAppLabel {
 
@@ -44,6 +45,34 @@ const SignboardModelEntry* LabelRegistry::FindSignboardModel(const CString& key)
     return found == signboardModels.end() ? nullptr : &found->second;
 }
 
+const SceneModelNode& SignboardModelEntry::CurrentNode() const {
+    if (!placementPending) return currentNode;
+    SceneModelNode node = templateNode;
+    if (!node.meshes.empty()) {
+        SceneMesh& mesh = node.meshes[0];
+        const uint32_t count = GetVertexCount(mesh);
+        for (uint32_t i = 0; i < count; ++i) GetVertex(mesh, i).position.transformBy(placement);
+    }
+    currentNode = std::move(node);
+    placementPending = false;
+    return currentNode;
+}
+
+SignboardModelEntry* LabelRegistry::SignboardModelOf(size_t modelIndex) {
+    if (modelIndex >= labelModels.size()) return nullptr;
+    // Map nodes stay where they are until they are erased, which only ClearLabelModels does; a new
+    // key may match models resolved before, so then everything is resolved again.
+    if (resolvedEntryCount_ != signboardModels.size()) {
+        modelEntries_.clear();
+        resolvedEntryCount_ = signboardModels.size();
+    }
+    if (modelEntries_.size() > labelModels.size()) modelEntries_.clear();
+    while (modelEntries_.size() < labelModels.size()) {
+        modelEntries_.push_back(FindSignboardModel(labelModels[modelEntries_.size()].groupName));
+    }
+    return modelEntries_[modelIndex];
+}
+
 void LabelRegistry::ClearRegistry() {
     fixedLabelNodes.clear();
     signboardNodes.clear();
@@ -73,6 +102,8 @@ void LabelRegistry::ClearTextRecords() {
 void LabelRegistry::ClearLabelModels() {
     labelModels.clear();
     signboardModels.clear();
+    modelEntries_.clear();
+    resolvedEntryCount_ = 0;
 }
 
 void LabelRegistry::RemoveLabelModels() {

@@ -65,12 +65,28 @@ struct LabelModel {
 };
 
 // A three-dimensional signboard, by key in signboardModels.
+//
+// The three-dimensional update only records each frame's placement (Place); the current node, the
+// template with its first mesh's vertices placed, is made from it when it is read through
+// CurrentNode, which is what the host receives when it asks for labels by name. Reading the field
+// currentNode directly gives the node as last made (or as assigned).
 struct SignboardModelEntry {
     CString hoverText;
     AcGePoint3d position;
     SceneModelNode templateNode;
-    SceneModelNode currentNode;  // rewritten by the three-dimensional update; handed to the host
+    mutable SceneModelNode currentNode;  // see CurrentNode
     CString objectName;
+
+    // The node placed by the last update: made again from the template when a placement is newer.
+    const SceneModelNode& CurrentNode() const;
+    void Place(const AcGeMatrix3d& matrix) {
+        placement = matrix;
+        placementPending = true;
+    }
+
+  private:
+    AcGeMatrix3d placement;
+    mutable bool placementPending = false;
 };
 
 class LabelRegistry {
@@ -93,6 +109,10 @@ class LabelRegistry {
     // The entry of exactly that key, or null.
     SignboardModelEntry* FindSignboardModel(const CString& key);
     const SignboardModelEntry* FindSignboardModel(const CString& key) const;
+
+    // The entry of signboardModels whose key is labelModels[modelIndex]'s first string, or null.
+    // Resolved by key once after the models or the entries changed, then reached by index.
+    SignboardModelEntry* SignboardModelOf(size_t modelIndex);
 
     // Empties both node lists, the picture cache, the hover list and the placed labels, and sets
     // fixedLabelsShown; the label models, signboard models, text records and sceneChanged stay.
@@ -120,6 +140,10 @@ class LabelRegistry {
     bool sceneChanged = false;
     HostVector<LabelTextRecord> textRecords;
     std::map<CString, SignboardModelEntry> signboardModels;
+
+  private:
+    std::vector<SignboardModelEntry*> modelEntries_;  // by label model, see SignboardModelOf
+    size_t resolvedEntryCount_ = 0;                   // signboardModels.size() when resolved
 };
 
 }  // namespace KORAXAppLabel
