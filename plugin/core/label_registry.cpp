@@ -27,8 +27,21 @@ void LabelRegistry::AppendTextRecord(const LabelTextRecord& record) {
     textRecords.push_back(record);
 }
 
+void LabelRegistry::AppendTextRecord(const LabelTextRecord& record, const SharedPicture& picture) {
+    textRecords.push_back(record, picture);
+}
+
 RgbaImage& LabelRegistry::GetCachedPicture(const CString& path) {
     return pictureCache[path];
+}
+
+SharedPicture LabelRegistry::GetSharedPicture(const CString& path) {
+    if (const auto shared = sharedPictures_.find(path); shared != sharedPictures_.end()) return shared->second;
+    const auto cached = pictureCache.find(path);
+    if (cached == pictureCache.end()) return nullptr;
+    SharedPicture picture = std::make_shared<const RgbaImage>(cached->second);
+    sharedPictures_.emplace(path, picture);
+    return picture;
 }
 
 void LabelRegistry::PutSignboardModel(const CString& key, const SignboardModelEntry& entry) {
@@ -77,6 +90,7 @@ void LabelRegistry::ClearRegistry() {
     fixedLabelNodes.clear();
     signboardNodes.clear();
     pictureCache.clear();
+    sharedPictures_.clear();
     ClearHoverList();
     ClearPlacedLabels();
     fixedLabelsShown = true;
@@ -118,7 +132,7 @@ void LabelRegistry::RemoveLabelModels() {
 }
 
 void LabelRegistry::CopyTextRecords(HostVector<LabelTextRecord>& out) const {
-    if (&out != &textRecords) out = textRecords;
+    textRecords.CopyTo(out);
 }
 
 }  // namespace KORAXAppLabel

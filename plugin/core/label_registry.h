@@ -18,6 +18,7 @@
 #include "platform/geometry.h"
 #include "platform/guid.h"
 #include "plugin/core/hover_list.h"
+#include "plugin/records/text_record_list.h"
 #include "sdk/host_vector.h"
 #include "sdk/label_records.h"
 #include "sdk/scene_records.h"
@@ -101,9 +102,15 @@ class LabelRegistry {
     uint32_t AppendHoverEntry(const HoverEntry& entry);
     void AppendLabelModel(const LabelModel& model);
     void AppendTextRecord(const LabelTextRecord& record);
+    // The same, showing a picture shared with other records (record.picture is not read).
+    void AppendTextRecord(const LabelTextRecord& record, const SharedPicture& picture);
 
     // The cached picture of a path; an empty picture is inserted when the path is new.
     RgbaImage& GetCachedPicture(const CString& path);
+    // The cached picture of a path as a shared picture, made from the cache entry the first time
+    // it is asked for and kept until the cache is cleared; null when the path is not cached. The
+    // cache entry must not be changed after it was shared.
+    SharedPicture GetSharedPicture(const CString& path);
     // Keeps the first entry of a key: a second put of the same key is dropped.
     void PutSignboardModel(const CString& key, const SignboardModelEntry& entry);
     // The entry of exactly that key, or null.
@@ -127,7 +134,7 @@ class LabelRegistry {
     // Deletes every label model's scene object through the host, then ClearLabelModels. Does
     // nothing at all when host interface p1, p4 or p5 is missing.
     void RemoveLabelModels();
-    // out = textRecords (nothing to do when out is textRecords).
+    // out = textRecords in the host's layout (see TextRecordList for what the host may rely on).
     void CopyTextRecords(HostVector<LabelTextRecord>& out) const;
 
     std::vector<SceneModelNode> fixedLabelNodes;
@@ -138,10 +145,11 @@ class LabelRegistry {
     bool fixedLabelsShown = true;
     std::vector<LabelModel> labelModels;
     bool sceneChanged = false;
-    HostVector<LabelTextRecord> textRecords;
+    TextRecordList textRecords;
     std::map<CString, SignboardModelEntry> signboardModels;
 
   private:
+    std::map<CString, SharedPicture> sharedPictures_;  // by path, see GetSharedPicture
     std::vector<SignboardModelEntry*> modelEntries_;  // by label model, see SignboardModelOf
     size_t resolvedEntryCount_ = 0;                   // signboardModels.size() when resolved
 };
