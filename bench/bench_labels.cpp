@@ -330,7 +330,7 @@ void PassBesideFloor(benchmark::State& state, const char* name, Pass pass, Floor
 }
 
 // The refresh pass's floor: for each placed label the offset, the projection and the move.
-void RefreshFloor(const HostInterfaceTable& host) {
+[[gnu::noinline]] void RefreshFloor(const HostInterfaceTable& host) {
     for (const KORAXAppLabel::PlacedLabel& label : KORAXAppLabel::GetLabelRegistry().placedLabels) {
         AcGeVector3d offset;
         host.p1->GetOriginOffset(offset);

@@ -16,4 +16,8 @@ HostInterfaceTable GetHostInterfaceTable() {
     return storedTable;
 }
 
+const HostInterfaceTable& StoredHostInterfaceTable() {
+    return storedTable;
+}
+
 }  // namespace KORAXAppLabel

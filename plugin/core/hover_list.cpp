@@ -9,18 +9,14 @@ namespace KORAXAppLabel {
 
 namespace {
 
-// The depth as an unsigned key in HoverDepthBefore order: one integer comparison per step.
-uint64_t DepthKey(double depth) {
-    if (std::isnan(depth)) return std::numeric_limits<uint64_t>::max();
-    if (depth == 0.0) depth = 0.0;  // -0 and +0 are one depth
-    const uint64_t bits = std::bit_cast<uint64_t>(depth);
-    return bits >> 63 ? ~bits : bits | uint64_t{1} << 63;
-}
-
 // Noted moves are worked into the order at the latest when they outnumber the entries this many
 // times over, which bounds their memory and keeps the work per move O(log n).
-constexpr size_t kMovesPerEntry = 4;
+constexpr size_t kMovesPerEntry = 16;
 constexpr size_t kMovesAlways = 1024;
+
+size_t MovesBeforeSettle(size_t entries) {
+    return kMovesPerEntry * entries + kMovesAlways;
+}
 
 }  // namespace
 
@@ -51,7 +47,7 @@ const HoverEntry& HoverList::back() const {
 
 uint32_t HoverList::push_back(const HoverEntry& entry) {
     Settle();
-    const uint64_t key = DepthKey(entry.depth);
+    const uint64_t key = HoverList::DepthKey(entry.depth);
     if (!order_.empty() && key_[order_.back()] > key) sorted_ = false;
     const auto slot = static_cast<uint32_t>(slots_.size());
     slots_.push_back(entry);
@@ -60,6 +56,7 @@ uint32_t HoverList::push_back(const HoverEntry& entry) {
     key_.push_back(key);
     objectsIndexed_ = false;
     positioned_ = false;
+    movesBeforeSettle_ = MovesBeforeSettle(slots_.size());
     return slot;
 }
 
@@ -69,6 +66,7 @@ void HoverList::clear() {
     baseKey_.clear();
     key_.clear();
     moves_.clear();
+    movedFlag_.clear();
     byObject_.clear();
     objectsIndexed_ = false;
     positioned_ = false;
@@ -89,24 +87,20 @@ void HoverList::Rekey() const {
     sorted_ = true;
     for (size_t at = 0; at < order_.size(); ++at) {
         const uint32_t slot = order_[at];
-        baseKey_[slot] = key_[slot] = DepthKey(slots_[slot].depth);
+        baseKey_[slot] = key_[slot] = HoverList::DepthKey(slots_[slot].depth);
         if (at > 0 && key_[order_[at - 1]] > key_[slot]) sorted_ = false;
     }
 }
 
-void HoverList::MoveToDepthOrder(uint32_t slot) {
-    if (slot >= slots_.size()) return;
-    const uint64_t key = DepthKey(slots_[slot].depth);
+void HoverList::MoveSlowly(uint32_t slot, uint64_t key) {
     if (!sorted_) {
         // Out of order already: what the stable sort of the whole list gives, at its price.
         sort([](const HoverEntry& a, const HoverEntry& b) { return HoverDepthBefore(a.depth, b.depth); });
         return;
     }
-    // A depth of the same key leaves the order as it is: ties keep their places.
-    if (key == key_[slot]) return;
     key_[slot] = key;
     moves_.push_back(Move{slot, key});
-    if (moves_.size() > kMovesPerEntry * slots_.size() + kMovesAlways) Settle();
+    Settle();
 }
 
 HoverList::iterator HoverList::FindObject(const GUID& objectId) {
@@ -137,22 +131,25 @@ void HoverList::Settle() const {
     if (moves_.empty()) return;
     const size_t count = slots_.size();
 
-    std::vector<uint32_t> rank(count);
-    for (size_t at = 0; at < count; ++at) rank[order_[at]] = static_cast<uint32_t>(at);
-    std::vector<uint8_t> moved(count, 0);
-    std::vector<uint32_t> movedSlots;
-    for (const Move& move : moves_) {
-        if (!moved[move.slot]) movedSlots.push_back(move.slot);
-        moved[move.slot] = 1;
+    // Both sequences carry their keys and places in the order before the moves, so that merging
+    // them reads memory in sequence.
+    struct Placed {
+        uint64_t key;
+        uint32_t rank;
+        uint32_t slot;
+    };
+    movedFlag_.resize(count, 0);
+    for (const Move& move : moves_) movedFlag_[move.slot] = 1;
+    std::vector<Placed> still;
+    std::vector<Placed> moved;
+    still.reserve(count);
+    for (size_t at = 0; at < count; ++at) {
+        const uint32_t slot = order_[at];
+        (movedFlag_[slot] ? moved : still).push_back(Placed{key_[slot], static_cast<uint32_t>(at), slot});
     }
-    std::vector<uint32_t> still;
-    still.reserve(count - movedSlots.size());
-    for (uint32_t slot : order_) {
-        if (!moved[slot]) still.push_back(slot);
-    }
-    std::sort(movedSlots.begin(), movedSlots.end(), [&](uint32_t a, uint32_t b) {
-        return key_[a] != key_[b] ? key_[a] < key_[b] : rank[a] < rank[b];
-    });
+    for (const Move& move : moves_) movedFlag_[move.slot] = 0;
+    // Stable: moved entries of equal keys stay in their order before the moves.
+    std::stable_sort(moved.begin(), moved.end(), [](const Placed& a, const Placed& b) { return a.key < b.key; });
 
     // The moves of each slot, oldest first, made only when a group needs them.
     std::vector<uint32_t> firstMove;
@@ -169,55 +166,61 @@ void HoverList::Settle() const {
 
     std::vector<uint32_t> settled;
     settled.reserve(count);
-    std::vector<uint32_t> group;
+    std::vector<Placed> group;
     std::vector<uint32_t> groupMoves;
+    std::vector<uint32_t> members;
     std::vector<uint64_t> current;
     size_t i = 0, j = 0;
-    while (i < still.size() || j < movedSlots.size()) {
-        if (j == movedSlots.size() || (i < still.size() && key_[still[i]] < key_[movedSlots[j]])) {
-            settled.push_back(still[i++]);
+    while (i < still.size() || j < moved.size()) {
+        if (j == moved.size() || (i < still.size() && still[i].key < moved[j].key)) {
+            settled.push_back(still[i++].slot);
             continue;
         }
-        const uint64_t key = key_[movedSlots[j]];
+        const uint64_t key = moved[j].key;
         size_t stillEnd = i;
-        while (stillEnd < still.size() && key_[still[stillEnd]] == key) ++stillEnd;
+        while (stillEnd < still.size() && still[stillEnd].key == key) ++stillEnd;
         size_t movedEnd = j;
-        while (movedEnd < movedSlots.size() && key_[movedSlots[movedEnd]] == key) ++movedEnd;
+        while (movedEnd < moved.size() && moved[movedEnd].key == key) ++movedEnd;
         if (stillEnd - i + movedEnd - j == 1) {
-            settled.push_back(movedSlots[j++]);
+            settled.push_back(moved[j++].slot);
             continue;
         }
 
         // Members in the order before the moves, with the keys they had then.
-        group.assign(still.begin() + static_cast<std::ptrdiff_t>(i), still.begin() + static_cast<std::ptrdiff_t>(stillEnd));
-        group.insert(group.end(), movedSlots.begin() + static_cast<std::ptrdiff_t>(j),
-                     movedSlots.begin() + static_cast<std::ptrdiff_t>(movedEnd));
-        std::sort(group.begin(), group.end(), [&](uint32_t a, uint32_t b) { return rank[a] < rank[b]; });
-        current.resize(group.size());
-        for (size_t g = 0; g < group.size(); ++g) current[g] = baseKey_[group[g]];
+        group.clear();
+        std::merge(still.begin() + static_cast<std::ptrdiff_t>(i), still.begin() + static_cast<std::ptrdiff_t>(stillEnd),
+                   moved.begin() + static_cast<std::ptrdiff_t>(j), moved.begin() + static_cast<std::ptrdiff_t>(movedEnd),
+                   std::back_inserter(group), [](const Placed& a, const Placed& b) { return a.rank < b.rank; });
+        members.clear();
+        current.clear();
+        for (const Placed& member : group) {
+            members.push_back(member.slot);
+            current.push_back(baseKey_[member.slot]);
+        }
         indexMoves();
         groupMoves.clear();
         for (size_t m = j; m < movedEnd; ++m) {
-            const uint32_t slot = movedSlots[m];
+            const uint32_t slot = moved[m].slot;
             groupMoves.insert(groupMoves.end(), movesBySlot.begin() + firstMove[slot],
                               movesBySlot.begin() + firstMove[slot + 1]);
         }
         std::sort(groupMoves.begin(), groupMoves.end());
         for (uint32_t index : groupMoves) {
             const Move& move = moves_[index];
-            const size_t from = static_cast<size_t>(std::find(group.begin(), group.end(), move.slot) - group.begin());
+            const size_t from =
+                static_cast<size_t>(std::find(members.begin(), members.end(), move.slot) - members.begin());
             // Before it: the members of smaller key, and those of equal key that stood before it.
             size_t to = 0;
-            for (size_t g = 0; g < group.size(); ++g) {
+            for (size_t g = 0; g < members.size(); ++g) {
                 if (g == from) continue;
                 if (current[g] < move.key || (current[g] == move.key && g < from)) ++to;
             }
-            group.erase(group.begin() + static_cast<std::ptrdiff_t>(from));
+            members.erase(members.begin() + static_cast<std::ptrdiff_t>(from));
             current.erase(current.begin() + static_cast<std::ptrdiff_t>(from));
-            group.insert(group.begin() + static_cast<std::ptrdiff_t>(to), move.slot);
+            members.insert(members.begin() + static_cast<std::ptrdiff_t>(to), move.slot);
             current.insert(current.begin() + static_cast<std::ptrdiff_t>(to), move.key);
         }
-        settled.insert(settled.end(), group.begin(), group.end());
+        settled.insert(settled.end(), members.begin(), members.end());
         i = stillEnd;
         j = movedEnd;
     }

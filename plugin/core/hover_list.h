@@ -20,6 +20,7 @@
 //   MoveToDepthOrder.
 // - Slot numbers stay valid until the next clear; Generation() changes at every clear.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -114,7 +115,23 @@ class HoverList {
     HoverEntry& Slot(uint32_t slot) { return slots_[slot]; }
     const HoverEntry& Slot(uint32_t slot) const { return slots_[slot]; }
     // The entry in this slot has a new depth: it takes its place in depth order (see above).
-    void MoveToDepthOrder(uint32_t slot);
+    void MoveToDepthOrder(uint32_t slot) {
+        if (slot >= slots_.size()) return;
+        const uint64_t key = DepthKey(slots_[slot].depth);
+        // A depth of the same key leaves the order as it is: ties keep their places.
+        if (sorted_ && key == key_[slot]) return;
+        if (!sorted_ || moves_.size() >= movesBeforeSettle_) return MoveSlowly(slot, key);
+        key_[slot] = key;
+        moves_.push_back(Move{slot, key});
+    }
+
+    // The depth as an unsigned key in HoverDepthBefore order: one integer comparison per step.
+    static uint64_t DepthKey(double depth) {
+        if (depth != depth) return ~uint64_t{0};  // NaN
+        if (depth == 0.0) depth = 0.0;            // -0 and +0 are one depth
+        const uint64_t bits = std::bit_cast<uint64_t>(depth);
+        return bits >> 63 ? ~bits : bits | uint64_t{1} << 63;
+    }
     // The first entry in depth order of that object, or end(). Indexed once per list (again
     // after an append or a clear).
     iterator FindObject(const GUID& objectId);
@@ -132,6 +149,7 @@ class HoverList {
     void Settle() const;
     // After the order changed by other means than moves: keys and the sorted flag anew.
     void Rekey() const;
+    void MoveSlowly(uint32_t slot, uint64_t key);
     void SortStably(bool (*before)(const HoverEntry&, const HoverEntry&, const void*), const void* context);
 
     std::vector<HoverEntry> slots_;
@@ -139,9 +157,11 @@ class HoverList {
     mutable std::vector<uint64_t> baseKey_;  // by slot: its depth key as of the last settle
     mutable std::vector<uint64_t> key_;      // by slot: its depth key after the noted moves
     mutable std::vector<Move> moves_;        // noted since the last settle, oldest first
+    size_t movesBeforeSettle_ = 0;           // settled at the latest with this many moves noted
     mutable bool sorted_ = true;            // order_ runs in depth-key order
     mutable std::vector<uint32_t> position_;  // by slot: its place in order_, when positioned_
     mutable bool positioned_ = false;
+    mutable std::vector<uint8_t> movedFlag_;  // by slot, all 0 between settles
     std::unordered_map<GUID, uint32_t, GuidHash> byObject_;
     bool objectsIndexed_ = false;
     uint64_t generation_ = 0;

@@ -208,11 +208,7 @@ bool RefreshView(CListener& listener) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p4) return false;
 
-    LabelRegistry& registry = GetLabelRegistry();
-    // Indexed with the count re-read: a host call may deliver messages that rebuild the labels.
-    for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
-        RefreshLabelPlacement(registry.placedLabels[i], listener.otherLabelsHidden);
-    }
+    RefreshLabelPlacements(listener.otherLabelsHidden);
 
     const bool force = firstRefreshPass;
     UpdateNorthArrow(listener, force);

@@ -39,11 +39,12 @@ uint32_t HoverSlotOf(HoverList& list, uint32_t slot, const GUID& objectId) {
     return found == list.end() ? kNoHoverSlot : found.slot();
 }
 
-}  // namespace
-
-bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden) {
-    const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p1 || !host.p4) return false;
+// One label's placement, with the host's pointers as the stored table holds them now.
+inline bool PlaceLabel(LabelRegistry& registry, const PlacedLabel& record, bool labelsHidden) {
+    const HostInterfaceTable& table = StoredHostInterfaceTable();
+    IModelTreeService* const tree = table.p1;
+    IScreenObjectService* const screens = table.p4;
+    if (!tree || !screens) return false;
     // Everything is read before the first host call, which may deliver messages that rebuild the
     // placed labels (record may be one of them).
     const int32_t kind = record.kind;
@@ -55,18 +56,19 @@ bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden) {
     const double width = record.width;
     const double height = record.height;
     const bool hasNode = record.hasNode;
-    const CString nodeName = hasNode ? record.nodeName : CString();
     const uint32_t hoverSlot = record.hoverSlot;
+    CString nodeName;
+    if (hasNode) nodeName = record.nodeName;
 
     AcGeVector3d offset;
-    host.p1->GetOriginOffset(offset);
+    tree->GetOriginOffset(offset);
     AcGePoint3d screen;
     double depth = 0.0;
-    if (!host.p4->ProjectPoint(position + offset, screen, depth)) return false;
+    if (!screens->ProjectPoint(position + offset, screen, depth)) return false;
 
     const bool hidden = (limitDistance && depth > maxDistance) || labelsHidden || depth < 0.0;
-    if (hasNode && (kind == 1 || GetLabelRegistry().fixedLabelsShown)) {
-        host.p1->SetModelHidden(nodeName, hidden || !InsideView(screen), true);
+    if (hasNode && (kind == 1 || registry.fixedLabelsShown)) {
+        tree->SetModelHidden(nodeName, hidden || !InsideView(screen), true);
     }
 
     PictureItem item;
@@ -75,11 +77,10 @@ bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden) {
     item.width = width;
     item.mode = mode;
     if (kind != 0 && kind != 1) return false;
-    if (!host.p4->MovePicture(objectId, item)) return false;
+    if (!screens->MovePicture(objectId, item)) return false;
     if (kind == 0) return true;
 
     // Looked up only now: the host calls above may have rebuilt the hover list.
-    LabelRegistry& registry = GetLabelRegistry();
     HoverList& list = registry.hoverList;
     const uint32_t slot = HoverSlotOf(list, hoverSlot, objectId);
     if (slot == kNoHoverSlot) return true;
@@ -89,6 +90,20 @@ bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden) {
     }
     FollowAnchor(list, slot, screen, depth);
     return true;
+}
+
+}  // namespace
+
+bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden) {
+    return PlaceLabel(GetLabelRegistry(), record, labelsHidden);
+}
+
+void RefreshLabelPlacements(bool labelsHidden) {
+    LabelRegistry& registry = GetLabelRegistry();
+    // Indexed with the count re-read: a host call may deliver messages that rebuild the labels.
+    for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
+        PlaceLabel(registry, registry.placedLabels[i], labelsHidden);
+    }
 }
 
 }  // namespace KORAXAppLabel

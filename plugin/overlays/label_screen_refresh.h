@@ -20,4 +20,8 @@ namespace KORAXAppLabel {
 // move failed, or the label is of neither kind 0 nor 1. Callers may ignore the result.
 bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden);
 
+// RefreshLabelPlacement for every placed label of the registry, in stored order (the count is
+// re-read after every label: a host call may deliver messages that rebuild the labels).
+void RefreshLabelPlacements(bool labelsHidden);
+
 }  // namespace KORAXAppLabel

@@ -37,9 +37,12 @@ SharedPicture PictureStore::Intern(RgbaImage&& picture) {
 
 SharedPicture PictureStore::Intern(const SharedPicture& picture) {
     if (!picture) return picture;
+    if (const auto known = byAddress_.find(picture.get()); known != byAddress_.end()) return known->second.second;
     const uint64_t hash = HashPicture(*picture);
-    if (const SharedPicture* found = Find(*picture, hash)) return *found;
-    return pictures_.emplace(hash, picture)->second;
+    const SharedPicture* found = Find(*picture, hash);
+    const SharedPicture interned = found ? *found : pictures_.emplace(hash, picture)->second;
+    byAddress_.emplace(picture.get(), std::make_pair(picture, interned));
+    return interned;
 }
 
 }  // namespace KORAXAppLabel

@@ -23,13 +23,20 @@ class PictureStore {
     SharedPicture Intern(RgbaImage&& picture);
     // Shares picture itself when the store has no equal one yet.
     SharedPicture Intern(const SharedPicture& picture);
-    void Clear() { pictures_.clear(); }
+    void Clear() {
+        pictures_.clear();
+        byAddress_.clear();
+    }
     size_t size() const { return pictures_.size(); }
 
   private:
     const SharedPicture* Find(const RgbaImage& picture, uint64_t hash) const;
 
     std::unordered_multimap<uint64_t, SharedPicture> pictures_;
+    // Shared pictures already interned, by address: they never change, so they need no hashing
+    // the second time. Each holds itself (so that its address is not reused while it is a key)
+    // and what it was interned as.
+    std::unordered_map<const RgbaImage*, std::pair<SharedPicture, SharedPicture>> byAddress_;
 };
 
 }  // namespace KORAXAppLabel
