@@ -14,6 +14,9 @@
 // file creates it, but never a missing folder. Parsed files are cached and parsed again only when
 // the file changed on disk (new inode, size or modification time to the nanosecond).
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/cstring.h"
 
 // GetPrivateProfileString: copies the value (or the default) into buffer, cut to bufferSize - 1
@@ -33,7 +36,12 @@ struct ProfileValueRead {
     int bufferSize = 0;
     int length = 0;  // set: the number of characters copied
 };
-void GetPrivateProfileStrings(ProfileValueRead* reads, size_t count, const char16_t* fileName);
+// version, when given, lets a caller that always asks for the same values skip them while the
+// file is unchanged: on entry the version of the caller's last answer (0 for none); when the file
+// is still that version the reads are left alone and the call returns false, else they are filled,
+// *version is set to the file's current version and the call returns true.
+bool GetPrivateProfileStrings(ProfileValueRead* reads, size_t count, const char16_t* fileName,
+                              uint64_t* version = nullptr);
 // WritePrivateProfileString: a null value deletes the key (every occurrence), a null key deletes
 // the section (every section of that name). False when the file cannot be written.
 // All four arguments null flushes the profile cache and returns true.

@@ -1,6 +1,8 @@
 #include "plugin/settings/settings_store.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "platform/profile.h"
 #include "plugin/settings/setting_text.h"
@@ -102,21 +104,36 @@ void ReadLabelStyleInts(const SettingKey* const* keys, size_t count, int* out) {
         for (size_t i = 0; i < count; ++i) out[i] = SettingTextToInt(keys[i]->defaultValue);
         return;
     }
-    constexpr size_t kMostKeys = 32;
-    char16_t buffers[kMostKeys][kLabelStyleBufferSize];
-    ProfileValueRead reads[kMostKeys];
-    for (size_t done = 0; done < count; done += kMostKeys) {
-        const size_t batch = std::min(kMostKeys, count - done);
-        for (size_t i = 0; i < batch; ++i) {
-            const SettingKey& key = *keys[done + i];
-            reads[i] = ProfileValueRead{key.section, key.key, key.defaultValue, buffers[i], kLabelStyleBufferSize, 0};
-        }
-        GetPrivateProfileStrings(reads, batch, path);
-        for (size_t i = 0; i < batch; ++i) {
-            const int length = std::max(reads[i].length, 0);
-            out[done + i] = SettingTextToInt(std::u16string_view(buffers[i], static_cast<size_t>(length)));
-        }
+    // The values of the last read, kept while the file is the same version (one check of the
+    // file per read, as before, but no lookups when it has not changed).
+    struct LastRead {
+        CString path;
+        std::vector<const SettingKey*> keys;
+        std::vector<int> values;
+        uint64_t version = 0;
+    };
+    static LastRead last;
+    if (last.path != path || last.keys.size() != count || !std::equal(keys, keys + count, last.keys.begin())) {
+        last = LastRead{path, std::vector<const SettingKey*>(keys, keys + count), std::vector<int>(count), 0};
     }
+    constexpr size_t kMostKeys = 32;
+    char16_t text[kMostKeys][kLabelStyleBufferSize];
+    ProfileValueRead reads[kMostKeys];
+    if (count <= kMostKeys) {
+        for (size_t i = 0; i < count; ++i) {
+            const SettingKey& key = *keys[i];
+            reads[i] = ProfileValueRead{key.section, key.key, key.defaultValue, text[i], kLabelStyleBufferSize, 0};
+        }
+        if (GetPrivateProfileStrings(reads, count, path, &last.version)) {
+            for (size_t i = 0; i < count; ++i) {
+                const int length = std::max(reads[i].length, 0);
+                last.values[i] = SettingTextToInt(std::u16string_view(text[i], static_cast<size_t>(length)));
+            }
+        }
+        std::copy(last.values.begin(), last.values.end(), out);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = ReadLabelStyleInt(*keys[i]);
 }
 
 CString ReadHiddenLayerNames() {

@@ -53,6 +53,7 @@ class Mirror {
     // A new list of these depths; AsGiven is a list that is out of order when the pass starts.
     // The reload's sort compares with "<", which leaves NaNs wherever its merges put them.
     void Fill(const std::vector<double>& depths, Start start, uint32_t firstId = 1) {
+        firstId_ = firstId;
         expected_.clear();
         registry.ClearHoverList();
         for (size_t i = 0; i < depths.size(); ++i) {
@@ -80,6 +81,17 @@ class Mirror {
         ASSERT_NE(entry, registry.hoverList.end()) << id;
         entry->depth = depth;
         index.MoveToDepthOrder(registry, entry);
+        for (Item& item : expected_) {
+            if (item.id == id) item.depth = depth;
+        }
+        Sort();
+    }
+
+    // As a refresh pass does it, through the entry's slot and without reading the order.
+    void MoveBySlot(uint32_t id, double depth) {
+        const uint32_t slot = id - firstId_;
+        registry.hoverList.Slot(slot).depth = depth;
+        registry.hoverList.MoveToDepthOrder(slot);
         for (Item& item : expected_) {
             if (item.id == id) item.depth = depth;
         }
@@ -121,6 +133,7 @@ class Mirror {
     }
 
     bool withNaN_;
+    uint32_t firstId_ = 1;
     std::vector<Item> expected_;
 };
 
@@ -180,6 +193,43 @@ TEST(HoverOrder, MovingOneEntryAtATimeMatchesTheStableSort) {
                 const double depth = jump == 0 ? -2.0 : jump == 1 ? 2000.0 : c.depth(random);
                 mirror.Move(mirror.IdAt(at), depth);
                 ASSERT_TRUE(mirror.Matches()) << c.what << ", round " << round << ", step " << step;
+            }
+        }
+    }
+}
+
+// A refresh pass moves many entries before anyone reads the order, often the same entry more
+// than once, and the order is worked out only when it is read: what is read must still be the
+// stable sort after every single move.
+TEST(HoverOrder, ManyMovesBeforeAReadGiveTheStableSortOfEveryMove) {
+    const struct {
+        const char* what;
+        DepthSource depth;
+        bool withNaN;
+        size_t largest;
+        int movesBetweenReads;
+    } cases[] = {
+        {"many ties, a few moves per read", FewValues, false, 60, 5},
+        {"many ties, a pass per read", FewValues, false, 400, 900},
+        {"spread depths, a pass per read", Spread, false, 400, 900},
+        {"infinities and signed zeros", Extremes, false, 50, 120},
+        {"NaN among the depths", WithNaN, true, 50, 120},
+        {"beyond the moves kept before working them in", FewValues, false, 20, 3000},
+    };
+    std::mt19937 random(19);
+    for (const auto& c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            Mirror mirror(c.withNaN);
+            const size_t count = 1 + std::uniform_int_distribution<size_t>(0, c.largest - 1)(random);
+            std::vector<double> depths(count);
+            for (double& depth : depths) depth = c.depth(random);
+            mirror.Fill(depths, Mirror::Start::Sorted);
+            for (int read = 0; read < 4; ++read) {
+                for (int step = 0; step < c.movesBetweenReads; ++step) {
+                    const uint32_t id = 1 + std::uniform_int_distribution<uint32_t>(0, static_cast<uint32_t>(count) - 1)(random);
+                    mirror.MoveBySlot(id, c.depth(random));
+                }
+                ASSERT_TRUE(mirror.Matches()) << c.what << ", round " << round << ", read " << read;
             }
         }
     }
