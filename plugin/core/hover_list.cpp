@@ -166,6 +166,32 @@ void HoverList::Settle() const {
 
     std::vector<uint32_t> settled;
     settled.reserve(count);
+
+    // The common group, labels standing at one point: every moved member came from the same key
+    // and moved once. Each of them then goes in turn to one end of the members already at the
+    // group's key (moving farther: before them all, since it stood before them; nearer: after
+    // them all), which orders them by the time of their moves, without playing the moves one by
+    // one. False for any other group.
+    std::vector<std::pair<uint32_t, uint32_t>> byTime;  // (move index, slot)
+    const auto settleUniform = [&](size_t stillBegin, size_t stillEnd, size_t movedBegin, size_t movedEnd) {
+        const uint64_t from = baseKey_[moved[movedBegin].slot];
+        byTime.clear();
+        for (size_t m = movedBegin; m < movedEnd; ++m) {
+            const uint32_t slot = moved[m].slot;
+            if (baseKey_[slot] != from || firstMove[slot + 1] - firstMove[slot] != 1) return false;
+            byTime.emplace_back(movesBySlot[firstMove[slot]], slot);
+        }
+        std::sort(byTime.begin(), byTime.end());
+        const uint64_t to = moved[movedBegin].key;
+        if (from < to) {
+            for (auto it = byTime.rbegin(); it != byTime.rend(); ++it) settled.push_back(it->second);
+        }
+        for (size_t m = stillBegin; m < stillEnd; ++m) settled.push_back(still[m].slot);
+        if (from > to) {
+            for (const auto& [index, slot] : byTime) settled.push_back(slot);
+        }
+        return true;
+    };
     std::vector<Placed> group;
     std::vector<uint32_t> groupMoves;
     std::vector<uint32_t> members;
@@ -186,6 +212,12 @@ void HoverList::Settle() const {
             continue;
         }
 
+        indexMoves();
+        if (settleUniform(i, stillEnd, j, movedEnd)) {
+            i = stillEnd;
+            j = movedEnd;
+            continue;
+        }
         // Members in the order before the moves, with the keys they had then.
         group.clear();
         std::merge(still.begin() + static_cast<std::ptrdiff_t>(i), still.begin() + static_cast<std::ptrdiff_t>(stillEnd),
@@ -197,7 +229,6 @@ void HoverList::Settle() const {
             members.push_back(member.slot);
             current.push_back(baseKey_[member.slot]);
         }
-        indexMoves();
         groupMoves.clear();
         for (size_t m = j; m < movedEnd; ++m) {
             const uint32_t slot = moved[m].slot;

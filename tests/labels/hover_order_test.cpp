@@ -235,6 +235,25 @@ TEST(HoverOrder, ManyMovesBeforeAReadGiveTheStableSortOfEveryMove) {
     }
 }
 
+// Signboards standing at one point all move to one new depth in each pass, nearer or farther,
+// some of them among entries that are already there.
+TEST(HoverOrder, EntriesAtOnePointMovingTogetherKeepTheStableSort) {
+    std::mt19937 random(3);
+    for (const bool withStill : {false, true}) {
+        Mirror mirror(false);
+        std::vector<double> depths(300, 10.0);
+        if (withStill) depths.insert(depths.end(), 50, 12.0);
+        mirror.Fill(depths, Mirror::Start::Sorted);
+        std::vector<uint32_t> ids(300);
+        for (uint32_t i = 0; i < 300; ++i) ids[i] = 1 + i;
+        for (const double depth : {12.0, 11.0, 11.0, 9.0, 12.0}) {
+            std::shuffle(ids.begin(), ids.end(), random);
+            for (uint32_t id : ids) mirror.MoveBySlot(id, depth);
+            ASSERT_TRUE(mirror.Matches()) << "to depth " << depth << (withStill ? ", among others" : "");
+        }
+    }
+}
+
 // Moves that land again and again in one gap of the order labels, so that they run out and are
 // spread anew, at the front, at the back and inside the list, coming from either side.
 TEST(HoverOrder, ManyMovesIntoOneGapKeepTheOrder) {
