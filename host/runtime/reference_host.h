@@ -30,6 +30,7 @@ namespace korax::host {
 struct HostConfig {
     std::filesystem::path home;  // the host's folder; empty: the executable's folder
     std::bitset<10> missing;     // interface pointers handed over as null
+    bool journalEntries = false;  // keep every journal entry from the start (else counts only)
 };
 
 // How an opened document is announced after its label nodes were reported.

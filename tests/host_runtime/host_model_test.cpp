@@ -69,6 +69,7 @@ class HostModelTest : public ::testing::Test {
     HostConfig Config() {
         HostConfig config;
         config.home = home.path();
+        config.journalEntries = true;
         return config;
     }
 
