@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "host/runtime/shared_pictures.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
@@ -42,6 +43,14 @@ struct SceneGroup {
     uint64_t sequence = 0;
 };
 
+// A texture as the host keeps it: its picture shared with every equal one (SharePicture).
+struct HostTexture {
+    GUID id{};
+    CString name;
+    SharedPicture picture;
+    const RgbaImage& Image() const { return *picture; }
+};
+
 class SceneObjects {
   public:
     // Keeps the texture and returns the id by which materials refer to it.
@@ -60,7 +69,7 @@ class SceneObjects {
     SceneObject* Find(const GUID& id);
 
     bool HasTexture(const GUID& id) const { return textures_.count(id) != 0; }
-    const std::map<GUID, SceneTexture>& Textures() const { return textures_; }
+    const std::map<GUID, HostTexture>& Textures() const { return textures_; }
     const std::map<GUID, SceneMaterial>& Materials() const { return materials_; }
     std::vector<const SceneGroup*> GroupsInOrder() const;
     std::vector<const SceneObject*> ObjectsInOrder() const;
@@ -72,7 +81,7 @@ class SceneObjects {
     template <typename Map>
     static GUID FreeId(const Map& map, const GUID& requested);
 
-    std::map<GUID, SceneTexture> textures_;
+    std::map<GUID, HostTexture> textures_;
     std::map<GUID, SceneMaterial> materials_;
     std::map<GUID, SceneGroup> groups_;
     std::map<GUID, SceneObject> objects_;

@@ -38,6 +38,19 @@ bool ScreenObjectService::AddText(const TextItem& item, uint32_t backgroundColor
         });
 }
 
+namespace {
+
+void Place(PictureItem& kept, const PictureItem& item) {
+    kept.position = item.position;
+    kept.firstVector = item.firstVector;
+    kept.secondVector = item.secondVector;
+    kept.height = item.height;
+    kept.width = item.width;
+    kept.mode = item.mode;
+}
+
+}  // namespace
+
 bool ScreenObjectService::AddPicture(const PictureItem& item, const GUID& id, double value) {
     return state_.journal.Call(
         "p4.AddPicture", [&] { return Text(id) + " " + Text(item) + " value " + Text(value); },
@@ -45,7 +58,8 @@ bool ScreenObjectService::AddPicture(const PictureItem& item, const GUID& id, do
             ScreenObject object;
             object.id = id;
             object.kind = ScreenObjectKind::Picture;
-            object.picture = item;
+            Place(object.picture, item);
+            object.image = SharePicture(item.image);
             object.value = value;
             return state_.screen.Add(std::move(object));
         });
@@ -97,19 +111,6 @@ bool ScreenObjectService::SetPictureTransform(const GUID& id, const PictureItem&
             return true;
         });
 }
-
-namespace {
-
-void Place(PictureItem& kept, const PictureItem& item) {
-    kept.position = item.position;
-    kept.firstVector = item.firstVector;
-    kept.secondVector = item.secondVector;
-    kept.height = item.height;
-    kept.width = item.width;
-    kept.mode = item.mode;
-}
-
-}  // namespace
 
 bool ScreenObjectService::MovePicture(const GUID& id, const PictureItem& item) {
     return state_.journal.Call(
