@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "host/runtime/shared_pictures.h"
@@ -84,7 +85,9 @@ class SceneObjects {
     std::map<GUID, HostTexture> textures_;
     std::map<GUID, SceneMaterial> materials_;
     std::map<GUID, SceneGroup> groups_;
-    std::map<GUID, SceneObject> objects_;
+    // Reached by id on every call the plug-in makes about an object: hashed, not ordered (the
+    // order is the objects' sequence, ObjectsInOrder).
+    std::unordered_map<GUID, SceneObject, GuidHash> objects_;
     GUID currentGroup_{};
     GUID lastMaterial_{};
     GUID lineStyle_{};

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/runtime/shared_pictures.h"
@@ -74,7 +75,7 @@ class ScreenObjects {
     const ScreenLayer* FindLayer(const CString& name) const;
 
     std::vector<ScreenLayer> layers_;  // in creation order
-    std::map<GUID, ScreenObject> objects_;
+    std::unordered_map<GUID, ScreenObject, GuidHash> objects_;  // by id; the order is the layers'
     CString current_;
 };
 
