@@ -9,7 +9,7 @@
 // - Find never returns an entry of a list that has been cleared since.
 
 #include "platform/guid.h"
-#include "plugin/core/label_registry.h"
+#include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 

@@ -1,7 +1,7 @@
 #include "plugin/overlays/label_screen_refresh.h"
 
-#include "plugin/core/host_table.h"
-#include "plugin/core/singletons.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
 #include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {
@@ -47,7 +47,7 @@ inline bool PlaceLabel(LabelRegistry& registry, const PlacedLabel& record, bool 
     if (!tree || !screens) return false;
     // Everything is read before the first host call, which may deliver messages that rebuild the
     // placed labels (record may be one of them).
-    const int32_t kind = record.kind;
+    const LabelKind kind = record.kind;
     const GUID objectId = record.objectId;
     const AcGePoint3d position = record.position;
     const bool limitDistance = record.limitDistance;
@@ -67,7 +67,7 @@ inline bool PlaceLabel(LabelRegistry& registry, const PlacedLabel& record, bool 
     if (!screens->ProjectPoint(position + offset, screen, depth)) return false;
 
     const bool hidden = (limitDistance && depth > maxDistance) || labelsHidden || depth < 0.0;
-    if (hasNode && (kind == 1 || registry.fixedLabelsShown)) {
+    if (hasNode && (kind == LabelKind::Signboard || registry.fixedLabelsShown)) {
         tree->SetModelHidden(nodeName, hidden || !InsideView(screen), true);
     }
 
@@ -76,9 +76,9 @@ inline bool PlaceLabel(LabelRegistry& registry, const PlacedLabel& record, bool 
     item.height = height;
     item.width = width;
     item.mode = mode;
-    if (kind != 0 && kind != 1) return false;
+    if (kind != LabelKind::FixedLabel && kind != LabelKind::Signboard) return false;
     if (!screens->MovePicture(objectId, item)) return false;
-    if (kind == 0) return true;
+    if (kind == LabelKind::FixedLabel) return true;
 
     // Looked up only now: the host calls above may have rebuilt the hover list.
     HoverList& list = registry.hoverList;

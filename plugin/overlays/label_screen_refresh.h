@@ -11,7 +11,7 @@
 //   signboard reaches its hover entry through the record's hoverSlot, checked against the
 //   object id (else by the object id), and its move in depth order costs O(1) (HoverList).
 
-#include "plugin/core/label_registry.h"
+#include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/profile.h"
+#include "plugin/base/singleton_set.h"
 #include "plugin/settings/setting_text.h"
 #include "plugin/settings/settings_file_locator.h"
 
@@ -18,14 +19,28 @@ constexpr int kLabelStyleBufferSize = 30;
 
 // Two independent resolvers: the general one fixes its folder at the first setting read, the
 // label text style's at the first style read.
+struct GeneralSettingsFile {
+    SettingsFileLocator file{kSettingsFileName};
+};
+struct LabelStyleSettingsFile {
+    SettingsFileLocator file{kSettingsFileName};
+};
+
+// The values of the last label style read, kept while the file is the same version (one check of
+// the file per read, as before, but no lookups when it has not changed).
+struct LastLabelStyleRead {
+    CString path;
+    std::vector<const SettingKey*> keys;
+    std::vector<int> values;
+    uint64_t version = 0;
+};
+
 SettingsFileLocator& GeneralFile() {
-    static SettingsFileLocator file(kSettingsFileName);
-    return file;
+    return Singleton<GeneralSettingsFile>().file;
 }
 
 SettingsFileLocator& LabelStyleFile() {
-    static SettingsFileLocator file(kSettingsFileName);
-    return file;
+    return Singleton<LabelStyleSettingsFile>().file;
 }
 
 // Reads with the platform's cut at bufferSize - 1 characters (bufferSize at most 1024).
@@ -104,17 +119,9 @@ void ReadLabelStyleInts(const SettingKey* const* keys, size_t count, int* out) {
         for (size_t i = 0; i < count; ++i) out[i] = SettingTextToInt(keys[i]->defaultValue);
         return;
     }
-    // The values of the last read, kept while the file is the same version (one check of the
-    // file per read, as before, but no lookups when it has not changed).
-    struct LastRead {
-        CString path;
-        std::vector<const SettingKey*> keys;
-        std::vector<int> values;
-        uint64_t version = 0;
-    };
-    static LastRead last;
+    LastLabelStyleRead& last = Singleton<LastLabelStyleRead>();
     if (last.path != path || last.keys.size() != count || !std::equal(keys, keys + count, last.keys.begin())) {
-        last = LastRead{path, std::vector<const SettingKey*>(keys, keys + count), std::vector<int>(count), 0};
+        last = LastLabelStyleRead{path, std::vector<const SettingKey*>(keys, keys + count), std::vector<int>(count), 0};
     }
     constexpr size_t kMostKeys = 32;
     char16_t text[kMostKeys][kLabelStyleBufferSize];

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "plugin/core/host_table.h"
+#include "plugin/state/host_table.h"
 #include "tests/core/core_fixture.h"
 
 using namespace KORAXAppLabel;
@@ -231,7 +231,7 @@ TEST_F(CoreTest, RemoveLabelModelsMessageDeletesTheirObjects) {
 TEST_F(CoreTest, OtherLabelsMessageStoresChangedOptions) {
     ASSERT_TRUE(Load());
     LabelModel fixed;
-    fixed.kind = 0;
+    fixed.kind = LabelKind::FixedLabel;
     fixed.objectId = NewGuid();
     fixed.nodeName = u"node";
     Registry().AppendLabelModel(fixed);

@@ -1,12 +1,13 @@
 #include <algorithm>
 
-#include "plugin/core/entry.h"
-#include "plugin/core/reload.h"
+#include "plugin/labels/reload.h"
 #include "plugin/overlays/hover_order.h"
 #include "plugin/overlays/label_screen_refresh.h"
+#include "sdk/entry_point.h"
 #include "tests/labels/labels_fixture.h"
 
 using KORAXAppLabel::HoverEntry;
+using KORAXAppLabel::LabelKind;
 using KORAXAppLabel::PlacedLabel;
 using KORAXAppLabel::RefreshLabelPlacement;
 
@@ -24,7 +25,7 @@ class ScreenRefreshTest : public LabelsTest {
     // A placed label with its picture object and, for a signboard, its hover entry 0.2 x 0.1.
     PlacedLabel Place(int32_t kind, bool hasNode = false) {
         PlacedLabel label;
-        label.kind = kind;
+        label.kind = static_cast<LabelKind>(kind);
         label.objectId = NewGuid();
         label.limitDistance = true;
         label.maxDistance = 300.0;
@@ -129,7 +130,7 @@ TEST_F(ScreenRefreshTest, FixedLabelsSwitchedOffLeaveTheirModelsAlone) {
 
 TEST_F(ScreenRefreshTest, OtherKindsARefusedMoveAndAMissingServiceChangeNothing) {
     PlacedLabel other = Place(0);
-    other.kind = 2;
+    other.kind = static_cast<LabelKind>(2);
     ProjectTo(0.5, 0.5, 50.0);
     EXPECT_FALSE(RefreshLabelPlacement(other, false));
     EXPECT_EQ(host.CountCalls("p4.MovePicture"), 0);
