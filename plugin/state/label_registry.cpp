@@ -1,5 +1,8 @@
 #include "plugin/state/label_registry.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "plugin/state/host_table.h"
 #include "plugin/records/scene_model.h"
 
@@ -80,8 +83,15 @@ SignboardModelEntry* LabelRegistry::SignboardModelOf(size_t modelIndex) {
         resolvedEntryCount_ = signboardModels.size();
     }
     if (modelEntries_.size() > labelModels.size()) modelEntries_.clear();
-    while (modelEntries_.size() < labelModels.size()) {
-        modelEntries_.push_back(FindSignboardModel(labelModels[modelEntries_.size()].groupName));
+    if (modelEntries_.size() < labelModels.size()) {
+        // One hashed index of the keys for the whole resolution, rather than a tree search each.
+        std::unordered_map<std::u16string_view, SignboardModelEntry*> byKey;
+        byKey.reserve(signboardModels.size());
+        for (auto& [key, entry] : signboardModels) byKey.emplace(key.View(), &entry);
+        while (modelEntries_.size() < labelModels.size()) {
+            const auto found = byKey.find(labelModels[modelEntries_.size()].groupName.View());
+            modelEntries_.push_back(found == byKey.end() ? nullptr : found->second);
+        }
     }
     return modelEntries_[modelIndex];
 }
