@@ -360,7 +360,7 @@ void LabelUpdateFloor(const HostInterfaceTable& host) {
         host.p4->ProjectPoint(anchor, screen, depth);
         if (model.limitDistance) {
             host.p5->SetObjectHidden(model.objectId, depth > model.maxDistance);
-            if (model.kind == 0) host.p1->SetModelHidden(model.nodeName, depth > model.maxDistance, true);
+            if (model.kind == KORAXAppLabel::LabelKind::FixedLabel) host.p1->SetModelHidden(model.nodeName, depth > model.maxDistance, true);
         }
         AcGeMatrix3d rotation;
         KORAXAppLabel::BillboardRotation(camera, rotation);
