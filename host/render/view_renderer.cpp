@@ -153,7 +153,7 @@ void ViewRenderer::DrawBatches(const HostState& state, const SceneGeometry& geom
         if (batch.textured) {
             const auto found = state.scene.Textures().find(batch.texture);
             if (found == state.scene.Textures().end()) return;
-            texture = textures_.Picture(TextureSpace::SceneTexture, batch.texture, found->second.image);
+            texture = textures_.Picture(TextureSpace::SceneTexture, batch.texture, found->second.Image());
             if (!texture) return;
         }
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -203,7 +203,8 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
                                           width, height);
             if (!rect) continue;
             if (object->kind == ScreenObjectKind::Picture) {
-                const GLuint texture = textures_.Picture(TextureSpace::ScreenPicture, object->id, item.image);
+                const GLuint texture =
+                    textures_.Picture(TextureSpace::ScreenPicture, object->id, object->Image());
                 if (!texture) continue;
                 DrawRectangle(texture, rect->left, rect->top, rect->width, rect->height, width, height,
                               object->textureMatrix, opacity, false);

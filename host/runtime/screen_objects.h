@@ -12,8 +12,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "host/runtime/shared_pictures.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
@@ -27,7 +29,8 @@ struct ScreenObject {
     GUID id{};
     ScreenObjectKind kind = ScreenObjectKind::Picture;
     CString layer;
-    PictureItem picture;  // pictures and scene-view pictures
+    PictureItem picture;  // pictures and scene-view pictures; its image stays empty, see image
+    SharedPicture image;  // the picture's content, shared with every equal one (SharePicture)
     TextItem text;        // texts
     uint32_t backgroundColor = 0;
     AcGeMatrix3d textureMatrix;  // identity until replaced
@@ -38,6 +41,8 @@ struct ScreenObject {
     double value = 1.0;          // AddPicture's value, kept as given
     bool hidden = false;
     uint64_t renders = 0;  // scene-view pictures: how often the host rendered the content
+
+    const RgbaImage& Image() const;
 };
 
 struct ScreenLayer {
@@ -57,7 +62,7 @@ class ScreenObjects {
     bool DeleteLayer(const CString& name);
 
     // Adds to the current layer; false with nothing added when no layer is current or the id is
-    // taken.
+    // taken. A picture in object.picture.image moves into object.image, shared.
     bool Add(ScreenObject object);
     bool Delete(const GUID& id);
     ScreenObject* Find(const GUID& id);
@@ -72,7 +77,7 @@ class ScreenObjects {
     const ScreenLayer* FindLayer(const CString& name) const;
 
     std::vector<ScreenLayer> layers_;  // in creation order
-    std::map<GUID, ScreenObject> objects_;
+    std::unordered_map<GUID, ScreenObject, GuidHash> objects_;  // by id; the order is the layers'
     CString current_;
 };
 
