@@ -13,29 +13,38 @@ const LabelModel* SignboardModelOfLabel(const LabelRegistry& registry, const Lab
     return model.objectId == label.objectId ? &model : nullptr;
 }
 
-// The rectangle, depth and visibility of a frame's label, written into its hover entry.
-void Follow(HoverEntry& entry, const LabelOnScreen& label, bool hidden) {
-    entry.depth = label.depth;
-    entry.minX = label.anchor.x - label.width / 2.0;
-    entry.maxX = label.anchor.x + label.width / 2.0;
-    entry.minY = label.anchor.y - label.height;
-    entry.maxY = label.anchor.y;
-    entry.z = label.anchor.z;
-    entry.hidden = hidden;
-}
+// The rectangle, depth and visibility of a frame's label, as its hover entry holds them.
+struct Spot {
+    double depth, minX, maxX, minY, maxY, z;
+    bool hidden;
 
-bool SameSpot(const HoverEntry& a, const HoverEntry& b) {
-    return HoverList::DepthKey(a.depth) == HoverList::DepthKey(b.depth) && a.minX == b.minX &&
-           a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY && a.z == b.z && a.hidden == b.hidden;
-}
+    Spot(const LabelOnScreen& label, bool hiddenNow)
+        : depth(label.depth),
+          minX(label.anchor.x - label.width / 2.0),
+          maxX(label.anchor.x + label.width / 2.0),
+          minY(label.anchor.y - label.height),
+          maxY(label.anchor.y),
+          z(label.anchor.z),
+          hidden(hiddenNow) {}
 
-// Nearer first; equal depths in slot order, which is the frame's order: the order a stable sort
-// of the freshly appended list gives.
-bool NearerInFrameOrder(const HoverEntry& a, const HoverEntry& b) {
-    const uint64_t ka = HoverList::DepthKey(a.depth);
-    const uint64_t kb = HoverList::DepthKey(b.depth);
-    if (ka != kb) return ka < kb;
-    return &a < &b;
+    bool SameAs(const HoverEntry& entry) const {
+        return HoverList::DepthKey(entry.depth) == HoverList::DepthKey(depth) && entry.minX == minX &&
+               entry.maxX == maxX && entry.minY == minY && entry.maxY == maxY && entry.z == z &&
+               entry.hidden == hidden;
+    }
+    void WriteTo(HoverEntry& entry) const {
+        entry.depth = depth;
+        entry.minX = minX;
+        entry.maxX = maxX;
+        entry.minY = minY;
+        entry.maxY = maxY;
+        entry.z = z;
+        entry.hidden = hidden;
+    }
+};
+
+bool HiddenInFrame(const std::vector<LabelOnScreen>& frame, const std::vector<uint8_t>& hidden, size_t i) {
+    return !frame[i].shown || (i < hidden.size() && hidden[i]);
 }
 
 }  // namespace
@@ -57,8 +66,9 @@ void RebuildModelHoverList(LabelRegistry& registry, const std::vector<LabelOnScr
         }
         const HoverEntry& entry = list.Slot(static_cast<uint32_t>(slots));
         const SignboardModelEntry* signboard = registry.SignboardModelOf(frame[i].modelIndex);
-        same = entry.objectId == frame[i].objectId && entry.name == model->name &&
-               entry.hoverText == (signboard ? signboard->hoverText : CString());
+        // The object id stands for the model (and its name); the hover text may have been edited.
+        same = entry.objectId == frame[i].objectId &&
+               (signboard ? entry.hoverText == signboard->hoverText : entry.hoverText.IsEmpty());
         ++slots;
     }
     if (same && slots == list.size()) {
@@ -67,13 +77,13 @@ void RebuildModelHoverList(LabelRegistry& registry, const std::vector<LabelOnScr
         for (size_t i = 0; i < frame.size(); ++i) {
             if (!SignboardModelOfLabel(registry, frame[i])) continue;
             HoverEntry& entry = list.Slot(slot++);
-            HoverEntry now = entry;
-            Follow(now, frame[i], !frame[i].shown || (i < hidden.size() && hidden[i]));
-            if (SameSpot(entry, now)) continue;
+            const Spot now(frame[i], HiddenInFrame(frame, hidden, i));
+            if (now.SameAs(entry)) continue;
             moved = moved || HoverList::DepthKey(entry.depth) != HoverList::DepthKey(now.depth);
-            Follow(entry, frame[i], now.hidden);
+            now.WriteTo(entry);
         }
-        if (moved && list.size() > 1) list.sort(NearerInFrameOrder);
+        // Slots run in the frame's order: this is the order of the list built afresh.
+        if (moved) list.SortByDepthThenSlot();
         return;
     }
 
@@ -87,7 +97,7 @@ void RebuildModelHoverList(LabelRegistry& registry, const std::vector<LabelOnScr
         if (const SignboardModelEntry* signboard = registry.SignboardModelOf(frame[i].modelIndex)) {
             entry.hoverText = signboard->hoverText;
         }
-        Follow(entry, frame[i], !frame[i].shown || (i < hidden.size() && hidden[i]));
+        Spot(frame[i], HiddenInFrame(frame, hidden, i)).WriteTo(entry);
         registry.AppendHoverEntry(entry);
     }
     registry.SortHoverList();

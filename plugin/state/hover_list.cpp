@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace KORAXAppLabel {
 
@@ -80,6 +82,23 @@ void HoverList::SortStably(bool (*before)(const HoverEntry&, const HoverEntry&, 
     std::stable_sort(order_.begin(), order_.end(),
                      [&](uint32_t a, uint32_t b) { return before(slots_[a], slots_[b], context); });
     positioned_ = false;
+    Rekey();
+}
+
+void HoverList::SortByDepthThenSlot() {
+    Settle();
+    std::vector<std::pair<uint64_t, uint32_t>> keyed;
+    keyed.reserve(order_.size());
+    bool inOrder = true;
+    for (const uint32_t slot : order_) {
+        keyed.emplace_back(HoverList::DepthKey(slots_[slot].depth), slot);
+        if (keyed.size() > 1 && keyed.back() < keyed[keyed.size() - 2]) inOrder = false;
+    }
+    if (!inOrder) {
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t at = 0; at < keyed.size(); ++at) order_[at] = keyed[at].second;
+        positioned_ = false;
+    }
     Rekey();
 }
 

@@ -111,6 +111,10 @@ class HoverList {
     template <typename Before>
     void sort(Before before);
 
+    // Every entry in depth order (HoverDepthBefore), equal depths in slot order: what a stable
+    // sort of the list as appended gives. O(n) when that order holds already.
+    void SortByDepthThenSlot();
+
     // The entry in a slot, without working out the order.
     HoverEntry& Slot(uint32_t slot) { return slots_[slot]; }
     const HoverEntry& Slot(uint32_t slot) const { return slots_[slot]; }
