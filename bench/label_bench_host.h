@@ -1,10 +1,12 @@
 #pragma once
 // The least host the label benchmarks need: every interface answers with the least work the call
 // requires, the view's projection is a cheap perspective one, and a loaded plug-in with a picture
-// library of one picture reports documents of any size. One benchmark file includes it.
+// library of ten pictures reports documents of any size. The label and declutter benchmarks
+// include it.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -186,16 +188,23 @@ HostVector<uint8_t> ToHost(const std::vector<unsigned char>& bytes) {
     return out;
 }
 
-// A loaded plug-in with a picture library of one picture and no document yet.
+// A loaded plug-in with a picture library of ten pictures and no document yet.
 struct Plugin {
     Plugin() {
         namespace fs = std::filesystem;
         const fs::path library = fs::path(env.folder) / "library";
         fs::create_directories(library / "Label" / "Pictures");
         fs::create_directories(library / "packs");
-        const fs::path packs = fs::path(KORAX_SOURCE_DIR) / "examples" / "packs";
-        fs::copy_file(packs / "Camera.png", library / "Label" / "Pictures" / "board.png");
-        fs::copy_file(packs / "NorthLabel.png", library / "packs" / "NorthLabel.png");
+        const fs::path examples = fs::path(KORAX_SOURCE_DIR) / "examples";
+        for (const fs::directory_entry& picture :
+             fs::directory_iterator(examples / "library" / "Label" / "Pictures")) {
+            if (picture.path().extension() != ".png") continue;
+            fs::copy_file(picture.path(), library / "Label" / "Pictures" / picture.path().filename());
+            pictureNames.push_back(CString::FromUtf8(picture.path().filename().string()));
+        }
+        std::sort(pictureNames.begin(), pictureNames.end(),
+                  [](const CString& a, const CString& b) { return a.View() < b.View(); });
+        fs::copy_file(examples / "packs" / "NorthLabel.png", library / "packs" / "NorthLabel.png");
         KORAXResourceManager::SetLibraryFolder(FromNativePath(library.string()));
         env.mainWindow = fake::FakeWindow();
         table = host.Table();
@@ -207,9 +216,12 @@ struct Plugin {
         g_camera.target = AcGePoint3d(0.0, 100.0, 0.0);
     }
 
-    // Reports a document of `count` labels, half of them signboards, spread in front of the camera
-    // at depths with many ties.
-    void Open(int64_t count, bool threeDimensional) {
+    enum Kinds { kMixed, kFixedOnly, kSignboardsOnly };
+
+    // Reports a document of `count` labels (by kinds: half of them signboards, or all of one
+    // kind), spread in front of the camera at depths with many ties; signboard i shows picture
+    // i % 10.
+    void Open(int64_t count, bool threeDimensional, Kinds kinds = kMixed) {
         KORAXAppLabel::CListener& listener = KORAXAppLabel::GetListener();
         listener.otherLabelMode = threeDimensional;
         listener.otherLabelsHidden = false;
@@ -225,7 +237,8 @@ struct Plugin {
             SceneModelNode node;
             node.name = CString(u"标注") + CString(std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
             node.name.AppendFormat(u"%lld", static_cast<long long>(i));
-            if (i % 2 == 0) {
+            const bool fixed = kinds == kFixedOnly || (kinds == kMixed && i % 2 == 0);
+            if (fixed) {
                 CLabelProc::FixedLabel label;
                 label.text = u"北门 Gate";
                 label.x = across(random);
@@ -237,7 +250,7 @@ struct Plugin {
                 registry.AppendNode(registry.fixedLabelNodes, node);
             } else {
                 CLabelProc::PicLabel label;
-                label.picture = u"board.png";
+                label.picture = pictureNames[static_cast<size_t>(i / 2) % pictureNames.size()];
                 label.width = 3.0;
                 label.height = 4.0;
                 label.x = across(random);
@@ -254,6 +267,7 @@ struct Plugin {
     fake::FakeEnvironment env;
     LeanHost host;
     HostInterfaceTable table{};
+    std::vector<CString> pictureNames;
 };
 
 Plugin& GetPlugin() {
@@ -261,7 +275,7 @@ Plugin& GetPlugin() {
     return plugin;
 }
 
-void PerLabel(benchmark::State& state, int64_t labels) {
+[[maybe_unused]] void PerLabel(benchmark::State& state, int64_t labels) {
     state.SetItemsProcessed(state.iterations() * labels);
     state.counters["per_label"] =
         benchmark::Counter(static_cast<double>(labels),

@@ -4,7 +4,10 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <cerrno>
+#include <cstring>
 #include <random>
 
 void GenerateRandomBytes(void* out, size_t size) {
@@ -39,9 +42,39 @@ void GenerateRandomBytes(void* out, size_t size) {
     for (; filled < size; ++filled) bytes[filled] = static_cast<unsigned char>(device());
 }
 
+namespace {
+
+// GUIDs are cut from a block of kernel randomness fetched 256 at a time, so a reload that names
+// thousands of objects asks the kernel a few dozen times rather than once per object. A forked
+// child drops the block it inherited: parent and child must never hand out the same GUID.
+struct GuidPool {
+    static constexpr size_t kBytes = 4096;
+    unsigned char bytes[kBytes];
+    size_t used = kBytes;
+
+    GuidPool() { pthread_atfork(nullptr, nullptr, [] { Get().used = kBytes; }); }
+
+    static GuidPool& Get() {
+        static thread_local GuidPool pool;
+        return pool;
+    }
+
+    void Take(GUID& guid) {
+        if (used + sizeof guid > kBytes) {
+            GenerateRandomBytes(bytes, kBytes);
+            used = 0;
+        }
+        std::memcpy(&guid, bytes + used, sizeof guid);
+        std::memset(bytes + used, 0, sizeof guid);  // handed out once
+        used += sizeof guid;
+    }
+};
+
+}  // namespace
+
 GUID NewGuid() {
     GUID guid;
-    GenerateRandomBytes(&guid, sizeof guid);
+    GuidPool::Get().Take(guid);
     guid.Data3 = static_cast<uint16_t>((guid.Data3 & 0x0FFF) | 0x4000);   // version 4
     guid.Data4[0] = static_cast<uint8_t>((guid.Data4[0] & 0x3F) | 0x80);  // RFC 4122 variant
     return guid;

@@ -30,7 +30,8 @@ inline bool IsNullGuid(const GUID& g) noexcept {
 // Fills out with bytes from the kernel's random source (never a seeded pseudo-random sequence).
 void GenerateRandomBytes(void* out, size_t size);
 
-// A new random (version 4, RFC 4122 variant) GUID.
+// A new random (version 4, RFC 4122 variant) GUID, from kernel randomness fetched in blocks (one
+// system call per 256 GUIDs); a forked child never repeats one of its parent's.
 GUID NewGuid();
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hexadecimal, 38 characters.
 CString GuidToString(const GUID& guid);

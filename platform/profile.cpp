@@ -14,7 +14,12 @@ namespace {
 struct CachedProfile {
     NativeFileStamp stamp;
     ProfileDocument document;
+    uint64_t version = 0;  // changes with every text the entry holds
 };
+
+// Versions are unique in the process: 1 stands for "no file", texts count up from 2.
+constexpr uint64_t kNoFileVersion = 1;
+uint64_t nextVersion = 2;
 
 // Parsed files by native path. Entries are checked against the disk on every use, so the cache
 // never serves text older than the file; it only saves parsing an unchanged file again.
@@ -22,7 +27,11 @@ struct ProfileCache {
     std::mutex mutex;
     std::unordered_map<std::string, CachedProfile> files;
     // Where a full Windows name was found; kept while a file is there, so a read costs one stat.
-    std::unordered_map<std::u16string, std::string> nativeNames;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
+    };
+    std::unordered_map<std::u16string, std::string, NameHash, std::equal_to<>> nativeNames;
 };
 
 ProfileCache& Cache() {
@@ -44,7 +53,9 @@ std::string MapProfileName(ProfileCache& cache, std::u16string_view windowsName,
         exists = StatNativeFile(native, stamp);
         return native;
     }
-    std::string& mapped = cache.nativeNames[std::u16string(windowsName)];
+    auto known = cache.nativeNames.find(windowsName);
+    if (known == cache.nativeNames.end()) known = cache.nativeNames.emplace(std::u16string(windowsName), std::string()).first;
+    std::string& mapped = known->second;
     if (!mapped.empty() && StatNativeFile(mapped, stamp)) {
         exists = true;
         return mapped;
@@ -73,6 +84,7 @@ CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::s
     CachedProfile& entry = cache.files[nativePath];
     entry.stamp = stamp;
     entry.document = ProfileDocument::Parse(bytes);
+    entry.version = nextVersion++;
     return &entry;
 }
 
@@ -89,25 +101,59 @@ int CopyOut(std::u16string_view value, char16_t* buffer, int bufferSize) {
 
 }  // namespace
 
-int GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
-                            char16_t* buffer, int bufferSize, const char16_t* fileName) {
+namespace {
+
+// One read of GetPrivateProfileString from an already loaded file (null when there is none).
+int ReadValue(const CachedProfile* profile, const char16_t* section, const char16_t* key,
+              const char16_t* defaultValue, char16_t* buffer, int bufferSize) {
     if (!buffer || bufferSize <= 0) return 0;
     buffer[0] = u'\0';
     if (!section || !key) return 0;
-
-    // The default loses its trailing blanks, as the profile functions have always done.
-    std::u16string_view fallback = View(defaultValue);
-    while (!fallback.empty() && fallback.back() == u' ') fallback.remove_suffix(1);
-    if (View(fileName).empty()) return CopyOut(fallback, buffer, bufferSize);
-
-    ProfileCache& cache = Cache();
-    std::lock_guard lock(cache.mutex);
-    std::string nativePath;
-    if (CachedProfile* profile = Load(cache, fileName, nativePath)) {
+    if (profile) {
         if (const std::u16string* value = profile->document.Find(section, key))
             return CopyOut(*value, buffer, bufferSize);
     }
+    // The default loses its trailing blanks, as the profile functions have always done.
+    std::u16string_view fallback = View(defaultValue);
+    while (!fallback.empty() && fallback.back() == u' ') fallback.remove_suffix(1);
     return CopyOut(fallback, buffer, bufferSize);
+}
+
+}  // namespace
+
+int GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
+                            char16_t* buffer, int bufferSize, const char16_t* fileName) {
+    ProfileValueRead read{section, key, defaultValue, buffer, bufferSize, 0};
+    GetPrivateProfileStrings(&read, 1, fileName);
+    return read.length;
+}
+
+bool GetPrivateProfileStrings(ProfileValueRead* reads, size_t count, const char16_t* fileName,
+                              uint64_t* version) {
+    bool needed = false;
+    for (size_t i = 0; i < count; ++i)
+        needed |= reads[i].buffer && reads[i].bufferSize > 0 && reads[i].section && reads[i].key;
+    if (!needed || View(fileName).empty()) {
+        if (version && *version == kNoFileVersion) return false;
+        for (size_t i = 0; i < count; ++i) {
+            ProfileValueRead& r = reads[i];
+            r.length = ReadValue(nullptr, r.section, r.key, r.defaultValue, r.buffer, r.bufferSize);
+        }
+        if (version) *version = kNoFileVersion;
+        return true;
+    }
+    ProfileCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    std::string nativePath;
+    const CachedProfile* profile = Load(cache, fileName, nativePath);
+    const uint64_t current = profile ? profile->version : kNoFileVersion;
+    if (version && *version == current) return false;
+    for (size_t i = 0; i < count; ++i) {
+        ProfileValueRead& r = reads[i];
+        r.length = ReadValue(profile, r.section, r.key, r.defaultValue, r.buffer, r.bufferSize);
+    }
+    if (version) *version = current;
+    return true;
 }
 
 bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
@@ -143,5 +189,6 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
     CachedProfile& entry = cache.files[nativePath];
     entry.stamp = stamp;
     entry.document = std::move(document);
+    entry.version = nextVersion++;
     return true;
 }

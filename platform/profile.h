@@ -14,6 +14,9 @@
 // file creates it, but never a missing folder. Parsed files are cached and parsed again only when
 // the file changed on disk (new inode, size or modification time to the nanosecond).
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/cstring.h"
 
 // GetPrivateProfileString: copies the value (or the default) into buffer, cut to bufferSize - 1
@@ -22,6 +25,23 @@
 // section or key is not used by the plug-in and returns 0 with an empty buffer.
 int GetPrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* defaultValue,
                             char16_t* buffer, int bufferSize, const char16_t* fileName);
+// Several values of one file, each read as GetPrivateProfileString would read it, from one version
+// of the file checked against the disk once (one stat, and a parse only when it changed): the
+// values of one call never mix two versions of the file.
+struct ProfileValueRead {
+    const char16_t* section = nullptr;
+    const char16_t* key = nullptr;
+    const char16_t* defaultValue = nullptr;
+    char16_t* buffer = nullptr;
+    int bufferSize = 0;
+    int length = 0;  // set: the number of characters copied
+};
+// version, when given, lets a caller that always asks for the same values skip them while the
+// file is unchanged: on entry the version of the caller's last answer (0 for none); when the file
+// is still that version the reads are left alone and the call returns false, else they are filled,
+// *version is set to the file's current version and the call returns true.
+bool GetPrivateProfileStrings(ProfileValueRead* reads, size_t count, const char16_t* fileName,
+                              uint64_t* version = nullptr);
 // WritePrivateProfileString: a null value deletes the key (every occurrence), a null key deletes
 // the section (every section of that name). False when the file cannot be written.
 // All four arguments null flushes the profile cache and returns true.

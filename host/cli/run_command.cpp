@@ -20,7 +20,11 @@ struct RunArgs {
     std::string script;
     std::string plugin;
     std::string home;
+    bool journal = false;
 };
+
+// With --journal the journal keeps at most this many entries, the latest.
+constexpr size_t kJournalEntryLimit = 1000000;
 
 int Run(const RunArgs& args) {
     // The whole script is read and checked before the plug-in is loaded.
@@ -38,6 +42,9 @@ int Run(const RunArgs& args) {
     const fs::path plugin = args.plugin.empty() ? DefaultPluginFile() : fs::path(args.plugin);
 
     ReferenceHost host(config);
+    const bool dumpsEntries = ScriptDumpsJournalEntries(script);
+    if (args.journal || dumpsEntries)
+        host.Journal().KeepEntries(true, dumpsEntries ? SIZE_MAX : kJournalEntryLimit);
     if (!host.LoadPlugin(plugin)) throw HostError("the plug-in '" + plugin.string() + "' refused to load");
     PlaySession(script, host, std::cout);
     host.UnloadPlugin();
@@ -55,6 +62,9 @@ void AddRunCommand(CLI::App& app, CommandAction& action) {
         "The plug-in module (default: libKORAXAppLabel.so beside korax-host, or in the build tree)");
     run->add_option("--home", args->home,
                     "The host's folder, where the shared Config.ini lives (default: korax-host's folder)");
+    run->add_flag("--journal", args->journal,
+                  "Keep the journal's entries, every call with its arguments (the latest 1 000 000); "
+                  "without it only the counts are kept, unless the script dumps the entries");
     run->callback([args, &action] { action = [args] { return Run(*args); }; });
 }
 

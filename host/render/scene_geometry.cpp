@@ -170,12 +170,12 @@ class Builder {
         End(batch, geometry_.opaque);
     }
 
-    const SceneTexture* TextureOf(const SceneMaterial* material) const {
+    const HostTexture* TextureOf(const SceneMaterial* material) const {
         if (!material || material->kind != 2) return nullptr;
         const auto& textures = state_.scene.Textures();
         const auto found = textures.find(material->textureId);
         if (found == textures.end()) return nullptr;
-        const RgbaImage& image = found->second.image;
+        const RgbaImage& image = found->second.Image();
         if (image.width == 0 || image.height == 0 ||
             image.pixels.size() != static_cast<size_t>(image.width) * image.height)
             return nullptr;
@@ -185,7 +185,7 @@ class Builder {
     void AddNode(const SceneModelNode& node, const AcGeMatrix3d& transform, const SceneMaterial* material,
                  int depth, double opacity = 1.0) {
         if (depth > kMostChildDepth || NameHidden(state_.modelTree, node.name)) return;
-        const SceneTexture* texture = TextureOf(material);
+        const HostTexture* texture = TextureOf(material);
         for (const SceneMesh& mesh : node.meshes) {
             uint32_t color = kDefaultMeshColor;
             if (texture) {

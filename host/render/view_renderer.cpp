@@ -182,7 +182,7 @@ void ViewRenderer::GatherRuns(const HostState& state, const SceneGeometry& geome
                 const SceneVertex& vertex = geometry.vertices[i];
                 inside = vertex.u >= 0.0f && vertex.u <= 1.0f && vertex.v >= 0.0f && vertex.v <= 1.0f;
             }
-            const RgbaImage& image = found->second.image;
+            const RgbaImage& image = found->second.Image();
             const uint64_t stamp = batching_ ? kSceneTextureStamp : 0;
             if (inside && batching_) place = atlas_.Place(TextureSpace::SceneTexture, batch.texture, stamp, image);
             texture = place ? place->texture : textures_.Picture(TextureSpace::SceneTexture, batch.texture, image, stamp);
@@ -245,7 +245,7 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
                 const auto rect = PlaceInView(item.position, item.mode, item.width * width, item.height * height,
                                               width, height);
                 if (!rect) continue;
-                if (const auto place = atlas_.Place(TextureSpace::ScreenPicture, object->id, object->stamp, item.image)) {
+                if (const auto place = atlas_.Place(TextureSpace::ScreenPicture, object->id, object->stamp, object->Image())) {
                     if (place->texture != screenBatchTexture_) FlushScreenBatch();
                     screenBatchTexture_ = place->texture;
                     const float x0 = static_cast<float>(rect->left / width * 2.0 - 1.0);
@@ -281,7 +281,7 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
             if (!rect) continue;
             if (object->kind == ScreenObjectKind::Picture) {
                 const GLuint texture =
-                    textures_.Picture(TextureSpace::ScreenPicture, object->id, item.image, batching_ ? object->stamp : 0);
+                    textures_.Picture(TextureSpace::ScreenPicture, object->id, object->Image(), batching_ ? object->stamp : 0);
                 if (!texture) continue;
                 DrawRectangle(texture, rect->left, rect->top, rect->width, rect->height, width, height,
                               object->textureMatrix, opacity, false);

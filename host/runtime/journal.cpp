@@ -1,5 +1,7 @@
 #include "host/runtime/journal.h"
 
+#include <algorithm>
+
 namespace korax::host {
 
 void HostJournal::RefuseCall(std::string operation, uint64_t nth, uint64_t count) {
@@ -17,10 +19,8 @@ size_t HostJournal::Begin(JournalKind kind, std::string_view operation, std::str
     const uint64_t number = ++counted->second;
 
     JournalEntry entry;
-    entry.sequence = entries_.size() + 1;
+    entry.sequence = ++sequence_;
     entry.kind = kind;
-    entry.operation = std::string(operation);
-    entry.arguments = std::move(arguments);
     entry.depth = depth_;
     if (kind == JournalKind::Call) {
         ++calls_;
@@ -30,16 +30,34 @@ size_t HostJournal::Begin(JournalKind kind, std::string_view operation, std::str
         }
         if (entry.refused) ++refused_;
     }
+    if (!Detailed()) {
+        current_.refused = entry.refused;
+        return kNotKept;
+    }
+    current_.refused = entry.refused;
+    entry.operation = std::string(operation);
+    entry.arguments = std::move(arguments);
+    if (entries_.size() >= limit_) {
+        // Bounded: the oldest half goes at once, so that dropping costs O(1) per entry.
+        const size_t drop = std::max<size_t>(1, entries_.size() / 2);
+        entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropped_ += drop;
+    }
     entries_.push_back(std::move(entry));
-    return entries_.size() - 1;
+    return dropped_ + entries_.size() - 1;
 }
 
 bool HostJournal::Finish(size_t index, bool result, std::string outputs) {
+    JournalEntry* entry = nullptr;
+    if (index != kNotKept && index >= dropped_ && index - dropped_ < entries_.size()) {
+        entry = &entries_[index - dropped_];
+    }
+    if (!entry) return result;
+    entry->result = result;
+    entry->outputs = std::move(outputs);
     // The observer may journal more calls, so the entry is copied before it runs.
-    entries_[index].result = result;
-    entries_[index].outputs = std::move(outputs);
-    if (observer_ && entries_[index].kind == JournalKind::Call) {
-        const JournalEntry finished = entries_[index];
+    if (observer_ && entry->kind == JournalKind::Call) {
+        const JournalEntry finished = *entry;
         observer_(finished);
     }
     return result;

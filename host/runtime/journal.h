@@ -4,7 +4,12 @@
 // script asks for (a host operation that refuses its n-th call).
 //
 // What a caller may rely on:
-// - Entries are numbered from 1 in the order the calls began; an entry records the delivery depth
+// - Counts (per operation, calls, refusals) are always kept. Entries, with their arguments and
+//   outputs as text, are kept only after KeepEntries(true) (tests that read them, scripts that
+//   dump them, the command line's --journal) or while an observer is set, at most the last
+//   `limit` of them; otherwise no text is made at all.
+// - Entries are numbered from 1 in the order the calls began (also while none are kept); an entry records the
+// delivery depth
 //   at which the call was made (0 outside any message handler).
 // - A call's arguments are described before it runs and its outputs after, so a call that
 //   changes its own inputs (an id written back into the record it came from) shows both.
@@ -12,12 +17,14 @@
 // - Operation names read "p4.AddPicture" for interface calls, "entry.3" for entry commands and
 //   "message" for deliveries.
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace korax::host {
@@ -39,10 +46,13 @@ class HostJournal {
   public:
     // Runs body unless a fault rule refuses this call of the operation. body writes what it
     // returned through its receivers into its string argument.
-    template <typename Body>
-    bool Call(std::string_view operation, std::string arguments, Body&& body) {
-        const size_t index = Begin(JournalKind::Call, operation, std::move(arguments));
-        if (entries_[index].refused) return Finish(index, false, {});
+    // arguments is the text itself or a function that makes it, called only when the entry is
+    // kept (Detailed()); body should write its outputs only when Detailed() too.
+    template <typename Arguments = std::string, typename Body>
+    bool Call(std::string_view operation, Arguments&& arguments, Body&& body) {
+        const size_t index =
+            Begin(JournalKind::Call, operation, ArgumentText(std::forward<Arguments>(arguments)));
+        if (current_.refused) return Finish(index, false, {});
         std::string outputs;
         bool result = false;
         try {
@@ -54,6 +64,15 @@ class HostJournal {
         }
         return Finish(index, result, std::move(outputs));
     }
+
+    // Keeps entries from now on (the last `limit` of them), or stops keeping them (those kept
+    // stay).
+    void KeepEntries(bool keep, size_t limit = SIZE_MAX) {
+        keep_ = keep;
+        limit_ = limit == 0 ? 1 : limit;
+    }
+    // True when entries are made as text: kept, or seen by an observer.
+    bool Detailed() const { return keep_ || static_cast<bool>(observer_); }
 
     // Entry commands and deliveries are journaled in two steps so that the calls they cause fall
     // between them. They are never refused.
@@ -74,7 +93,10 @@ class HostJournal {
 
     void SetDepth(int depth) { depth_ = depth; }
 
+    // The kept entries, oldest first (see KeepEntries).
     const std::vector<JournalEntry>& Entries() const { return entries_; }
+    // Entries begun so far, kept or not: the sequence number of the last one.
+    uint64_t Sequence() const { return sequence_; }
     // Calls per operation (refused calls included).
     const std::map<std::string, uint64_t, std::less<>>& Counts() const { return counts_; }
     uint64_t Count(std::string_view operation) const;
@@ -89,10 +111,27 @@ class HostJournal {
         uint64_t count = 0;
     };
 
+    template <typename Arguments>
+    std::string ArgumentText(Arguments&& arguments) const {
+        if constexpr (std::is_invocable_v<Arguments>) {
+            return Detailed() ? std::string(arguments()) : std::string();
+        } else {
+            return Detailed() ? std::string(std::forward<Arguments>(arguments)) : std::string();
+        }
+    }
+
+    // Begin answers the entry's index (counted over every entry kept, dropped ones included), or
+    // kNotKept.
+    static constexpr size_t kNotKept = SIZE_MAX;
     size_t Begin(JournalKind kind, std::string_view operation, std::string arguments);
     bool Finish(size_t index, bool result, std::string outputs);
 
     std::vector<JournalEntry> entries_;
+    JournalEntry current_;  // the last entry begun: its refused flag decides the call
+    bool keep_ = false;
+    size_t limit_ = SIZE_MAX;
+    uint64_t sequence_ = 0;
+    size_t dropped_ = 0;  // kept entries dropped from the front for the limit
     std::map<std::string, uint64_t, std::less<>> counts_;
     std::vector<Fault> faults_;
     std::function<void(const JournalEntry&)> observer_;

@@ -195,7 +195,7 @@ std::string GroupModelName(const std::string& nodeName) {
 bool NamedModelHidden(const ModelTree& tree, const std::string& name) {
     if (name.empty()) return false;
     const CString text = CString::FromUtf8(name);
-    const auto found = tree.NamedModels().find(std::u16string(text.View()));
+    const auto found = tree.NamedModels().find(text.View());
     return found != tree.NamedModels().end() && found->second;
 }
 

@@ -87,7 +87,7 @@ void ModelTree::AddNode(size_t index, DocumentNode node) {
 }
 
 bool ModelTree::SetModelHidden(const CString& name, bool hidden) {
-    auto found = namedModels_.find(name.Str());
+    auto found = namedModels_.find(name.View());
     if (found == namedModels_.end()) return false;
     found->second = hidden;
     return true;

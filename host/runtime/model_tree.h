@@ -51,7 +51,7 @@ class ModelTree {
 
     // False when no model has that name (an empty name names none).
     bool SetModelHidden(const CString& name, bool hidden);
-    const std::map<std::u16string, bool>& NamedModels() const { return namedModels_; }
+    const std::map<std::u16string, bool, std::less<>>& NamedModels() const { return namedModels_; }
 
     AcGeVector3d originOffset;
 
@@ -60,7 +60,7 @@ class ModelTree {
 
     std::vector<RegisteredModelType> modelTypes_;
     std::vector<OpenDocument> documents_;
-    std::map<std::u16string, bool> namedModels_;  // name -> hidden
+    std::map<std::u16string, bool, std::less<>> namedModels_;  // name -> hidden
 };
 
 // The scene model node the host hands a plug-in for a document node, with everything the node

@@ -28,6 +28,7 @@ bool MessageAnswer::Answer() const {
 ReferenceHost::ReferenceHost(HostConfig config)
     : config_(std::move(config)), state_(HomeOf(config_)), services_(state_), optional_(state_) {
     state_.renderText = RenderTextWithPlatformFonts;
+    if (config_.journalEntries) state_.journal.KeepEntries(true);
 }
 
 ReferenceHost::~ReferenceHost() {
@@ -74,7 +75,7 @@ bool ReferenceHost::AttachPlugin(EntryFunction entry, std::string name) {
 
 bool ReferenceHost::UnloadPlugin() {
     if (!module_.IsOpen()) return false;
-    const size_t commandEntry = state_.journal.Entries().size();
+    const size_t commandEntry = state_.journal.Entries().size();  // indices into the kept entries
     CallEntry(EntryCommandCode::Unload, nullptr);
     // A listener still subscribed lives in the module that is about to go; its record must not
     // be reached afterwards.

@@ -35,6 +35,7 @@ struct HostConfig {
     // Hand the plug-in the optional services (scene points, appearance) after loading it. The
     // command line's host does; a host without them keeps the plug-in to its own rules.
     bool offerServices = false;
+    bool journalEntries = false;  // keep every journal entry from the start (else counts only)
 };
 
 // How an opened document is announced after its label nodes were reported.

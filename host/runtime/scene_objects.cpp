@@ -14,9 +14,10 @@ GUID SceneObjects::FreeId(const Map& map, const GUID& requested) {
 
 GUID SceneObjects::AddTexture(const SceneTexture& texture) {
     const GUID id = FreeId(textures_, texture.id);
-    SceneTexture& kept = textures_[id];
-    kept = texture;
+    HostTexture& kept = textures_[id];
     kept.id = id;
+    kept.name = texture.name;
+    kept.picture = SharePicture(texture.image);
     return id;
 }
 

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
+#include "host/runtime/shared_pictures.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
@@ -43,6 +45,14 @@ struct SceneGroup {
     uint64_t sequence = 0;
 };
 
+// A texture as the host keeps it: its picture shared with every equal one (SharePicture).
+struct HostTexture {
+    GUID id{};
+    CString name;
+    SharedPicture picture;
+    const RgbaImage& Image() const { return *picture; }
+};
+
 class SceneObjects {
   public:
     // Keeps the texture and returns the id by which materials refer to it.
@@ -62,7 +72,7 @@ class SceneObjects {
     const SceneObject* Find(const GUID& id) const;
 
     bool HasTexture(const GUID& id) const { return textures_.count(id) != 0; }
-    const std::map<GUID, SceneTexture>& Textures() const { return textures_; }
+    const std::map<GUID, HostTexture>& Textures() const { return textures_; }
     const std::map<GUID, SceneMaterial>& Materials() const { return materials_; }
     std::vector<const SceneGroup*> GroupsInOrder() const;
     std::vector<const SceneObject*> ObjectsInOrder() const;
@@ -74,10 +84,12 @@ class SceneObjects {
     template <typename Map>
     static GUID FreeId(const Map& map, const GUID& requested);
 
-    std::map<GUID, SceneTexture> textures_;
+    std::map<GUID, HostTexture> textures_;
     std::map<GUID, SceneMaterial> materials_;
     std::map<GUID, SceneGroup> groups_;
-    std::map<GUID, SceneObject> objects_;
+    // Reached by id on every call the plug-in makes about an object: hashed, not ordered (the
+    // order is the objects' sequence, ObjectsInOrder).
+    std::unordered_map<GUID, SceneObject, GuidHash> objects_;
     GUID currentGroup_{};
     GUID lastMaterial_{};
     GUID lineStyle_{};

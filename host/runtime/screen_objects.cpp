@@ -39,9 +39,19 @@ bool ScreenObjects::DeleteLayer(const CString& name) {
     return true;
 }
 
+const RgbaImage& ScreenObject::Image() const {
+    static const RgbaImage none;
+    return image ? *image : none;
+}
+
 bool ScreenObjects::Add(ScreenObject object) {
     ScreenLayer* layer = current_.IsEmpty() ? nullptr : FindLayer(current_);
     if (!layer || objects_.count(object.id)) return false;
+    if (!object.image && !object.picture.image.pixels.empty()) {
+        // Kept shared, as every picture is.
+        object.image = SharePicture(object.picture.image);
+        object.picture.image = RgbaImage();
+    }
     object.layer = layer->name;
     object.stamp = ++stamps_;
     layer->objects.push_back(object.id);

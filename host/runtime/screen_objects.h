@@ -12,8 +12,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "host/runtime/shared_pictures.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
@@ -27,7 +29,8 @@ struct ScreenObject {
     GUID id{};
     ScreenObjectKind kind = ScreenObjectKind::Picture;
     CString layer;
-    PictureItem picture;  // pictures and scene-view pictures
+    PictureItem picture;  // pictures and scene-view pictures; its image stays empty, see image
+    SharedPicture image;  // the picture's content, shared with every equal one (SharePicture)
     TextItem text;        // texts
     uint32_t backgroundColor = 0;
     AcGeMatrix3d textureMatrix;  // identity until replaced
@@ -41,6 +44,8 @@ struct ScreenObject {
     // Set when the object is added, different for every object added: a picture's pixels are not
     // changed afterwards, so a renderer may keep what it made of them while this stays.
     uint64_t stamp = 0;
+
+    const RgbaImage& Image() const;
 };
 
 struct ScreenLayer {
@@ -60,7 +65,7 @@ class ScreenObjects {
     bool DeleteLayer(const CString& name);
 
     // Adds to the current layer; false with nothing added when no layer is current or the id is
-    // taken.
+    // taken. A picture in object.picture.image moves into object.image, shared.
     bool Add(ScreenObject object);
     bool Delete(const GUID& id);
     ScreenObject* Find(const GUID& id);
@@ -75,7 +80,7 @@ class ScreenObjects {
     const ScreenLayer* FindLayer(const CString& name) const;
 
     std::vector<ScreenLayer> layers_;  // in creation order
-    std::map<GUID, ScreenObject> objects_;
+    std::unordered_map<GUID, ScreenObject, GuidHash> objects_;  // by id; the order is the layers'
     CString current_;
     uint64_t stamps_ = 0;
 };

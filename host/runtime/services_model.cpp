@@ -64,54 +64,61 @@ void ModelTreeService::Reserved9() {
 bool ModelTreeService::GetOriginOffset(AcGeVector3d& offset) {
     return state_.journal.Call("p1.GetOriginOffset", {}, [&](std::string& out) {
         offset = state_.modelTree.originOffset;
-        out = Text(offset);
+        if (state_.journal.Detailed()) out = Text(offset);
         return true;
     });
 }
 
 bool ModelTreeService::RegisterModelType(const ModelTypeRegistration* registration) {
-    std::string arguments = registration ? Text(registration->caption) + " id " + Text(registration->id) +
-                                               " owner " + Text(registration->owner)
-                                         : "null";
-    return state_.journal.Call("p1.RegisterModelType", std::move(arguments), [&](std::string&) {
-        if (!registration) return false;
-        state_.modelTree.RegisterModelType(*registration);
-        return true;
-    });
+    return state_.journal.Call(
+        "p1.RegisterModelType",
+        [&] {
+            return registration ? Text(registration->caption) + " id " + Text(registration->id) + " owner " +
+                                      Text(registration->owner)
+                                : "null";
+        },
+        [&](std::string&) {
+            if (!registration) return false;
+            state_.modelTree.RegisterModelType(*registration);
+            return true;
+        });
 }
 
 bool ModelTreeService::ComputeLabelPosition(const AcGePoint3d& point, void* hostData,
                                             const SceneModelNode& node, AcGePoint3d& position, CString text) {
-    std::string arguments = Text(point) + " node " + Text(node.name) + " text " + Text(text);
-    return state_.journal.Call("p1.ComputeLabelPosition", std::move(arguments), [&](std::string& out) {
-        // The label sits at the middle of its node's geometry; a node without vertices stays at the
-        // requested point.
-        constexpr double kInfinity = std::numeric_limits<double>::infinity();
-        AcGePoint3d low(kInfinity, kInfinity, kInfinity);
-        AcGePoint3d high(-kInfinity, -kInfinity, -kInfinity);
-        bool any = false;
-        for (const SceneMesh& mesh : node.meshes) {
-            for (const auto& chunk : mesh.vertexChunks) {
-                for (const MeshVertex& vertex : chunk) {
-                    for (unsigned axis = 0; axis < 3; ++axis) {
-                        low[axis] = std::min(low[axis], vertex.position[axis]);
-                        high[axis] = std::max(high[axis], vertex.position[axis]);
+    return state_.journal.Call(
+        "p1.ComputeLabelPosition",
+        [&] { return Text(point) + " node " + Text(node.name) + " text " + Text(text); },
+        [&](std::string& out) {
+            // The label sits at the middle of its node's geometry; a node without vertices stays at the
+            // requested point.
+            constexpr double kInfinity = std::numeric_limits<double>::infinity();
+            AcGePoint3d low(kInfinity, kInfinity, kInfinity);
+            AcGePoint3d high(-kInfinity, -kInfinity, -kInfinity);
+            bool any = false;
+            for (const SceneMesh& mesh : node.meshes) {
+                for (const auto& chunk : mesh.vertexChunks) {
+                    for (const MeshVertex& vertex : chunk) {
+                        for (unsigned axis = 0; axis < 3; ++axis) {
+                            low[axis] = std::min(low[axis], vertex.position[axis]);
+                            high[axis] = std::max(high[axis], vertex.position[axis]);
+                        }
+                        any = true;
                     }
-                    any = true;
                 }
             }
-        }
-        position =
-            any ? AcGePoint3d((low.x + high.x) * 0.5, (low.y + high.y) * 0.5, (low.z + high.z) * 0.5) : point;
-        out = Text(position);
-        return true;
-    });
+            position =
+                any ? AcGePoint3d((low.x + high.x) * 0.5, (low.y + high.y) * 0.5, (low.z + high.z) * 0.5)
+                    : point;
+            if (state_.journal.Detailed()) out = Text(position);
+            return true;
+        });
 }
 
 bool ModelTreeService::SetModelHidden(CString name, bool hidden, bool hostFlag) {
-    std::string arguments = Text(name) + " hidden " + Text(hidden) + " " + Text(hostFlag);
-    return state_.journal.Call("p1.SetModelHidden", std::move(arguments),
-                               [&](std::string&) { return state_.modelTree.SetModelHidden(name, hidden); });
+    return state_.journal.Call(
+        "p1.SetModelHidden", [&] { return Text(name) + " hidden " + Text(hidden) + " " + Text(hostFlag); },
+        [&](std::string&) { return state_.modelTree.SetModelHidden(name, hidden); });
 }
 
 // ---- p2: the view ----
@@ -126,7 +133,7 @@ bool ViewService::GetViewCamera(ViewCamera& camera) {
         // The view reports its own vertical: the up vector as the camera holds it, square to the
         // viewing direction (a camera looking north over the ground leans its up toward north).
         if (const auto axes = AxesOf(camera)) camera.up = axes->up;
-        out = Text(camera);
+        if (state_.journal.Detailed()) out = Text(camera);
         return true;
     });
 }
@@ -144,15 +151,15 @@ void MessageService::Reserved2() {
 }
 
 bool MessageService::AddListener(ListenerRegistration* registration) {
-    std::string arguments = registration ? Text(registration->id) : "null";
-    return state_.journal.Call("p6.AddListener", std::move(arguments),
-                               [&](std::string&) { return state_.bus.Add(registration); });
+    return state_.journal.Call(
+        "p6.AddListener", [&] { return registration ? Text(registration->id) : "null"; },
+        [&](std::string&) { return state_.bus.Add(registration); });
 }
 
 bool MessageService::RemoveListener(ListenerRegistration* registration) {
-    std::string arguments = registration ? Text(registration->id) : "null";
-    return state_.journal.Call("p6.RemoveListener", std::move(arguments),
-                               [&](std::string&) { return state_.bus.Remove(registration); });
+    return state_.journal.Call(
+        "p6.RemoveListener", [&] { return registration ? Text(registration->id) : "null"; },
+        [&](std::string&) { return state_.bus.Remove(registration); });
 }
 
 // ---- p7: the viewport ----
@@ -213,7 +220,7 @@ bool ViewportService::GetViewportSize(uint32_t& width, uint32_t& height) {
     return state_.journal.Call("p7.GetViewportSize", {}, [&](std::string& out) {
         width = state_.environment.ViewWidth();
         height = state_.environment.ViewHeight();
-        out = std::to_string(width) + " x " + std::to_string(height);
+        if (state_.journal.Detailed()) out = std::to_string(width) + " x " + std::to_string(height);
         return true;
     });
 }
@@ -221,7 +228,7 @@ bool ViewportService::GetViewportSize(uint32_t& width, uint32_t& height) {
 bool ViewportService::GetViewWindow(HWND& window) {
     return state_.journal.Call("p7.GetViewWindow", {}, [&](std::string& out) {
         window = state_.environment.ViewWindow();
-        out = window ? "view window" : "none";
+        if (state_.journal.Detailed()) out = window ? "view window" : "none";
         return true;
     });
 }

@@ -65,7 +65,7 @@ Json ScreenObjectJson(const ScreenObject& object) {
         json["height"] = object.picture.height;
         json["mode"] = object.picture.mode;
         if (object.kind == ScreenObjectKind::Picture) {
-            json["picture"] = Json::array({object.picture.image.width, object.picture.image.height});
+            json["picture"] = Json::array({object.Image().width, object.Image().height});
         } else {
             json["camera"] = Camera(object.camera);
             json["opacity"] = object.opacity;
@@ -140,7 +140,7 @@ Json SceneJson(const SceneObjects& scene) {
     for (const auto& [id, texture] : scene.Textures()) {
         textures.push_back(Json{{"id", Text(id)},
                                 {"name", Utf8(texture.name)},
-                                {"picture", Json::array({texture.image.width, texture.image.height})}});
+                                {"picture", Json::array({texture.Image().width, texture.Image().height})}});
     }
     json["textures"] = std::move(textures);
     Json materials = Json::array();

@@ -628,7 +628,18 @@ SessionScript ReadSessionScript(const fs::path& file) {
     return script;
 }
 
+bool ScriptDumpsJournalEntries(const SessionScript& script) {
+    for (const SessionStep& step : script.steps) {
+        if (step.kind != StepKind::Dump) continue;
+        const auto journal = step.json.find("journal");
+        if (journal != step.json.end() && journal->is_boolean() && journal->get<bool>()) return true;
+    }
+    return false;
+}
+
 void PlaySession(const SessionScript& script, ReferenceHost& host, std::ostream& out) {
+    // A script that dumps the journal's entries gets them, all of them, from here on.
+    if (ScriptDumpsJournalEntries(script)) host.Journal().KeepEntries(true);
     Json replies = Json::array();
     StepRunner runner(script, &host, &out, &replies);
     for (const SessionStep& step : script.steps) RunNamed(script, runner, step);

@@ -67,6 +67,9 @@ SessionScript SessionScriptFromJson(const nlohmann::ordered_json& json, const st
 // Plays every step on a host whose plug-in is loaded. Dumps without a file go to `out`. Throws
 // HostError naming the step when one cannot be done (a document that does not load, a dump file
 // that cannot be written).
+// True when a dump step of the script asks for the journal's entries.
+bool ScriptDumpsJournalEntries(const SessionScript& script);
+// Plays the steps; keeps the journal's entries when the script dumps them.
 void PlaySession(const SessionScript& script, ReferenceHost& host, std::ostream& out);
 
 }  // namespace korax::host

@@ -21,7 +21,7 @@ void PlaceLabelsByName(const CListener& listener, LabelPlacementRequest& request
     for (size_t i = 0; i < request.items.size(); ++i) {
         const SignboardModelEntry* entry = registry.FindSignboardModel(request.items[i].name);
         if (!entry || request.items[i].done) continue;
-        const SceneModelNode node = entry->currentNode;
+        const SceneModelNode node = entry->CurrentNode();
         AcGePoint3d position(0.0, 0.0, 0.0);
         host.p1->ComputeLabelPosition(request.point, request.hostData, node, position, CString());
         if (i >= request.items.size()) break;

@@ -1,6 +1,8 @@
 #include "plugin/labels/reload.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/guid.h"
@@ -80,26 +82,36 @@ void CreateFolderOneLevel(const CString& folder) {
 // A signboard's picture, restored from the document's copy when the library lacks it. False when
 // the signboard must be skipped: its picture is missing, the document has a copy, and the copy
 // cannot (or must not) be written.
-bool EnsureSignboardPicture(const CString& pictureFolder, const CString& picture, const SceneModelNode& node) {
+// presentFiles holds the pictures this reload has already found (or written): each is looked
+// for on disk once per reload, however many signboards show it.
+bool EnsureSignboardPicture(const CString& pictureFolder, const CString& picture, const SceneModelNode& node,
+                            std::unordered_set<std::u16string>& presentFiles) {
+    if (presentFiles.count(std::u16string(picture.View()))) return true;
     const CString fullName = pictureFolder + u"\\" + picture;
-    if (PathFileExists(fullName.View())) return true;
+    if (PathFileExists(fullName.View())) {
+        presentFiles.emplace(picture.View());
+        return true;
+    }
     if (node.data.buffers.size() < 2) return true;
     if (!IsContainedPictureName(picture)) return false;
     const int slash = fullName.ReverseFind(u'\\');
     if (slash >= 0) CreateFolderOneLevel(fullName.Left(slash));
     const HostVector<uint8_t>& bytes = node.data.buffers[1];
     if (bytes.empty()) return false;
-    return WritePictureFile(fullName, bytes);
+    if (!WritePictureFile(fullName, bytes)) return false;
+    presentFiles.emplace(picture.View());
+    return true;
 }
 
 void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
     const CString pictureFolder = KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath();
     std::vector<unsigned char> bytes;
+    std::unordered_set<std::u16string> presentFiles;
     for (size_t i = 0; i < registry.signboardNodes.size(); ++i) {
         if (!FirstBuffer(registry.signboardNodes[i], bytes)) continue;
         CLabelProc::PicLabel label;
         if (!label.SetDataFromBuffer(bytes) || label.picture.IsEmpty()) continue;
-        if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i])) continue;
+        if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i], presentFiles)) continue;
         const CString nodeName = registry.signboardNodes[i].name;
         if (listener.otherLabelMode) {
             BuildSignboardModel(label, nodeName, false);
@@ -170,7 +182,6 @@ bool ReloadLabels(ListenerState& listener, bool pending) {
     BuildFixedLabels(listener, registry);
 
     registry.ClearHoverList();
-    NoteHoverListRebuilt();
     RebuildLayer(*host.p4, kSignboardLayer, kSignboardLayerOrder);
     BuildSignboards(listener, registry);
     if (!registry.hoverList.empty()) registry.SortHoverList();
@@ -194,13 +205,8 @@ bool RefreshView(ListenerState& listener) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p4) return false;
 
-    LabelRegistry& registry = GetLabelRegistry();
-    HoverIndex hoverIndex;
     BeginLabelFrame(LabelFrameMode::Screen);
-    // Indexed with the count re-read: a host call may deliver messages that rebuild the labels.
-    for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
-        RefreshLabelPlacement(registry.placedLabels[i], listener.otherLabelsHidden, hoverIndex);
-    }
+    RefreshLabelPlacements(listener.otherLabelsHidden);
     FinishLabelFrame();
 
     bool& first = Singleton<RefreshPasses>().first;

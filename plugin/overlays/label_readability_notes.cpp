@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "plugin/overlays/hover_order.h"
 #include "plugin/overlays/label_screen_refresh.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/singletons.h"
@@ -51,11 +50,7 @@ LabelOnScreen ModelLabelOnScreen(const LabelModel& model, size_t index, const Ac
 
 void RefreshPlacedLabelsForReadability(bool labelsHidden) {
     if (!BeginLabelFrame(LabelFrameMode::Screen)) return;
-    LabelRegistry& registry = GetLabelRegistry();
-    HoverIndex index;
-    for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
-        RefreshLabelPlacement(registry.placedLabels[i], labelsHidden, index);
-    }
+    RefreshLabelPlacements(labelsHidden);
     FinishLabelFrame();
 }
 

@@ -7,11 +7,10 @@
 // What a caller may rely on:
 // - Each label costs one projection and one move; the picture itself is never sent again.
 // - The hover list stays in the order a stable sort by increasing depth would give after every
-//   label (entries of equal depth keep their order; see HoverDepthBefore for NaN depths). With a
-//   HoverIndex for the pass, finding and moving a signboard's entry cost O(log n) in the length
-//   of the list.
+//   label (entries of equal depth keep their order; see HoverDepthBefore for NaN depths). A
+//   signboard reaches its hover entry through the record's hoverSlot, checked against the
+//   object id (else by the object id), and its move in depth order costs O(1) (HoverList).
 
-#include "plugin/overlays/hover_order.h"
 #include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
@@ -21,8 +20,8 @@ namespace KORAXAppLabel {
 // move failed, or the label is of neither kind 0 nor 1. Callers may ignore the result.
 bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden);
 
-// As above, finding and moving the hover entry through index, which the caller keeps for the
-// whole pass.
-bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden, HoverIndex& index);
+// RefreshLabelPlacement for every placed label of the registry, in stored order (the count is
+// re-read after every label: a host call may deliver messages that rebuild the labels).
+void RefreshLabelPlacements(bool labelsHidden);
 
 }  // namespace KORAXAppLabel

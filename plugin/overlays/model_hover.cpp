@@ -1,35 +1,106 @@
 #include "plugin/overlays/model_hover.h"
 
-#include "plugin/overlays/hover_order.h"
 #include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 
+namespace {
+
+// The frame's label as a signboard model of the registry, or null when it is none.
+const LabelModel* SignboardModelOfLabel(const LabelRegistry& registry, const LabelOnScreen& label) {
+    if (label.kind != LabelKind::Signboard || label.modelIndex >= registry.labelModels.size()) return nullptr;
+    const LabelModel& model = registry.labelModels[label.modelIndex];
+    return model.objectId == label.objectId ? &model : nullptr;
+}
+
+// The rectangle, depth and visibility of a frame's label, as its hover entry holds them.
+struct Spot {
+    double depth, minX, maxX, minY, maxY, z;
+    bool hidden;
+
+    Spot(const LabelOnScreen& label, bool hiddenNow)
+        : depth(label.depth),
+          minX(label.anchor.x - label.width / 2.0),
+          maxX(label.anchor.x + label.width / 2.0),
+          minY(label.anchor.y - label.height),
+          maxY(label.anchor.y),
+          z(label.anchor.z),
+          hidden(hiddenNow) {}
+
+    bool SameAs(const HoverEntry& entry) const {
+        return HoverList::DepthKey(entry.depth) == HoverList::DepthKey(depth) && entry.minX == minX &&
+               entry.maxX == maxX && entry.minY == minY && entry.maxY == maxY && entry.z == z &&
+               entry.hidden == hidden;
+    }
+    void WriteTo(HoverEntry& entry) const {
+        entry.depth = depth;
+        entry.minX = minX;
+        entry.maxX = maxX;
+        entry.minY = minY;
+        entry.maxY = maxY;
+        entry.z = z;
+        entry.hidden = hidden;
+    }
+};
+
+bool HiddenInFrame(const std::vector<LabelOnScreen>& frame, const std::vector<uint8_t>& hidden, size_t i) {
+    return !frame[i].shown || (i < hidden.size() && hidden[i]);
+}
+
+}  // namespace
+
 void RebuildModelHoverList(LabelRegistry& registry, const std::vector<LabelOnScreen>& frame,
                            const std::vector<uint8_t>& hidden) {
+    HoverList& list = registry.hoverList;
+
+    // The same signboards as last time, in the same slots: the entries follow in place, and the
+    // order is worked out again only when something moved.
+    bool same = true;
+    size_t slots = 0;
+    for (size_t i = 0; i < frame.size() && same; ++i) {
+        const LabelModel* model = SignboardModelOfLabel(registry, frame[i]);
+        if (!model) continue;
+        if (slots >= list.size()) {
+            same = false;
+            break;
+        }
+        const HoverEntry& entry = list.Slot(static_cast<uint32_t>(slots));
+        const SignboardModelEntry* signboard = registry.SignboardModelOf(frame[i].modelIndex);
+        // The object id stands for the model (and its name); the hover text may have been edited.
+        same = entry.objectId == frame[i].objectId &&
+               (signboard ? entry.hoverText == signboard->hoverText : entry.hoverText.IsEmpty());
+        ++slots;
+    }
+    if (same && slots == list.size()) {
+        bool moved = false;
+        uint32_t slot = 0;
+        for (size_t i = 0; i < frame.size(); ++i) {
+            if (!SignboardModelOfLabel(registry, frame[i])) continue;
+            HoverEntry& entry = list.Slot(slot++);
+            const Spot now(frame[i], HiddenInFrame(frame, hidden, i));
+            if (now.SameAs(entry)) continue;
+            moved = moved || HoverList::DepthKey(entry.depth) != HoverList::DepthKey(now.depth);
+            now.WriteTo(entry);
+        }
+        // Slots run in the frame's order: this is the order of the list built afresh.
+        if (moved) list.SortByDepthThenSlot();
+        return;
+    }
+
     registry.ClearHoverList();
     for (size_t i = 0; i < frame.size(); ++i) {
-        const LabelOnScreen& label = frame[i];
-        if (label.kind != LabelKind::Signboard || label.modelIndex >= registry.labelModels.size()) continue;
-        const LabelModel& model = registry.labelModels[label.modelIndex];
-        if (model.objectId != label.objectId) continue;
+        const LabelModel* model = SignboardModelOfLabel(registry, frame[i]);
+        if (!model) continue;
         HoverEntry entry;
-        entry.name = model.name;
-        entry.objectId = label.objectId;
-        entry.depth = label.depth;
-        entry.minX = label.anchor.x - label.width / 2.0;
-        entry.maxX = label.anchor.x + label.width / 2.0;
-        entry.minY = label.anchor.y - label.height;
-        entry.maxY = label.anchor.y;
-        entry.z = label.anchor.z;
-        if (const SignboardModelEntry* signboard = registry.FindSignboardModel(model.groupName)) {
+        entry.name = model->name;
+        entry.objectId = frame[i].objectId;
+        if (const SignboardModelEntry* signboard = registry.SignboardModelOf(frame[i].modelIndex)) {
             entry.hoverText = signboard->hoverText;
         }
-        entry.hidden = !label.shown || (i < hidden.size() && hidden[i]);
+        Spot(frame[i], HiddenInFrame(frame, hidden, i)).WriteTo(entry);
         registry.AppendHoverEntry(entry);
     }
     registry.SortHoverList();
-    NoteHoverListRebuilt();
 }
 
 }  // namespace KORAXAppLabel

@@ -74,6 +74,7 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
         text.pixelHeight = heightMetres * pixelsPerMetre;
         text.position = position;
         text.picture = picture;
+        // Labels of the same text share one copy of its pixels.
         registry.AppendTextRecord(text);
     }
     if (registerOnly) return true;

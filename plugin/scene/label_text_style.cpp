@@ -1,6 +1,7 @@
 #include "plugin/scene/label_text_style.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "plugin/settings/setting_keys.h"
 #include "plugin/settings/settings_store.h"
@@ -20,23 +21,31 @@ void LoadLabelTextStyle(LabelTextStyle& style) {
     LOGFONTA& font = style.font;
     std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
 
-    // Read in the catalogue's order; each 8-bit field keeps the low byte of its value.
-    font.lfHeight = ReadLabelStyleInt(kLfHeight);
-    font.lfWidth = ReadLabelStyleInt(kLfWidth);
-    font.lfEscapement = ReadLabelStyleInt(kLfEscapement);
-    font.lfOrientation = ReadLabelStyleInt(kLfOrientation);
-    font.lfWeight = ReadLabelStyleInt(kLfWeight);
-    font.lfItalic = LowByte(ReadLabelStyleInt(kLfItalic));
-    font.lfOutPrecision = LowByte(ReadLabelStyleInt(kLfOutPrecision));
-    font.lfCharSet = LowByte(ReadLabelStyleInt(kLfCharSet));
-    font.lfUnderline = LowByte(ReadLabelStyleInt(kLfUnderline));
-    font.lfStrikeOut = LowByte(ReadLabelStyleInt(kLfStrikeOut));
-    font.lfClipPrecision = LowByte(ReadLabelStyleInt(kLfClipPrecision));
-    font.lfQuality = LowByte(ReadLabelStyleInt(kLfQuality));
-    font.lfPitchAndFamily = LowByte(ReadLabelStyleInt(kLfPitchAndFamily));
-    const uint32_t red = LowByte(ReadLabelStyleInt(kLabelColorR));
-    const uint32_t blue = LowByte(ReadLabelStyleInt(kLabelColorB));
-    const uint32_t green = LowByte(ReadLabelStyleInt(kLabelColorG));
+    // Read in the catalogue's order, all from one read of the file, so that a style never mixes
+    // two versions of it; each 8-bit field keeps the low byte of its value.
+    static const SettingKey* const kKeys[] = {
+        &kLfHeight,      &kLfWidth,         &kLfEscapement, &kLfOrientation, &kLfWeight, &kLfItalic,
+        &kLfOutPrecision, &kLfCharSet,      &kLfUnderline,  &kLfStrikeOut,   &kLfClipPrecision,
+        &kLfQuality,     &kLfPitchAndFamily, &kLabelColorR, &kLabelColorB,   &kLabelColorG,
+    };
+    int values[std::size(kKeys)];
+    ReadLabelStyleInts(kKeys, std::size(kKeys), values);
+    font.lfHeight = values[0];
+    font.lfWidth = values[1];
+    font.lfEscapement = values[2];
+    font.lfOrientation = values[3];
+    font.lfWeight = values[4];
+    font.lfItalic = LowByte(values[5]);
+    font.lfOutPrecision = LowByte(values[6]);
+    font.lfCharSet = LowByte(values[7]);
+    font.lfUnderline = LowByte(values[8]);
+    font.lfStrikeOut = LowByte(values[9]);
+    font.lfClipPrecision = LowByte(values[10]);
+    font.lfQuality = LowByte(values[11]);
+    font.lfPitchAndFamily = LowByte(values[12]);
+    const uint32_t red = LowByte(values[13]);
+    const uint32_t blue = LowByte(values[14]);
+    const uint32_t green = LowByte(values[15]);
 
     style.color = red | green << 8 | blue << 16;
 }

@@ -3,8 +3,9 @@
 // the label style file.
 //
 // What a caller may rely on:
-// - LoadLabelTextStyle reads the file afresh at every call, so an edit of the file applies to the
-//   labels built after it. Nothing is reported: a missing file, section or key gives its default,
+// - LoadLabelTextStyle reads the file afresh at every call (one check of the file against the
+//   disk, all keys from that one version), so an edit of the file applies to the labels built
+//   after it. Nothing is reported: a missing file, section or key gives its default,
 //   and nothing is written back.
 // - The face name is always empty, so the font mapper picks the face for the character set.
 

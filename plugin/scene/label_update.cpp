@@ -4,7 +4,6 @@
 
 #include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/label_readability_notes.h"
-#include "plugin/records/scene_model.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
@@ -62,16 +61,6 @@ bool ApplyDistanceRule(const HostInterfaceTable& host, const ModelPlacement& mod
     return shown;
 }
 
-void RebuildSignboardNode(SignboardModelEntry& entry, const AcGeMatrix3d& placement) {
-    SceneModelNode node = entry.templateNode;
-    if (!node.meshes.empty()) {
-        SceneMesh& mesh = node.meshes[0];
-        const uint32_t count = GetVertexCount(mesh);
-        for (uint32_t i = 0; i < count; ++i) GetVertex(mesh, i).position.transformBy(placement);
-    }
-    entry.currentNode = std::move(node);
-}
-
 }  // namespace
 
 bool BillboardRotation(const ViewCamera& camera, AcGeMatrix3d& rotation) {
@@ -121,9 +110,7 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         const AcGeMatrix3d placement = turn * AcGeMatrix3d::scaling(scale);
         host.p5->SetNodeTransform(model.objectId, placement);
         if (i >= registry.labelModels.size()) break;
-        if (SignboardModelEntry* entry = registry.FindSignboardModel(registry.labelModels[i].groupName)) {
-            RebuildSignboardNode(*entry, placement);
-        }
+        if (SignboardModelEntry* entry = registry.SignboardModelOf(i)) entry->Place(placement);
     }
     FinishLabelFrame();
     return true;

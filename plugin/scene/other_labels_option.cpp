@@ -1,6 +1,5 @@
 #include "plugin/scene/other_labels_option.h"
 
-#include "plugin/overlays/hover_order.h"
 #include "plugin/scene/label_update.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
@@ -12,7 +11,6 @@ void HideLabelModelsByOption(LabelRegistry& registry) {
     if (!host.p5) return;
     // Hidden signboards are no hover targets: the three-dimensional hover list goes with them.
     registry.ClearHoverList();
-    NoteHoverListRebuilt();
     // Indexed with the count re-read: a host call may deliver messages that change the models.
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
         const GUID id = registry.labelModels[i].objectId;

@@ -62,12 +62,14 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     text.pixelWidth = width * pixelsPerMetre;
     text.pixelHeight = height * pixelsPerMetre;
     text.position = AcGePoint3d(record.x, record.y, record.z);
-    text.picture = *cached;
+    // One copy of the pixels for every record of this picture; the host gets its own below.
+    const SharedPicture picture = GetLabelRegistry().GetSharedPicture(record.picture);
+    if (!picture) return false;
 
     if (!registerOnly) {
         SceneTexture texture;
         texture.id = NewGuid();
-        texture.image = text.picture;
+        texture.image = *picture;
         if (!scene.AddTexture(texture, texture.id)) return false;
         SceneMaterial material = MakeLabelMaterial(texture.id);
         material.factor1 = 1.0f;
@@ -77,7 +79,7 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     if (!scene.CreateGroup(group, true)) return false;
 
     LabelRegistry& registry = GetLabelRegistry();
-    registry.AppendTextRecord(text);
+    registry.AppendTextRecord(text, picture);
     if (registerOnly) return true;
 
     const GUID nodeId = NewGuid();
@@ -148,7 +150,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     hover.z = screen.z;
     hover.hoverText = record.hintText;
     hover.hidden = false;
-    registry.AppendHoverEntry(hover);
+    const uint32_t hoverSlot = registry.AppendHoverEntry(hover);
 
     PlacedLabel placed;
     placed.kind = LabelKind::Signboard;
@@ -162,6 +164,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     placed.groupName = record.name;
     placed.width = item.width;
     placed.height = item.height;
+    placed.hoverSlot = hoverSlot;
     registry.AppendPlacedLabel(placed);
     return true;
 }

@@ -1,5 +1,9 @@
 #include "plugin/settings/settings_store.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "platform/profile.h"
 #include "plugin/base/singleton_set.h"
 #include "plugin/settings/setting_text.h"
@@ -20,6 +24,15 @@ struct GeneralSettingsFile {
 };
 struct LabelStyleSettingsFile {
     SettingsFileLocator file{kSettingsFileName};
+};
+
+// The values of the last label style read, kept while the file is the same version (one check of
+// the file per read, as before, but no lookups when it has not changed).
+struct LastLabelStyleRead {
+    CString path;
+    std::vector<const SettingKey*> keys;
+    std::vector<int> values;
+    uint64_t version = 0;
 };
 
 SettingsFileLocator& GeneralFile() {
@@ -98,6 +111,36 @@ int ReadLabelStyleInt(const SettingKey& key) {
     if (path.IsEmpty()) return SettingTextToInt(key.defaultValue);
     return SettingTextToInt(
         ReadRaw(path, key.section, key.key, key.defaultValue, kLabelStyleBufferSize).View());
+}
+
+void ReadLabelStyleInts(const SettingKey* const* keys, size_t count, int* out) {
+    const CString& path = GetLabelStyleFilePath();
+    if (path.IsEmpty()) {
+        for (size_t i = 0; i < count; ++i) out[i] = SettingTextToInt(keys[i]->defaultValue);
+        return;
+    }
+    LastLabelStyleRead& last = Singleton<LastLabelStyleRead>();
+    if (last.path != path || last.keys.size() != count || !std::equal(keys, keys + count, last.keys.begin())) {
+        last = LastLabelStyleRead{path, std::vector<const SettingKey*>(keys, keys + count), std::vector<int>(count), 0};
+    }
+    constexpr size_t kMostKeys = 32;
+    char16_t text[kMostKeys][kLabelStyleBufferSize];
+    ProfileValueRead reads[kMostKeys];
+    if (count <= kMostKeys) {
+        for (size_t i = 0; i < count; ++i) {
+            const SettingKey& key = *keys[i];
+            reads[i] = ProfileValueRead{key.section, key.key, key.defaultValue, text[i], kLabelStyleBufferSize, 0};
+        }
+        if (GetPrivateProfileStrings(reads, count, path, &last.version)) {
+            for (size_t i = 0; i < count; ++i) {
+                const int length = std::max(reads[i].length, 0);
+                last.values[i] = SettingTextToInt(std::u16string_view(text[i], static_cast<size_t>(length)));
+            }
+        }
+        std::copy(last.values.begin(), last.values.end(), out);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = ReadLabelStyleInt(*keys[i]);
 }
 
 CString ReadHiddenLayerNames() {

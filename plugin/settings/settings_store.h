@@ -38,6 +38,8 @@ bool ReadBoolSetting(const SettingKey& key);
 // 30-character buffer (at most 29 characters count), converted as ReadIntSetting does. A missing
 // file or key gives the key's default, which is not written back.
 int ReadLabelStyleInt(const SettingKey& key);
+// The same for several keys at once, from one read of the file: out[i] is the value of keys[i].
+void ReadLabelStyleInts(const SettingKey* const* keys, size_t count, int* out);
 
 // The ";"-separated list of label model name parts to hide (HideLayer/LayerName in "config.ini"
 // beside the general file), at most 1023 characters; empty when absent. Nothing is written back.

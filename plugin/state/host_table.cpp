@@ -19,4 +19,8 @@ HostInterfaceTable GetHostInterfaceTable() {
     return StoredTable();
 }
 
+const HostInterfaceTable& StoredHostInterfaceTable() {
+    return StoredTable();
+}
+
 }  // namespace KORAXAppLabel

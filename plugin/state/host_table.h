@@ -11,5 +11,8 @@ namespace KORAXAppLabel {
 void StoreHostInterfaceTable(const void* block);
 // A copy of the stored table.
 HostInterfaceTable GetHostInterfaceTable();
+// The stored table itself, for loops that take the pointers they need per label without copying
+// the whole table each time: a later load changes what it holds.
+const HostInterfaceTable& StoredHostInterfaceTable();
 
 }  // namespace KORAXAppLabel

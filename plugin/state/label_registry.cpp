@@ -1,6 +1,10 @@
 #include "plugin/state/label_registry.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "plugin/state/host_table.h"
+#include "plugin/records/scene_model.h"
 
 namespace KORAXAppLabel {
 
@@ -14,8 +18,8 @@ void LabelRegistry::AppendPlacedLabel(const PlacedLabel& label) {
     placedLabels.push_back(label);
 }
 
-void LabelRegistry::AppendHoverEntry(const HoverEntry& entry) {
-    hoverList.push_back(entry);
+uint32_t LabelRegistry::AppendHoverEntry(const HoverEntry& entry) {
+    return hoverList.push_back(entry);
 }
 
 void LabelRegistry::AppendLabelModel(const LabelModel& model) {
@@ -26,8 +30,21 @@ void LabelRegistry::AppendTextRecord(const LabelTextRecord& record) {
     textRecords.push_back(record);
 }
 
+void LabelRegistry::AppendTextRecord(const LabelTextRecord& record, const SharedPicture& picture) {
+    textRecords.push_back(record, picture);
+}
+
 RgbaImage& LabelRegistry::GetCachedPicture(const CString& path) {
     return pictureCache[path];
+}
+
+SharedPicture LabelRegistry::GetSharedPicture(const CString& path) {
+    if (const auto shared = sharedPictures_.find(path); shared != sharedPictures_.end()) return shared->second;
+    const auto cached = pictureCache.find(path);
+    if (cached == pictureCache.end()) return nullptr;
+    SharedPicture picture = std::make_shared<const RgbaImage>(cached->second);
+    sharedPictures_.emplace(path, picture);
+    return picture;
 }
 
 void LabelRegistry::PutSignboardModel(const CString& key, const SignboardModelEntry& entry) {
@@ -44,10 +61,46 @@ const SignboardModelEntry* LabelRegistry::FindSignboardModel(const CString& key)
     return found == signboardModels.end() ? nullptr : &found->second;
 }
 
+const SceneModelNode& SignboardModelEntry::CurrentNode() const {
+    if (!placementPending) return currentNode;
+    SceneModelNode node = templateNode;
+    if (!node.meshes.empty()) {
+        SceneMesh& mesh = node.meshes[0];
+        const uint32_t count = GetVertexCount(mesh);
+        for (uint32_t i = 0; i < count; ++i) GetVertex(mesh, i).position.transformBy(placement);
+    }
+    currentNode = std::move(node);
+    placementPending = false;
+    return currentNode;
+}
+
+SignboardModelEntry* LabelRegistry::SignboardModelOf(size_t modelIndex) {
+    if (modelIndex >= labelModels.size()) return nullptr;
+    // Map nodes stay where they are until they are erased, which only ClearLabelModels does; a new
+    // key may match models resolved before, so then everything is resolved again.
+    if (resolvedEntryCount_ != signboardModels.size()) {
+        modelEntries_.clear();
+        resolvedEntryCount_ = signboardModels.size();
+    }
+    if (modelEntries_.size() > labelModels.size()) modelEntries_.clear();
+    if (modelEntries_.size() < labelModels.size()) {
+        // One hashed index of the keys for the whole resolution, rather than a tree search each.
+        std::unordered_map<std::u16string_view, SignboardModelEntry*> byKey;
+        byKey.reserve(signboardModels.size());
+        for (auto& [key, entry] : signboardModels) byKey.emplace(key.View(), &entry);
+        while (modelEntries_.size() < labelModels.size()) {
+            const auto found = byKey.find(labelModels[modelEntries_.size()].groupName.View());
+            modelEntries_.push_back(found == byKey.end() ? nullptr : found->second);
+        }
+    }
+    return modelEntries_[modelIndex];
+}
+
 void LabelRegistry::ClearRegistry() {
     fixedLabelNodes.clear();
     signboardNodes.clear();
     pictureCache.clear();
+    sharedPictures_.clear();
     ClearHoverList();
     ClearPlacedLabels();
     fixedLabelsShown = true;
@@ -63,7 +116,6 @@ void LabelRegistry::ClearHoverList() {
 
 void LabelRegistry::SortHoverList() {
     if (hoverList.size() < 2) return;
-    // std::list::sort is a stable merge sort.
     hoverList.sort([](const HoverEntry& a, const HoverEntry& b) { return a.depth < b.depth; });
 }
 
@@ -74,6 +126,8 @@ void LabelRegistry::ClearTextRecords() {
 void LabelRegistry::ClearLabelModels() {
     labelModels.clear();
     signboardModels.clear();
+    modelEntries_.clear();
+    resolvedEntryCount_ = 0;
 }
 
 void LabelRegistry::RemoveLabelModels() {
@@ -88,7 +142,7 @@ void LabelRegistry::RemoveLabelModels() {
 }
 
 void LabelRegistry::CopyTextRecords(HostVector<LabelTextRecord>& out) const {
-    if (&out != &textRecords) out = textRecords;
+    textRecords.CopyTo(out);
 }
 
 }  // namespace KORAXAppLabel

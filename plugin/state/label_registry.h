@@ -2,8 +2,8 @@
 // LabelRegistry: everything the plug-in keeps about its labels between host messages.
 //
 // What a caller may rely on:
-// - Vectors and the hover list keep append order; only SortHoverList reorders (the hover list,
-//   stably by depth). The maps order and compare their keys case-sensitively (ordinal).
+// - Vectors and the hover list keep append order; only SortHoverList and the refresh pass's moves
+//   reorder the hover list, stably by depth (HoverList says how). The maps order and compare their keys case-sensitively (ordinal).
 // - Appending an element taken from the same container is safe, also when it has to grow.
 // - Only RemoveLabelModels calls the host; everything else just changes containers, and
 //   destroying the registry frees them without host calls.
@@ -11,13 +11,14 @@
 //   false.
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <vector>
 
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
+#include "plugin/state/hover_list.h"
+#include "plugin/records/text_record_list.h"
 #include "sdk/host_vector.h"
 #include "sdk/label_records.h"
 #include "sdk/scene_records.h"
@@ -47,20 +48,9 @@ struct PlacedLabel {
     double width = 0.0;   // fraction of the view's width
     double height = 0.0;  // fraction of the view's height
     bool hidden = false;  // hidden by a scene-tree command
-};
-
-// The hover rectangle of a placed signboard, in fractions of the view (y from the top edge).
-struct HoverEntry {
-    CString name;  // the signboard's node name
-    GUID objectId{};
-    double depth = 0.0;
-    double minX = 0.0;
-    double minY = 0.0;
-    double maxX = 0.0;
-    double maxY = 0.0;
-    double z = 0.0;  // the anchor's z
-    CString hoverText;
-    bool hidden = false;
+    // Signboards: the slot of their hover entry (kNoHoverSlot when not known; the entry is then
+    // found by objectId).
+    uint32_t hoverSlot = kNoHoverSlot;
 };
 
 // A label built as a three-dimensional scene object.
@@ -83,12 +73,28 @@ struct LabelModel {
 };
 
 // A three-dimensional signboard, by key in signboardModels.
+//
+// The three-dimensional update only records each frame's placement (Place); the current node, the
+// template with its first mesh's vertices placed, is made from it when it is read through
+// CurrentNode, which is what the host receives when it asks for labels by name. Reading the field
+// currentNode directly gives the node as last made (or as assigned).
 struct SignboardModelEntry {
     CString hoverText;
     AcGePoint3d position;
     SceneModelNode templateNode;
-    SceneModelNode currentNode;  // rewritten by the three-dimensional update; handed to the host
+    mutable SceneModelNode currentNode;  // see CurrentNode
     CString objectName;
+
+    // The node placed by the last update: made again from the template when a placement is newer.
+    const SceneModelNode& CurrentNode() const;
+    void Place(const AcGeMatrix3d& matrix) {
+        placement = matrix;
+        placementPending = true;
+    }
+
+  private:
+    AcGeMatrix3d placement;
+    mutable bool placementPending = false;
 };
 
 class LabelRegistry {
@@ -99,17 +105,28 @@ class LabelRegistry {
 
     void AppendNode(std::vector<SceneModelNode>& list, const SceneModelNode& node);
     void AppendPlacedLabel(const PlacedLabel& label);
-    void AppendHoverEntry(const HoverEntry& entry);
+    // Returns the entry's slot in the hover list.
+    uint32_t AppendHoverEntry(const HoverEntry& entry);
     void AppendLabelModel(const LabelModel& model);
     void AppendTextRecord(const LabelTextRecord& record);
+    // The same, showing a picture shared with other records (record.picture is not read).
+    void AppendTextRecord(const LabelTextRecord& record, const SharedPicture& picture);
 
     // The cached picture of a path; an empty picture is inserted when the path is new.
     RgbaImage& GetCachedPicture(const CString& path);
+    // The cached picture of a path as a shared picture, made from the cache entry the first time
+    // it is asked for and kept until the cache is cleared; null when the path is not cached. The
+    // cache entry must not be changed after it was shared.
+    SharedPicture GetSharedPicture(const CString& path);
     // Keeps the first entry of a key: a second put of the same key is dropped.
     void PutSignboardModel(const CString& key, const SignboardModelEntry& entry);
     // The entry of exactly that key, or null.
     SignboardModelEntry* FindSignboardModel(const CString& key);
     const SignboardModelEntry* FindSignboardModel(const CString& key) const;
+
+    // The entry of signboardModels whose key is labelModels[modelIndex]'s first string, or null.
+    // Resolved by key once after the models or the entries changed, then reached by index.
+    SignboardModelEntry* SignboardModelOf(size_t modelIndex);
 
     // Empties both node lists, the picture cache, the hover list and the placed labels, and sets
     // fixedLabelsShown; the label models, signboard models, text records and sceneChanged stay.
@@ -124,19 +141,24 @@ class LabelRegistry {
     // Deletes every label model's scene object through the host, then ClearLabelModels. Does
     // nothing at all when host interface p1, p4 or p5 is missing.
     void RemoveLabelModels();
-    // out = textRecords (nothing to do when out is textRecords).
+    // out = textRecords in the host's layout (see TextRecordList for what the host may rely on).
     void CopyTextRecords(HostVector<LabelTextRecord>& out) const;
 
     std::vector<SceneModelNode> fixedLabelNodes;
     std::vector<SceneModelNode> signboardNodes;
     std::map<CString, RgbaImage> pictureCache;
-    std::list<HoverEntry> hoverList;
+    HoverList hoverList;
     std::vector<PlacedLabel> placedLabels;
     bool fixedLabelsShown = true;
     std::vector<LabelModel> labelModels;
     bool sceneChanged = false;
-    HostVector<LabelTextRecord> textRecords;
+    TextRecordList textRecords;
     std::map<CString, SignboardModelEntry> signboardModels;
+
+  private:
+    std::map<CString, SharedPicture> sharedPictures_;  // by path, see GetSharedPicture
+    std::vector<SignboardModelEntry*> modelEntries_;  // by label model, see SignboardModelOf
+    size_t resolvedEntryCount_ = 0;                   // signboardModels.size() when resolved
 };
 
 }  // namespace KORAXAppLabel

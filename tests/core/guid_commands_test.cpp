@@ -38,9 +38,9 @@ TEST_F(CoreTest, TextRecordsAreCopiedOut) {
     EXPECT_TRUE(SendGuid(kCopyTextRecords, &out));
     EXPECT_EQ(out, Registry().textRecords);
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_NE(out[0].picture.pixels.data(), Registry().textRecords[0].picture.pixels.data());
-    // Copying onto itself changes nothing.
-    Registry().CopyTextRecords(Registry().textRecords);
+    EXPECT_NE(out[0].picture.pixels.data(), Registry().textRecords.PictureOf(0)->pixels.data());
+    // The registry keeps one copy of the picture both records show.
+    EXPECT_EQ(Registry().textRecords.PictureOf(0), Registry().textRecords.PictureOf(1));
     EXPECT_EQ(Registry().textRecords.size(), 2u);
 }
 

@@ -69,6 +69,7 @@ class HostModelTest : public ::testing::Test {
     HostConfig Config() {
         HostConfig config;
         config.home = home.path();
+        config.journalEntries = true;
         return config;
     }
 
@@ -188,7 +189,7 @@ TEST_F(HostModelTest, KeptRecordsAreCopiesAndIdsWrittenBackIntoTheRecordStayWhol
     ASSERT_TRUE(screen->AddPicture(item, id, 1.0));
     item.image.pixels[0] = 0;
     item.position.set(9.0, 9.0, 9.0);
-    EXPECT_EQ(host.State().screen.Find(id)->picture.image.pixels[0], PackRgba(1, 2, 3, 4));
+    EXPECT_EQ(host.State().screen.Find(id)->Image().pixels[0], PackRgba(1, 2, 3, 4));
     EXPECT_EQ(host.State().screen.Find(id)->picture.position, AcGePoint3d());
 
     SceneTexture texture;
@@ -198,7 +199,7 @@ TEST_F(HostModelTest, KeptRecordsAreCopiesAndIdsWrittenBackIntoTheRecordStayWhol
     ASSERT_FALSE(IsNullGuid(texture.id));
     const auto& kept = host.State().scene.Textures().at(texture.id);
     EXPECT_EQ(kept.name, CString(u"label"));
-    EXPECT_EQ(kept.image, item.image);
+    EXPECT_EQ(kept.Image(), item.image);
 
     SceneMaterial material;
     material.kind = 2;

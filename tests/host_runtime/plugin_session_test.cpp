@@ -28,6 +28,7 @@ class PluginSessionTest : public ::testing::Test {
         HostConfig config;
         config.home = home.path();
         config.missing = missing;
+        config.journalEntries = true;
         return std::make_unique<ReferenceHost>(config);
     }
     // Options the plug-in reads when its listener is made, written before the load.

@@ -53,6 +53,7 @@ class Mirror {
     // A new list of these depths; AsGiven is a list that is out of order when the pass starts.
     // The reload's sort compares with "<", which leaves NaNs wherever its merges put them.
     void Fill(const std::vector<double>& depths, Start start, uint32_t firstId = 1) {
+        firstId_ = firstId;
         expected_.clear();
         registry.ClearHoverList();
         for (size_t i = 0; i < depths.size(); ++i) {
@@ -80,6 +81,17 @@ class Mirror {
         ASSERT_NE(entry, registry.hoverList.end()) << id;
         entry->depth = depth;
         index.MoveToDepthOrder(registry, entry);
+        for (Item& item : expected_) {
+            if (item.id == id) item.depth = depth;
+        }
+        Sort();
+    }
+
+    // As a refresh pass does it, through the entry's slot and without reading the order.
+    void MoveBySlot(uint32_t id, double depth) {
+        const uint32_t slot = id - firstId_;
+        registry.hoverList.Slot(slot).depth = depth;
+        registry.hoverList.MoveToDepthOrder(slot);
         for (Item& item : expected_) {
             if (item.id == id) item.depth = depth;
         }
@@ -121,6 +133,7 @@ class Mirror {
     }
 
     bool withNaN_;
+    uint32_t firstId_ = 1;
     std::vector<Item> expected_;
 };
 
@@ -185,6 +198,62 @@ TEST(HoverOrder, MovingOneEntryAtATimeMatchesTheStableSort) {
     }
 }
 
+// A refresh pass moves many entries before anyone reads the order, often the same entry more
+// than once, and the order is worked out only when it is read: what is read must still be the
+// stable sort after every single move.
+TEST(HoverOrder, ManyMovesBeforeAReadGiveTheStableSortOfEveryMove) {
+    const struct {
+        const char* what;
+        DepthSource depth;
+        bool withNaN;
+        size_t largest;
+        int movesBetweenReads;
+    } cases[] = {
+        {"many ties, a few moves per read", FewValues, false, 60, 5},
+        {"many ties, a pass per read", FewValues, false, 400, 900},
+        {"spread depths, a pass per read", Spread, false, 400, 900},
+        {"infinities and signed zeros", Extremes, false, 50, 120},
+        {"NaN among the depths", WithNaN, true, 50, 120},
+        {"beyond the moves kept before working them in", FewValues, false, 20, 3000},
+    };
+    std::mt19937 random(19);
+    for (const auto& c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            Mirror mirror(c.withNaN);
+            const size_t count = 1 + std::uniform_int_distribution<size_t>(0, c.largest - 1)(random);
+            std::vector<double> depths(count);
+            for (double& depth : depths) depth = c.depth(random);
+            mirror.Fill(depths, Mirror::Start::Sorted);
+            for (int read = 0; read < 4; ++read) {
+                for (int step = 0; step < c.movesBetweenReads; ++step) {
+                    const uint32_t id = 1 + std::uniform_int_distribution<uint32_t>(0, static_cast<uint32_t>(count) - 1)(random);
+                    mirror.MoveBySlot(id, c.depth(random));
+                }
+                ASSERT_TRUE(mirror.Matches()) << c.what << ", round " << round << ", read " << read;
+            }
+        }
+    }
+}
+
+// Signboards standing at one point all move to one new depth in each pass, nearer or farther,
+// some of them among entries that are already there.
+TEST(HoverOrder, EntriesAtOnePointMovingTogetherKeepTheStableSort) {
+    std::mt19937 random(3);
+    for (const bool withStill : {false, true}) {
+        Mirror mirror(false);
+        std::vector<double> depths(300, 10.0);
+        if (withStill) depths.insert(depths.end(), 50, 12.0);
+        mirror.Fill(depths, Mirror::Start::Sorted);
+        std::vector<uint32_t> ids(300);
+        for (uint32_t i = 0; i < 300; ++i) ids[i] = 1 + i;
+        for (const double depth : {12.0, 11.0, 11.0, 9.0, 12.0}) {
+            std::shuffle(ids.begin(), ids.end(), random);
+            for (uint32_t id : ids) mirror.MoveBySlot(id, depth);
+            ASSERT_TRUE(mirror.Matches()) << "to depth " << depth << (withStill ? ", among others" : "");
+        }
+    }
+}
+
 // Moves that land again and again in one gap of the order labels, so that they run out and are
 // spread anew, at the front, at the back and inside the list, coming from either side.
 TEST(HoverOrder, ManyMovesIntoOneGapKeepTheOrder) {
@@ -245,7 +314,6 @@ TEST(HoverOrder, AListRebuiltDuringThePassIsIndexedAgain) {
     // As many entries again, of other objects, not yet sorted.
     for (double& depth : depths) depth = FewValues(random);
     mirror.Fill(depths, Mirror::Start::AsGiven, 1000);
-    KORAXAppLabel::NoteHoverListRebuilt();
     EXPECT_EQ(mirror.index.Find(mirror.registry, IdOf(1)), mirror.registry.hoverList.end());
     for (int step = 0; step < 40; ++step) {
         mirror.Move(1000 + static_cast<uint32_t>(step % 50), FewValues(random));

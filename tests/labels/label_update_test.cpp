@@ -148,20 +148,20 @@ TEST_F(LabelUpdateTest, RebuildsTheCurrentNodeOfEachSignboardFromItsTemplate) {
     Registry().PutSignboardModel(u"{signboard}", entry);
     const LabelModel board = AddModel(1, u"{signboard}");
     AddModel(0, u"{no such key}");
-    const SceneModelNode before = Registry().FindSignboardModel(u"{signboard}")->currentNode;
+    const SceneModelNode before = Registry().FindSignboardModel(u"{signboard}")->CurrentNode();
 
     ASSERT_TRUE(UpdateLabelModels(Registry()));
     const KORAXAppLabel::SignboardModelEntry& updated = *Registry().FindSignboardModel(u"{signboard}");
     EXPECT_EQ(updated.templateNode, entry.templateNode);
     const SceneMesh& from = updated.templateNode.meshes[0];
-    const SceneMesh& to = updated.currentNode.meshes[0];
+    const SceneMesh& to = updated.CurrentNode().meshes[0];
     ASSERT_EQ(GetVertexCount(to), 4u);
     for (uint32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(GetVertex(to, i).position, Node(board).placement * GetVertex(from, i).position);
         EXPECT_EQ(GetVertex(to, i).normal, GetVertex(from, i).normal);
         EXPECT_EQ(GetVertex(to, i).u, GetVertex(from, i).u);
     }
-    EXPECT_NE(updated.currentNode, before);
+    EXPECT_NE(updated.CurrentNode(), before);
     EXPECT_EQ(Registry().signboardModels.size(), 1u);
 }
 

@@ -153,7 +153,7 @@ TEST_F(ReloadTest, ThreeDimensionalModeBuildsModelsTurnedToTheCamera) {
     }
     ASSERT_EQ(Registry().signboardModels.size(), 1u);
     const KORAXAppLabel::SignboardModelEntry& entry = Registry().signboardModels.begin()->second;
-    EXPECT_NE(entry.currentNode, entry.templateNode);
+    EXPECT_NE(entry.CurrentNode(), entry.templateNode);
 }
 
 TEST(FixedLabelGroupName, IsTheNameBeforeTheLastDotOfBlockLabelNames) {

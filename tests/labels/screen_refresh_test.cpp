@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "plugin/labels/reload.h"
+#include "plugin/overlays/hover_order.h"
 #include "plugin/overlays/label_screen_refresh.h"
 #include "sdk/entry_point.h"
 #include "tests/labels/labels_fixture.h"
@@ -200,7 +201,6 @@ TEST_F(ScreenRefreshTest, TheHoverIndexFollowsARebuiltHoverList) {
 
     // Rebuilt with as many entries by a reload: found through the new list.
     Registry().ClearHoverList();
-    KORAXAppLabel::NoteHoverListRebuilt();
     const PlacedLabel second = Place(1);
     EXPECT_EQ(index.Find(Registry(), first.objectId), Registry().hoverList.end());
     EXPECT_EQ(index.Find(Registry(), second.objectId)->objectId, second.objectId);

@@ -102,8 +102,11 @@ TEST_F(SweepLabelTest, NearestVisibleSignboardUnderThePointerWins) {
         {"nearer one hidden", true, false, u"远"},
         {"both hidden", true, true, u""},
     };
-    HoverEntry& nearer = AddSignboard(u"近", 0.45, 0.45, 0.55, 0.55, 1.0);
-    HoverEntry& farther = AddSignboard(u"远", 0.3, 0.3, 0.7, 0.7, 2.0);
+    AddSignboard(u"近", 0.45, 0.45, 0.55, 0.55, 1.0);
+    AddSignboard(u"远", 0.3, 0.3, 0.7, 0.7, 2.0);
+    // Taken after both appends: an append may move the entries.
+    HoverEntry& nearer = GetLabelRegistry().hoverList.Slot(0);
+    HoverEntry& farther = GetLabelRegistry().hoverList.Slot(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         nearer.hidden = c.nearHidden;

@@ -1,0 +1,183 @@
+#pragma once
+// HoverList: the hover rectangles of the placed signboards, nearest first.
+//
+// Entries live in slots (a contiguous array, one slot per appended entry, numbered from 0 in
+// append order until the list is cleared); the depth order is a separate array of slot numbers.
+// A refresh pass reaches an entry through its slot and reports its new depth with
+// MoveToDepthOrder, which costs O(1): the move is noted, and the order is worked out when it is
+// next read (iteration, front/back, FindObject) or when the noted moves outnumber the entries a
+// few times over, in O(n + m log m) for m moved entries.
+//
+// What a caller may rely on:
+// - Iteration runs in depth order. After any sequence of appends, sorts and MoveToDepthOrder
+//   calls, the order read is exactly the one obtained by applying them one by one, each move
+//   being a stable sort of the whole list by HoverDepthBefore with the moved entry's new depth:
+//   after every entry of smaller depth, before every entry of greater depth, and among equal
+//   depths where it stood. A list that is out of that order when a move comes (sorted by
+//   another rule, or appended out of order) is sorted whole, stably, at that move.
+// - References to entries (Slot, *iterator) stay valid until the next append or clear.
+//   Iterators are positions in the order and stay valid until the next append, clear, sort or
+//   MoveToDepthOrder.
+// - Slot numbers stay valid until the next clear; Generation() changes at every clear.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/guid.h"
+
+namespace KORAXAppLabel {
+
+// The hover rectangle of a placed signboard, in fractions of the view (y from the top edge).
+struct HoverEntry {
+    CString name;  // the signboard's node name
+    GUID objectId{};
+    double depth = 0.0;
+    double minX = 0.0;
+    double minY = 0.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+    double z = 0.0;  // the anchor's z
+    CString hoverText;
+    bool hidden = false;
+};
+
+// Nearer first: plain "<" on depths, except that a NaN depth (a projection that gave no
+// distance) comes after every number, +infinity included, and NaNs keep their order among
+// themselves. "<" alone would call a NaN equal to every depth, which orders nothing; for
+// depths without NaN the two are the same.
+bool HoverDepthBefore(double a, double b);
+
+inline constexpr uint32_t kNoHoverSlot = 0xFFFFFFFFu;
+
+class HoverList {
+  public:
+    template <bool Const>
+    class Iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = HoverEntry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = std::conditional_t<Const, const HoverEntry*, HoverEntry*>;
+        using reference = std::conditional_t<Const, const HoverEntry&, HoverEntry&>;
+        using List = std::conditional_t<Const, const HoverList, HoverList>;
+
+        Iterator() = default;
+        Iterator(List* list, size_t at) : list_(list), at_(at) {}
+        operator Iterator<true>() const { return Iterator<true>(list_, at_); }
+
+        reference operator*() const { return list_->SlotAt(at_); }
+        pointer operator->() const { return &list_->SlotAt(at_); }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++at_;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+        // The slot of the entry this iterator stands on.
+        uint32_t slot() const { return list_->order_[at_]; }
+
+      private:
+        List* list_ = nullptr;
+        size_t at_ = 0;
+    };
+    using iterator = Iterator<false>;
+    using const_iterator = Iterator<true>;
+    using value_type = HoverEntry;
+
+    size_t size() const { return slots_.size(); }
+    bool empty() const { return slots_.empty(); }
+    iterator begin();
+    iterator end() { return iterator(this, slots_.size()); }
+    const_iterator begin() const;
+    const_iterator end() const { return const_iterator(this, slots_.size()); }
+    HoverEntry& front() { return *begin(); }
+    const HoverEntry& front() const { return *begin(); }
+    HoverEntry& back();
+    const HoverEntry& back() const;
+
+    // Appends at the back of the order; returns the entry's slot.
+    uint32_t push_back(const HoverEntry& entry);
+    void clear();
+    // A stable sort of the whole list by before(a, b) on entries.
+    template <typename Before>
+    void sort(Before before);
+
+    // Every entry in depth order (HoverDepthBefore), equal depths in slot order: what a stable
+    // sort of the list as appended gives. O(n) when that order holds already.
+    void SortByDepthThenSlot();
+
+    // The entry in a slot, without working out the order.
+    HoverEntry& Slot(uint32_t slot) { return slots_[slot]; }
+    const HoverEntry& Slot(uint32_t slot) const { return slots_[slot]; }
+    // The entry in this slot has a new depth: it takes its place in depth order (see above).
+    void MoveToDepthOrder(uint32_t slot) {
+        if (slot >= slots_.size()) return;
+        const uint64_t key = DepthKey(slots_[slot].depth);
+        // A depth of the same key leaves the order as it is: ties keep their places.
+        if (sorted_ && key == key_[slot]) return;
+        if (!sorted_ || moves_.size() >= movesBeforeSettle_) return MoveSlowly(slot, key);
+        key_[slot] = key;
+        moves_.push_back(Move{slot, key});
+    }
+
+    // The depth as an unsigned key in HoverDepthBefore order: one integer comparison per step.
+    static uint64_t DepthKey(double depth) {
+        if (depth != depth) return ~uint64_t{0};  // NaN
+        if (depth == 0.0) depth = 0.0;            // -0 and +0 are one depth
+        const uint64_t bits = std::bit_cast<uint64_t>(depth);
+        return bits >> 63 ? ~bits : bits | uint64_t{1} << 63;
+    }
+    // The first entry in depth order of that object, or end(). Indexed once per list (again
+    // after an append or a clear).
+    iterator FindObject(const GUID& objectId);
+    uint64_t Generation() const { return generation_; }
+
+  private:
+    struct Move {
+        uint32_t slot;
+        uint64_t key;
+    };
+
+    HoverEntry& SlotAt(size_t at) { return slots_[order_[at]]; }
+    const HoverEntry& SlotAt(size_t at) const { return slots_[order_[at]]; }
+    // Works out the order from the noted moves.
+    void Settle() const;
+    // After the order changed by other means than moves: keys and the sorted flag anew.
+    void Rekey() const;
+    void MoveSlowly(uint32_t slot, uint64_t key);
+    void SortStably(bool (*before)(const HoverEntry&, const HoverEntry&, const void*), const void* context);
+
+    std::vector<HoverEntry> slots_;
+    mutable std::vector<uint32_t> order_;   // slots in depth order, as of the last settle
+    mutable std::vector<uint64_t> baseKey_;  // by slot: its depth key as of the last settle
+    mutable std::vector<uint64_t> key_;      // by slot: its depth key after the noted moves
+    mutable std::vector<Move> moves_;        // noted since the last settle, oldest first
+    size_t movesBeforeSettle_ = 0;           // settled at the latest with this many moves noted
+    mutable bool sorted_ = true;            // order_ runs in depth-key order
+    mutable std::vector<uint32_t> position_;  // by slot: its place in order_, when positioned_
+    mutable bool positioned_ = false;
+    mutable std::vector<uint8_t> movedFlag_;  // by slot, all 0 between settles
+    std::unordered_map<GUID, uint32_t, GuidHash> byObject_;
+    bool objectsIndexed_ = false;
+    uint64_t generation_ = 0;
+};
+
+template <typename Before>
+void HoverList::sort(Before before) {
+    SortStably(
+        [](const HoverEntry& a, const HoverEntry& b, const void* context) {
+            return (*static_cast<const Before*>(context))(a, b);
+        },
+        &before);
+}
+
+}  // namespace KORAXAppLabel
