@@ -17,3 +17,6 @@ add_executable(korax-host ${HOST_SOURCES})
 # The host sees the plug-in only through its exported class, so it links the module itself.
 target_link_libraries(korax-host PRIVATE
   korax_host_runtime nlohmann_json::nlohmann_json CLI11::CLI11 korax_platform korax_sdk KORAXAppLabel KORAXResourceManager)
+# --version answers the project's version.
+target_compile_definitions(korax-host PRIVATE KORAX_VERSION="${PROJECT_VERSION}")
+include(${CMAKE_CURRENT_SOURCE_DIR}/packs/packs.cmake)

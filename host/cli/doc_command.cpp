@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cli/picture_rule.h"
 #include "host/document/document.h"
 #include "host/document/document_dump.h"
 #include "host/document/guid_text.h"
@@ -82,6 +83,7 @@ int AddLabel(const DocArgs& args, RecordKind kind) {
     Json fields = ParseRecordJson(args.json);
     std::vector<unsigned char> picture;
     if (!args.picture.empty()) {
+        CheckSignboardPicture(args.picture);
         picture = ReadPicture(args.picture);
         // The record names its picture relative to the library folder; by default, the file's own name.
         if (!fields.contains("picture")) fields["picture"] = fs::path(args.picture).filename().string();
@@ -174,7 +176,7 @@ void AddDocCommand(CLI::App& app, CommandAction& action) {
     signboard->add_option("json", args->json, "the record's fields as `label encode signboard` takes them")
         ->required();
     signboard->add_option("--picture", args->picture,
-                          "embed this picture file (and name it in the record when the JSON does not)");
+                          "embed this picture file, 24 or 32 bits per pixel (and name it in the record when the JSON does not)");
     signboard->add_option("--name", args->name, "node name (default: the signboard's name)");
     signboard->add_option("--id", args->id, "the node's data id, a GUID in braces (default: a new one)");
     signboard->callback(run([](const DocArgs& a) { return AddLabel(a, RecordKind::Signboard); }));

@@ -1,5 +1,6 @@
 #include "host/cli/render_command.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "host/document/document.h"
+#include "host/cli/plugin_options.h"
 #include "host/host_error.h"
 #include "host/render/frame.h"
 #include "host/render/headless_view.h"
@@ -32,9 +34,15 @@ struct RenderArgs {
     std::string mode = "3d";
     std::string size = "1600x900";
     std::string camera;
-    std::string plugin;
-    std::string home;
+    PluginOptions host;
 };
+
+// The frame is written as PNG, so the file name says so.
+void CheckOutFile(const std::string& out) {
+    std::string extension = std::filesystem::path(out).extension().string();
+    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (extension != ".png") throw HostError("--out '" + out + "': the view is written as PNG, to a *.png file");
+}
 
 std::pair<uint32_t, uint32_t> ParseSize(const std::string& text) {
     const size_t x = text.find_first_of("xX");
@@ -99,22 +107,16 @@ int Render(const RenderArgs& args) {
     if (args.mode != "3d" && args.mode != "screen")
         throw HostError("--mode '" + args.mode + "': expected \"3d\" or \"screen\"");
     const auto [width, height] = ParseSize(args.size);
-    HostConfig config;
-    if (!args.home.empty()) {
-        std::error_code error;
-        if (!fs::is_directory(args.home, error))
-            throw HostError("--home '" + args.home + "': no such folder");
-        config.home = args.home;
-    }
+    CheckOutFile(args.out);
+    CheckHostFolders(args.host);
     const ViewCamera camera =
         ParseCamera(args.camera.empty() ? StartCameraText() : args.camera, HostState::DefaultCamera());
     Document document = LoadDocument(args.document);
-    const fs::path plugin = args.plugin.empty() ? DefaultPluginFile() : fs::path(args.plugin);
 
-    // The renderer first: a machine that cannot render says so before anything else happens.
+    // The renderer first: a machine that cannot render says so before anything is created.
     HeadlessView view;
-    ReferenceHost host(config);
-    if (!host.LoadPlugin(plugin)) throw HostError("the plug-in '" + plugin.string() + "' refused to load");
+    ReferenceHost host(PrepareHostFolders(args.host));
+    LoadPlugin(host, args.host);
     host.StartScene();
     host.ResizeView(width, height);
     if (!host.SetOption("Options", "ShowOtherLabelMode", args.mode == "3d" ? "1" : "0", {kOptionsChanged}))
@@ -144,11 +146,7 @@ void AddRenderCommand(CLI::App& app, CommandAction& action) {
         ->capture_default_str();
     render->add_option("--camera", args->camera,
                        "The camera as EYE,TARGET[,UP]: 6 or 9 numbers (default: the host's start camera)");
-    render->add_option(
-        "--plugin", args->plugin,
-        "The plug-in module (default: libKORAXAppLabel.so beside korax-host, or in the build tree)");
-    render->add_option("--home", args->home,
-                       "The host's folder, where the shared Config.ini lives (default: korax-host's folder)");
+    AddPluginOptions(*render, args->host);
     render->callback([args, &action] { action = [args] { return Render(*args); }; });
 }
 

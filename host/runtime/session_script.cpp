@@ -340,10 +340,10 @@ class StepRunner {
 
   private:
     // One line for people: how the view shows the open documents' labels right now.
-    void PrintCensus(const std::string& title) {
+    void PrintCensus(const std::string& title, std::ostream& stream = std::cout) {
         if (!host_) return;
         const LabelCensus census = TakeLabelCensus(host_->State());
-        std::cout << title << ": " << LabelDisplayModeName(census.mode) << " mode, " << census.labels.size()
+        stream << title << ": " << LabelDisplayModeName(census.mode) << " mode, " << census.labels.size()
                   << " labels: " << census.Count(LabelShowing::Placed) << " placed, "
                   << census.Count(LabelShowing::HiddenByDistance) << " hidden by distance, "
                   << census.Count(LabelShowing::HiddenBySwitch) << " hidden by switch, "
@@ -519,6 +519,9 @@ class StepRunner {
         if (file.empty()) {
             *out_ << text;
             out_->flush();
+            // The dump scrolls past on the terminal or goes into a file; the census line says on
+            // stderr what matters most in it.
+            PrintCensus(step.place + " dump", std::cerr);
             return;
         }
         const fs::path target = script_.folder / file;
@@ -628,7 +631,9 @@ SessionScript ReadSessionScript(const fs::path& file) {
     } catch (const Json::parse_error& e) {
         throw HostError(name + ": malformed JSON: " + JsonParseErrorText(e));
     }
-    SessionScript script = SessionScriptFromJson(json, file.parent_path(), name);
+    // Paths in the script are taken from its folder: "s.json" has the current one.
+    const fs::path full = fs::absolute(file, error);
+    SessionScript script = SessionScriptFromJson(json, (error ? file : full).parent_path(), name);
     script.file = file;
     return script;
 }
