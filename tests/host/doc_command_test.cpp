@@ -36,7 +36,7 @@ class DocCommand : public ::testing::Test {
 };
 
 TEST_F(DocCommand, NewAddAndDumpRoundTrip) {
-    const std::string picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const std::string& picture = kRgbPng;
     WriteFile(dir / "shop.png", picture);
 
     ExpectSuccess(Doc({"new", "d.json"}));
@@ -56,7 +56,9 @@ TEST_F(DocCommand, NewAddAndDumpRoundTrip) {
     ASSERT_EQ(file["nodes"].size(), 3u);
     EXPECT_EQ(file["nodes"][0]["data"]["text2"], "固定名标注");
     EXPECT_EQ(file["nodes"][1]["data"]["text2"], "标识牌标注");
-    EXPECT_EQ(file["nodes"][1]["data"]["buffers"][1], "iVBORw0KGgoAAAANSUhEUg==");
+    const std::string embedded = file["nodes"][1]["data"]["buffers"][1];
+    EXPECT_EQ(embedded.rfind("iVBORw0KGgoAAAANSUhEUgAAAAEAAAAB", 0), 0u) << embedded;
+    EXPECT_EQ(embedded.size(), (picture.size() + 2) / 3 * 4);
     EXPECT_EQ(file["nodes"][2]["data"]["id"], "{0B5E1A00-0000-4000-8000-0000000000AB}");
     EXPECT_EQ(file["nodes"][2]["data"]["buffers"].size(), 1u);
     EXPECT_EQ(
@@ -85,7 +87,7 @@ TEST_F(DocCommand, NewAddAndDumpRoundTrip) {
     HostRun readable = Doc({"dump", "d.json"});
     ExpectSuccess(readable);
     for (const char* line : {"node 1: \"北门 North Gate\" [固定名标注]", "    heightPixels:  40",
-                             "    picture file: 16 bytes embedded", "building \"行政楼\""}) {
+                             "    picture file: 69 bytes embedded", "building \"行政楼\""}) {
         EXPECT_NE(readable.out.find(line), std::string::npos) << line << "\n" << readable.out;
     }
 }
@@ -112,6 +114,8 @@ TEST_F(DocCommand, NodeNamesAndIdsStayUnique) {
 }
 
 TEST_F(DocCommand, FailedCommandsLeaveTheDocumentAsItWas) {
+    WriteFile(dir / "notes.png", "not a picture\n");
+    WriteFile(dir / "grey.png", kGreyPng);
     ExpectSuccess(Doc({"new", "d.json"}));
     ExpectSuccess(Doc({"add-fixed", "d.json", R"({"text":"A"})"}));
     const std::string before = ReadFile(dir / "d.json");
@@ -127,6 +131,9 @@ TEST_F(DocCommand, FailedCommandsLeaveTheDocumentAsItWas) {
         {{"add-signboard", "d.json", R"({"height":"tall"})"}, "field 'height'"},
         {{"add-signboard", "d.json", "{}", "--picture", "missing.png"}, "missing.png"},
         {{"add-signboard", "d.json", "{}", "--picture", "."}, "not a file"},
+        // Pictures pass the library manager's rule: decodable, 24 or 32 bits per pixel.
+        {{"add-signboard", "d.json", "{}", "--picture", "notes.png"}, "'notes.png' is not a picture"},
+        {{"add-signboard", "d.json", "{}", "--picture", "grey.png"}, "8 bits per pixel"},
         {{"add-building", "d.json", "B", "--min", "0,0,0", "--max", "1,-1,1"}, "--min"},
         {{"add-building", "d.json", "B", "--min", "0,0", "--max", "1,1,1"}, "--min"},
         {{"add-building", "d.json", "B", "--min", "0,0,0", "--max", "1,1,1", "--color", "red"}, "--color"},
