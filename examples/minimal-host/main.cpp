@@ -13,11 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "sdk/entry.h"
+#include "sdk/entry_point.h"
 #include "sdk/interfaces.h"
-
-// The entry function the module exports as "KORAXAPPEntryPoint".
-using KORAXAPPEntryPointFunction = bool (*)(EntryCommand*);
 
 namespace {
 
@@ -102,9 +99,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "minimal-host: %s\n", dlerror());
         return 1;
     }
-    auto entry = reinterpret_cast<KORAXAPPEntryPointFunction>(dlsym(module, "KORAXAPPEntryPoint"));
+    auto entry = reinterpret_cast<KORAXAPPEntryPointFunction>(dlsym(module, kEntryPointSymbol));
     if (entry == nullptr) {
-        std::fprintf(stderr, "minimal-host: %s has no KORAXAPPEntryPoint\n", file);
+        std::fprintf(stderr, "minimal-host: %s has no %s\n", file, kEntryPointSymbol);
         return 1;
     }
     std::printf("module: %s\n", file);

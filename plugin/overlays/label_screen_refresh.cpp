@@ -1,7 +1,7 @@
 #include "plugin/overlays/label_screen_refresh.h"
 
-#include "plugin/core/host_table.h"
-#include "plugin/core/singletons.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
 #include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {

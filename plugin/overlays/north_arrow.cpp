@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/listener.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/picture_objects.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/listener_state.h"
 
 namespace KORAXAppLabel {
 
@@ -45,7 +45,7 @@ void PlaceNorthArrow(PictureItem& item, int clientWidth, int clientHeight) {
     item.mode = 4;
 }
 
-bool UpdateNorthArrow(CListener& listener, bool force) {
+bool UpdateNorthArrow(ListenerState& listener, bool force) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p4) return false;
     IScreenObjectService& screen = *host.p4;

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-#include "plugin/core/host_table.h"
 #include "plugin/overlays/picture_objects.h"
 #include "plugin/overlays/pointer_ground.h"
 #include "plugin/overlays/view_position_markers.h"
+#include "plugin/state/host_table.h"
 #include "sdk/interfaces.h"
 
 namespace KORAXAppLabel {
@@ -72,6 +72,11 @@ void RemoveViewPositionMarks(ViewPositionState& state) {
         host.p5->DeleteGroup(group);
     }
     state.marks.clear();
+}
+
+ViewPositionState& GetViewPositionState() {
+    static ViewPositionState state;
+    return state;
 }
 
 }  // namespace KORAXAppLabel

@@ -22,5 +22,5 @@ add_custom_command(
   COMMENT "Compiling the plug-in's dialog templates"
   VERBATIM)
 
-target_sources(korax_label_impl PRIVATE ${KORAX_DIALOG_SOURCE} ${KORAX_DIALOG_HEADER})
-target_include_directories(korax_label_impl PUBLIC ${KORAX_DIALOG_GENERATED})
+target_sources(korax_plugin_res PRIVATE ${KORAX_DIALOG_SOURCE} ${KORAX_DIALOG_HEADER})
+target_include_directories(korax_plugin_res PUBLIC ${KORAX_DIALOG_GENERATED})

@@ -12,4 +12,6 @@ add_custom_command(
   COMMENT "Embedding the plug-in's resources"
   VERBATIM)
 
-target_sources(korax_label_impl PRIVATE ${KORAX_RESOURCE_DATA} ${CMAKE_CURRENT_LIST_DIR}/plugin_resources.cpp)
+korax_plugin_part(res SOURCES ${KORAX_RESOURCE_DATA} ${CMAKE_CURRENT_LIST_DIR}/plugin_resources.cpp
+  DEPENDS korax_platform)
+include(${CMAKE_CURRENT_LIST_DIR}/dialogs.cmake)

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/ui/data_exchange.h"
-#include "plugin/core/label_dialog_parts.h"
-#include "plugin/core/label_proc.h"
+#include "plugin/dialogs/label_dialog_parts.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 

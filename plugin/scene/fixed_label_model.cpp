@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "platform/guid.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/singletons.h"
 #include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/scene/label_text_style.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 #include "sdk/entry.h"
 #include "sdk/label_records.h"
 #include "sdk/screen_records.h"

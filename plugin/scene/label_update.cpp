@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
 #include "plugin/records/scene_model.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "platform/guid.h"
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/singletons.h"
 #include "plugin/overlays/overlay_pictures_load.h"
 #include "plugin/scene/fixed_label_model_parts.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 #include "resource-manager/db_resource.h"
 #include "sdk/entry.h"
 #include "sdk/label_records.h"

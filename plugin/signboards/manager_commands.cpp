@@ -2,10 +2,10 @@
 
 #include "plugin/signboards/manager_commands.h"
 
-#include "plugin/core/resource_switch.h"
 #include "plugin/signboards/pic_label_cfg_dialog.h"
 #include "plugin/signboards/pic_label_library.h"
 #include "plugin/signboards/picture_import.h"
+#include "plugin/state/resource_switch.h"
 #include "resource-manager/db_resource.h"
 
 namespace KORAXAppLabel {

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "platform/ui/data_exchange.h"
-#include "plugin/core/label_dialog_parts.h"
-#include "plugin/core/resource_switch.h"
+#include "plugin/dialogs/label_dialog_parts.h"
 #include "plugin/settings/setting_text.h"
 #include "plugin/signboards/pic_alpha_dialog.h"
 #include "plugin/signboards/pic_label_library.h"
 #include "plugin/signboards/picture_import.h"
 #include "plugin/signboards/picture_preview.h"
+#include "plugin/state/resource_switch.h"
 
 namespace KORAXAppLabel {
 

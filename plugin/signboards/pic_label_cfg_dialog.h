@@ -10,8 +10,8 @@
 #include "platform/cstring.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "plugin/core/label_proc.h"
 #include "plugin/signboards/picture_files.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/core/entry.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "plugin/dispatch/listener.h"
 #include "plugin/settings/settings_store.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
+#include "sdk/entry_point.h"
 #include "tests/core/fake_host.h"
 
 class CoreTest : public ::testing::Test {

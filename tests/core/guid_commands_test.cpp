@@ -1,4 +1,4 @@
-#include "plugin/core/label_visibility.h"
+#include "plugin/labels/label_visibility.h"
 #include "tests/core/core_fixture.h"
 
 using namespace KORAXAppLabel;

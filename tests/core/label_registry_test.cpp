@@ -1,4 +1,4 @@
-#include "plugin/core/host_table.h"
+#include "plugin/state/host_table.h"
 #include "tests/core/core_fixture.h"
 
 using namespace KORAXAppLabel;

@@ -9,10 +9,10 @@
 
 #include "platform/paths.h"
 #include "platform/ui/scripted_driver.h"
-#include "plugin/core/app.h"
-#include "plugin/core/label_proc.h"
-#include "plugin/core/resource_switch.h"
 #include "plugin/res/dialog_resources.h"
+#include "plugin/state/app.h"
+#include "plugin/state/resource_switch.h"
+#include "sdk/label_proc.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "host/records/label_records.h"
 #include "host/runtime/fixed_label_editing.h"
 #include "host/runtime/reference_host.h"
-#include "host/runtime/session_script.h"
+#include "host/session/session_script.h"
 #include "tests/host_runtime/host_fixture.h"
 
 namespace korax::test {

@@ -1,7 +1,7 @@
 // Session scripts: strict reading with one-line errors that name the place, playing them on the
 // in-process host, and `korax-host run` as people use it.
 
-#include "host/runtime/session_script.h"
+#include "host/session/session_script.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "plugin/core/entry.h"
 #include "plugin/records/scene_model.h"
 #include "plugin/scene/label_update.h"
+#include "sdk/entry_point.h"
 #include "tests/labels/labels_fixture.h"
 
 using KORAXAppLabel::LabelModel;

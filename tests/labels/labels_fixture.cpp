@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "platform/paths.h"
-#include "plugin/core/entry.h"
-#include "plugin/core/singletons.h"
+#include "plugin/state/singletons.h"
 #include "resource-manager/library_folder.h"
+#include "sdk/entry_point.h"
 
 namespace labels_test {
 

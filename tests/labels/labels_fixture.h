@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/core/label_proc.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/listener.h"
+#include "plugin/dispatch/listener.h"
+#include "plugin/state/label_registry.h"
+#include "sdk/label_proc.h"
 #include "tests/core/fake_host.h"
 #include "tests/labels/scene_host.h"
 

@@ -3,10 +3,10 @@
 #include <set>
 
 #include "platform/paths.h"
-#include "plugin/core/entry.h"
-#include "plugin/core/reload.h"
+#include "plugin/labels/reload.h"
 #include "plugin/overlays/north_arrow.h"
 #include "plugin/settings/settings_store.h"
+#include "sdk/entry_point.h"
 #include "tests/labels/labels_fixture.h"
 
 using KORAXAppLabel::CLabelProc;

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "plugin/core/entry.h"
-#include "plugin/core/reload.h"
+#include "plugin/labels/reload.h"
 #include "plugin/overlays/label_screen_refresh.h"
+#include "sdk/entry_point.h"
 #include "tests/labels/labels_fixture.h"
 
 using KORAXAppLabel::HoverEntry;

@@ -1,4 +1,4 @@
-#include "plugin/core/host_table.h"
+#include "plugin/state/host_table.h"
 #include "sdk/scene_records.h"
 #include "tests/measure/measure_fixture.h"
 

@@ -8,11 +8,11 @@
 
 #include <optional>
 
-#include "plugin/core/entry.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "plugin/dispatch/listener.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/view_position.h"
+#include "plugin/state/singletons.h"
+#include "sdk/entry_point.h"
 #include "tests/core/fake_host.h"
 #include "tests/measure/measure_host.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plugin/core/host_table.h"
+#include "plugin/state/host_table.h"
 #include "tests/measure/measure_fixture.h"
 
 using namespace KORAXAppLabel;

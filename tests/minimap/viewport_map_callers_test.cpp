@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/core/entry.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "plugin/dispatch/listener.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/viewport_map.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
+#include "sdk/entry_point.h"
 #include "sdk/model_tree_service.h"
 #include "tests/minimap/map_world.h"
 #include "tests/support/reserved_slots.h"

@@ -7,10 +7,10 @@
 
 #include <cmath>
 
-#include "plugin/core/host_table.h"
-#include "plugin/core/singletons.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/picture_objects.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
 #include "tests/minimap/map_world.h"
 
 namespace map_test {

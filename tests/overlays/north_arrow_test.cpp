@@ -7,10 +7,10 @@
 
 #include <cmath>
 
-#include "plugin/core/host_table.h"
-#include "plugin/core/listener.h"
+#include "plugin/dispatch/listener.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/picture_objects.h"
+#include "plugin/state/host_table.h"
 #include "tests/overlays/overlay_fixture.h"
 
 namespace overlay_test {

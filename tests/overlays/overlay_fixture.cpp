@@ -6,10 +6,10 @@
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "platform/resources.h"
-#include "plugin/core/app.h"
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
 #include "plugin/settings/settings_store.h"
+#include "plugin/state/app.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
 #include "resource-manager/library_folder.h"
 
 namespace overlay_test {

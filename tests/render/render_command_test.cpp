@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/host_error.h"
-#include "host/runtime/session_script.h"
+#include "host/session/session_script.h"
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "tests/render/render_fixture.h"

@@ -7,10 +7,10 @@
 #include "platform/picture/image.h"
 #include "platform/profile.h"
 #include "platform/resources.h"
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/singletons.h"
 #include "plugin/settings/settings_store.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
 #include "resource-manager/library_folder.h"
 
 namespace scene_test {

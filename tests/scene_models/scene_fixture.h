@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "platform/cstring.h"
-#include "plugin/core/label_proc.h"
-#include "plugin/core/label_registry.h"
+#include "plugin/state/label_registry.h"
+#include "sdk/label_proc.h"
 #include "sdk/scene_records.h"
 #include "tests/scene_models/scene_host.h"
 

@@ -5,8 +5,8 @@
 #include "platform/resources.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
-#include "plugin/core/app.h"
 #include "plugin/res/plugin_resources.h"
+#include "plugin/state/app.h"
 #include "tests/signboard_dialogs/signboard_dialog_fixture.h"
 
 namespace signboard_tests {

@@ -10,9 +10,9 @@
 
 #include "platform/paths.h"
 #include "platform/picture/image.h"
-#include "plugin/core/app.h"
 #include "plugin/res/dialog_resources.h"
 #include "plugin/signboards/manager_commands.h"
+#include "plugin/state/app.h"
 #include "resource-manager/library_folder.h"
 
 namespace signboard_tests {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/singletons.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
 #include "sdk/scene_records.h"
 #include "tests/sweep_label/sweep_world.h"
 

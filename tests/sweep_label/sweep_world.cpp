@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "platform/paths.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/singletons.h"
 #include "plugin/overlays/sweep_label.h"
 #include "plugin/settings/settings_store.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
 
 namespace sweep_test {
 

@@ -12,8 +12,8 @@
 #include <set>
 
 #include "platform/environment.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/listener.h"
+#include "plugin/dispatch/listener.h"
+#include "plugin/state/label_registry.h"
 #include "sdk/entry.h"
 #include "tests/sweep_label/sweep_host.h"
 

@@ -12,7 +12,7 @@
 
 namespace KORAXAppLabel {
 
-class CListener;
+struct ListenerState;
 
 // Scene-tree paths the plug-in recognises.
 inline constexpr const char16_t* kScenePath = u"场景";
@@ -27,7 +27,7 @@ inline constexpr const char16_t* kSignboardMarker = u"标识牌标注";
 // of them when names is empty. Their own hidden fields stay. False when p4 is missing.
 bool SetPlacedLabelsShownByGroup(const std::vector<CString>& names, bool shown);
 // Every placed label, and every switch state of the listener, to shown. False when p4 is missing.
-bool SetAllSwitches(CListener& listener, bool shown);
+bool SetAllSwitches(ListenerState& listener, bool shown);
 // The fixed-labels switch: placed fixed labels and their model nodes. False when p4 or p1 is
 // missing, with nothing changed.
 bool SetFixedLabelsShown(bool shown);

@@ -1,6 +1,6 @@
-#include "plugin/core/label_registry.h"
+#include "plugin/state/label_registry.h"
 
-#include "plugin/core/host_table.h"
+#include "plugin/state/host_table.h"
 
 namespace KORAXAppLabel {
 

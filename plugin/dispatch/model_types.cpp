@@ -1,7 +1,7 @@
 // The two model types under which the host stores the plug-in's labels.
 
-#include "plugin/core/dispatch.h"
-#include "plugin/core/listener.h"
+#include "plugin/dispatch/dispatch.h"
+#include "plugin/dispatch/listener.h"
 
 namespace KORAXAppLabel {
 

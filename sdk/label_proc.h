@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
-#include "plugin/core/export.h"
+#include "sdk/label_export.h"
 
 class CDialog;
 class CWnd;

@@ -1,4 +1,4 @@
-#include "plugin/core/host_metrics.h"
+#include "plugin/state/host_metrics.h"
 
 namespace KORAXAppLabel {
 

@@ -1,14 +1,13 @@
-#include "plugin/core/entry.h"
-
 #include <cstdint>
 
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "plugin/dispatch/listener.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/view_position.h"
 #include "plugin/overlays/viewport_map.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
+#include "sdk/entry_point.h"
 
 namespace KORAXAppLabel {
 

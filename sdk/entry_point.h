@@ -1,5 +1,6 @@
 #pragma once
-// The module's exported entry function. The host calls it with a command record:
+// The plug-in module's exported entry function, as a host declares it. The host calls it with a
+// command record:
 //   1 probe: nothing, true.
 //   2 unload: the listener leaves the message bus and the overlays remove their objects; labels
 //     and singletons stay. True.
@@ -10,9 +11,12 @@
 // Any other code, a null record, or command 4 without a place to write answers false and
 // changes nothing.
 
-#include "plugin/core/export.h"
 #include "sdk/entry.h"
+#include "sdk/label_export.h"
 
 extern "C" KORAX_LABEL_API bool KORAXAPPEntryPoint(EntryCommand* command);
 
 using KORAXAPPEntryPointFunction = bool (*)(EntryCommand* command);
+
+// The name a host looks the entry function up by (it is exported undecorated).
+inline constexpr const char* kEntryPointSymbol = "KORAXAPPEntryPoint";

@@ -17,6 +17,8 @@
 #include "platform/cstring.h"
 #include "platform/environment.h"
 #include "platform/guid.h"
+#include "plugin/state/listener_state.h"
+#include "plugin/state/text_parsing.h"
 #include "sdk/messages.h"
 
 namespace KORAXAppLabel {
@@ -31,7 +33,7 @@ inline constexpr uint32_t kDisplayOptionsPollMs = 1500;
 // A button-up closer than this to its button-down, in x and in y, is a click.
 inline constexpr int32_t kClickTolerancePixels = 5;
 
-class CListener : public KORAX::APP::System::IMessage::IListenerEvent {
+class CListener : public KORAX::APP::System::IMessage::IListenerEvent, public ListenerState {
   public:
     CListener();
     ~CListener() override;
@@ -46,17 +48,6 @@ class CListener : public KORAX::APP::System::IMessage::IListenerEvent {
     // arithmetic). True when one of the three flags changed.
     bool PollDisplayOptions();
 
-    int32_t lastClientWidth = 0;  // client size when the document reload last ran
-    int32_t lastClientHeight = 0;
-    bool otherLabelsHidden = false;
-    bool sweepHidden = false;
-    bool northArrowHidden = false;
-    bool hoverCheckPending = false;  // owned by the sweep label update
-    bool otherLabelMode = false;     // labels are three-dimensional models
-    bool mouseDown = false;
-    POINT mouseDownPoint{0, 0};  // screen position at button-down
-    bool reloadPending = false;  // the next document reload follows a document open
-    std::map<CString, bool> switchStates;
     ListenerRegistration registration;
 
   private:
@@ -64,16 +55,11 @@ class CListener : public KORAX::APP::System::IMessage::IListenerEvent {
     void OnSceneStartup();
 };
 
+// The process-wide listener (one of the plug-in's singletons).
+CListener& GetListener();
+
 // A button-up at `up` after a button-down at `down` is a click: less than
 // kClickTolerancePixels apart in both x and y.
 bool IsClick(const POINT& down, const POINT& up) noexcept;
-
-// The GUID of a braced registry text; the null GUID for empty or malformed text.
-GUID ParseGuid(const CString& text);
-
-// Clears pieces, then appends the texts between separators: the one before the first, each one
-// between two (empty ones too), and the rest after the last unless it is empty. Text without a
-// separator is one piece; empty text gives none.
-void SplitString(char16_t separator, const CString& text, std::vector<CString>& pieces);
 
 }  // namespace KORAXAppLabel

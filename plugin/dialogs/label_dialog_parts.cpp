@@ -1,4 +1,4 @@
-#include "plugin/core/label_dialog_parts.h"
+#include "plugin/dialogs/label_dialog_parts.h"
 
 namespace KORAXAppLabel {
 

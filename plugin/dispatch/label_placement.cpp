@@ -1,10 +1,10 @@
 // Message 0x60000023: the host asks where the three-dimensional signboards it names stand.
 
-#include "plugin/core/dispatch.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "plugin/dispatch/dispatch.h"
+#include "plugin/dispatch/listener.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 
 namespace KORAXAppLabel {
 

@@ -1,14 +1,10 @@
-#include "plugin/core/listener.h"
+#include "plugin/dispatch/listener.h"
 
 #include <cstdlib>
 
-#include "plugin/core/dispatch.h"
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/label_visibility.h"
-#include "plugin/core/reload.h"
-#include "plugin/core/singletons.h"
+#include "plugin/dispatch/dispatch.h"
+#include "plugin/labels/label_visibility.h"
+#include "plugin/labels/reload.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/sweep_label.h"
 #include "plugin/overlays/view_position.h"
@@ -16,6 +12,10 @@
 #include "plugin/overlays/viewport_map.h"
 #include "plugin/scene/label_update.h"
 #include "plugin/settings/display_options.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 #include "sdk/scene_records.h"
 
 namespace KORAXAppLabel {
@@ -220,22 +220,9 @@ bool IsClick(const POINT& down, const POINT& up) noexcept {
     return std::llabs(dx) < kClickTolerancePixels && std::llabs(dy) < kClickTolerancePixels;
 }
 
-GUID ParseGuid(const CString& text) {
-    GUID guid{};
-    if (text.IsEmpty() || !GuidFromString(text.View(), guid)) return GUID_NULL;
-    return guid;
-}
-
-void SplitString(char16_t separator, const CString& text, std::vector<CString>& pieces) {
-    pieces.clear();
-    const std::u16string_view view = text.View();
-    size_t start = 0;
-    for (size_t at = view.find(separator); at != std::u16string_view::npos;
-         at = view.find(separator, start)) {
-        pieces.emplace_back(view.substr(start, at - start));
-        start = at + 1;
-    }
-    if (start < view.size()) pieces.emplace_back(view.substr(start));
+CListener& GetListener() {
+    static CListener listener;
+    return listener;
 }
 
 }  // namespace KORAXAppLabel

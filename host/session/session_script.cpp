@@ -1,4 +1,4 @@
-#include "host/runtime/session_script.h"
+#include "host/session/session_script.h"
 
 #include <cmath>
 #include <fstream>

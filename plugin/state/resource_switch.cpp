@@ -1,6 +1,6 @@
-#include "plugin/core/resource_switch.h"
+#include "plugin/state/resource_switch.h"
 
-#include "plugin/core/app.h"
+#include "plugin/state/app.h"
 
 namespace KORAXAppLabel {
 

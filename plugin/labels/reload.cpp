@@ -1,17 +1,11 @@
-#include "plugin/core/reload.h"
+#include "plugin/labels/reload.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/guid.h"
 #include "platform/paths.h"
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_proc.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/label_visibility.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "plugin/labels/label_visibility.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/label_screen_refresh.h"
 #include "plugin/overlays/north_arrow.h"
@@ -21,7 +15,13 @@
 #include "plugin/scene/fixed_label_model.h"
 #include "plugin/scene/label_update.h"
 #include "plugin/scene/signboard_model.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/listener_state.h"
+#include "plugin/state/singletons.h"
 #include "resource-manager/db_resource.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 
@@ -43,7 +43,7 @@ void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t or
     screen.CreateLayer(name, true, order);
 }
 
-void BuildFixedLabels(CListener& listener, LabelRegistry& registry) {
+void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
     std::vector<unsigned char> bytes;
     // Host calls may deliver messages that report further nodes, so the count is re-read and
     // nothing is kept by reference across a build.
@@ -86,7 +86,7 @@ bool EnsureSignboardPicture(const CString& pictureFolder, const CString& picture
     return WritePictureFile(fullName, bytes);
 }
 
-void BuildSignboards(CListener& listener, LabelRegistry& registry) {
+void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
     const CString pictureFolder = KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath();
     std::vector<unsigned char> bytes;
     for (size_t i = 0; i < registry.signboardNodes.size(); ++i) {
@@ -154,7 +154,7 @@ bool WritePictureFile(const CString& fullName, const HostVector<uint8_t>& bytes)
     return false;
 }
 
-bool ReloadLabels(CListener& listener, bool pending) {
+bool ReloadLabels(ListenerState& listener, bool pending) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p4) return false;
     CString currentLayer;
@@ -188,7 +188,7 @@ bool ReloadLabels(CListener& listener, bool pending) {
     return true;
 }
 
-bool RefreshView(CListener& listener) {
+bool RefreshView(ListenerState& listener) {
     UpdateClientSize();
     const HostWindowMetrics& metrics = GetHostWindowMetrics();
     if (metrics.clientWidth != listener.lastClientWidth || metrics.clientHeight != listener.lastClientHeight) {

@@ -1,4 +1,4 @@
-#include "plugin/core/app.h"
+#include "plugin/state/app.h"
 
 #include "plugin/res/plugin_resources.h"
 

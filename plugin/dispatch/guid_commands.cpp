@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "plugin/core/dispatch.h"
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/label_visibility.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "plugin/dispatch/dispatch.h"
+#include "plugin/dispatch/listener.h"
+#include "plugin/labels/label_visibility.h"
 #include "plugin/scene/label_update.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 
 namespace KORAXAppLabel {
 

@@ -1,11 +1,12 @@
-#include "plugin/core/label_visibility.h"
+#include "plugin/labels/label_visibility.h"
 
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
 #include "plugin/scene/label_update.h"
 #include "plugin/settings/settings_store.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/listener_state.h"
+#include "plugin/state/singletons.h"
+#include "plugin/state/text_parsing.h"
 
 namespace KORAXAppLabel {
 
@@ -75,7 +76,7 @@ bool SetPlacedLabelsShownByGroup(const std::vector<CString>& names, bool shown) 
     return true;
 }
 
-bool SetAllSwitches(CListener& listener, bool shown) {
+bool SetAllSwitches(ListenerState& listener, bool shown) {
     if (!SetPlacedLabelsShownByGroup({}, shown)) return false;
     for (auto& [key, state] : listener.switchStates) state = shown;
     return true;

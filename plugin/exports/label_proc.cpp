@@ -1,4 +1,4 @@
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 
