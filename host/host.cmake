@@ -34,6 +34,7 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/packs/packs.cmake)
 korax_part(korax_host_cli host/cli DEPENDS korax_host_runtime korax_host_packs KORAXResourceManager CLI11::CLI11)
 add_executable(korax-host ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 # The host sees the plug-in only through its exported class, so it links the module itself.
-target_link_libraries(korax-host PRIVATE korax_host_cli korax_host_runtime KORAXAppLabel KORAXResourceManager)
+target_link_libraries(korax-host PRIVATE
+  korax_host_cli korax_host_packs korax_host_runtime KORAXAppLabel KORAXResourceManager)
 # --version answers the project's version.
 target_compile_definitions(korax-host PRIVATE KORAX_VERSION="${PROJECT_VERSION}")
