@@ -67,18 +67,18 @@ void WriteNewFile(const fs::path& file, const unsigned char* bytes, size_t size)
 // A new library: the store and picture folder of `kind`, and the packs folder with the shipped
 // pictures. The library must already be the process's library folder.
 void LayOutLibrary(const fs::path& folder, const std::string& kind) {
-    const fs::path packs = folder / "packs";
+    KORAXResourceManager::CDBResource store(CString::FromUtf8(kind));
+    if (!store.IsOpen()) throw HostError(store.GetLastError().ToUtf8());
     std::error_code error;
+    fs::create_directories(ToNativePath(store.GetPictureFolder().View()), error);
+    if (error) throw HostError("cannot create the library's picture folder: " + error.message());
+    const fs::path packs = folder / "packs";
     fs::create_directories(packs, error);
-    if (error) throw HostError("cannot create the library folder '" + folder.string() + "': " + error.message());
+    if (error) throw HostError("cannot create the library's packs folder: " + error.message());
     for (const ShippedPicture& picture : ShippedPacksPictures()) {
         const fs::path file = packs / picture.fileName;
         if (!fs::exists(file, error)) WriteNewFile(file, picture.bytes, picture.size);
     }
-    KORAXResourceManager::CDBResource store(CString::FromUtf8(kind));
-    if (!store.IsOpen()) throw HostError(store.GetLastError().ToUtf8());
-    fs::create_directories(ToNativePath(store.GetPictureFolder().View()), error);
-    if (error) throw HostError("cannot create the library's picture folder: " + error.message());
 }
 
 // The north arrow's picture name as the plug-in will read it from the shared Config.ini.
