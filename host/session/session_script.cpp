@@ -155,6 +155,8 @@ class StepFields {
         }
         if (value.is_string()) {
             const std::string text = value.get<std::string>();
+            uint32_t named = 0;
+            if (HostMessageCodeOf(text, named)) return named;
             size_t used = 0;
             unsigned long long code = 0;
             try {
@@ -164,7 +166,7 @@ class StepFields {
             }
             if (used == text.size() && used > 0 && code <= 0xffffffffu) return static_cast<uint32_t>(code);
         }
-        Fail(where, "expected a message code such as \"0x60000005\"");
+        Fail(where, "expected a message code such as \"0x60000005\" or its name such as \"ViewIdle\"");
     }
 
     std::vector<uint32_t> Codes(const char* key) const {
@@ -194,8 +196,8 @@ std::vector<uint32_t> DefaultOptionMessages(const std::string& section, const st
         return true;
     };
     if (!same(section, "Options")) return {};
-    if (same(key, "ShowOtherLabelMode") || same(key, "ShowMap")) return {0x60000028};
-    if (same(key, "ShowOtherLabel")) return {0x6000002a};
+    if (same(key, "ShowOtherLabelMode") || same(key, "ShowMap")) return {HostMessageCode::DisplayModeChanged};
+    if (same(key, "ShowOtherLabel")) return {HostMessageCode::OtherLabelsChanged};
     return {};
 }
 
@@ -482,7 +484,7 @@ class StepRunner {
             item.name = CString::FromUtf8(name);
             request.items.push_back(item);
         }
-        const MessageAnswer answer = host_->Deliver(0x60000023, &request);
+        const MessageAnswer answer = host_->Deliver(HostMessageCode::PlaceLabelsByName, &request);
         Json items = Json::array();
         for (const LabelPlacementItem& item : request.items) {
             items.push_back(

@@ -18,17 +18,17 @@ inline constexpr const char16_t* kSignboardModelType = u"标识牌标注";
 // Registers the fixed label and signboard model types with the host's model tree.
 void RegisterLabelModelTypes(const CListener& listener, IModelTreeService& modelTree);
 
-// Message 0xb0000014: a switch command "first piece,key,group,…".
+// Message SwitchCommand: a switch command "first piece,key,group,…".
 bool RunSwitchCommand(CListener& listener, const CString& command);
 
-// Message 0xb00003ea: the command the message's GUID names.
+// Message GuidCommand: the command the message's GUID names.
 bool RunGuidCommand(CListener& listener, const HostMessage& message);
 
 // The name of the first signboard of the hover list under the pointer that is not hidden; empty
 // when none is, or when the main window or the pointer cannot be read.
 CString SignboardUnderPointer();
 
-// Message 0x60000023: fills the positions of the request's items that name a
+// Message PlaceLabelsByName: fills the positions of the request's items that name a
 // three-dimensional signboard.
 void PlaceLabelsByName(const CListener& listener, LabelPlacementRequest& request);
 

@@ -1,4 +1,4 @@
-// GUID commands (message 0xb00003ea): the message's command GUID picks the action; each needs
+// GUID commands (message GuidCommand): the message's command GUID picks the action; each needs
 // a payload.
 
 #include <vector>

@@ -1,4 +1,4 @@
-// Message 0x60000023: the host asks where the three-dimensional signboards it names stand.
+// Message PlaceLabelsByName: the host asks where the three-dimensional signboards it names stand.
 
 #include "plugin/dispatch/dispatch.h"
 #include "plugin/dispatch/listener.h"

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "plugin/base/singleton_set.h"
 #include "plugin/dispatch/dispatch.h"
 #include "plugin/labels/label_visibility.h"
 #include "plugin/labels/reload.h"
@@ -24,8 +25,14 @@ namespace {
 
 // Process-wide: the time of the last options poll, and whether a refresh pass is running (a host
 // call inside it may deliver another view change, which must not start a second one).
-uint32_t lastOptionsPoll = 0;
-bool refreshInProgress = false;
+struct DispatchFlags {
+    uint32_t lastOptionsPoll = 0;
+    bool refreshInProgress = false;
+};
+
+DispatchFlags& Dispatch() {
+    return Singleton<DispatchFlags>();
+}
 
 }  // namespace
 
@@ -46,6 +53,7 @@ bool CListener::OnNotify(void*) {
 
 bool CListener::PollDisplayOptions() {
     const uint32_t now = GetTickCount();
+    uint32_t& lastOptionsPoll = Dispatch().lastOptionsPoll;
     if (now - lastOptionsPoll < kDisplayOptionsPollMs) return false;
     lastOptionsPoll = now;
     const bool others = ReadOtherLabelHidden();
@@ -62,7 +70,7 @@ bool CListener::OnMessage(const HostMessage* message) {
     if (!message) return false;
     const HostInterfaceTable host = GetHostInterfaceTable();
     switch (message->code) {
-        case 0x60000001: {
+        case HostMessageCode::LabelUpdateTick: {
             LabelRegistry& registry = GetLabelRegistry();
             if (registry.sceneChanged && otherLabelMode) {
                 if (!otherLabelsHidden) {
@@ -72,11 +80,11 @@ bool CListener::OnMessage(const HostMessage* message) {
             }
             return true;
         }
-        case 0x60000002:
+        case HostMessageCode::DocumentReload:
             ReloadLabels(*this, reloadPending);
             reloadPending = false;
             return true;
-        case 0x60000005: {
+        case HostMessageCode::ViewIdle: {
             if (PollDisplayOptions()) {
                 RefreshView(*this);
             }
@@ -88,54 +96,59 @@ bool CListener::OnMessage(const HostMessage* message) {
             }
             return true;
         }
-        case 0x60000007:
+        case HostMessageCode::ViewQuery:
             return host.p2 != nullptr;
-        case 0x60000008:
+        case HostMessageCode::ViewChanged:
             if (!host.p2) return false;
             GetLabelRegistry().sceneChanged = true;
-            if (!refreshInProgress) {
-                refreshInProgress = true;
+            if (bool& refreshing = Dispatch().refreshInProgress; !refreshing) {
+                // Cleared however the pass ends, so that a pass stopped by an error does not
+                // keep every later one from running.
+                struct EndOfPass {
+                    bool& refreshing;
+                    ~EndOfPass() { refreshing = false; }
+                } end{refreshing};
+                refreshing = true;
                 RefreshView(*this);
                 UpdateSweepLabel(*this, true);
-                refreshInProgress = false;
             }
             return true;
-        case 0x60000009: {
+        case HostMessageCode::MouseButtonDown: {
             mouseDown = true;
             POINT point{};
             if (GetCursorPos(point)) mouseDownPoint = point;
             return true;
         }
-        case 0x6000000a:
+        case HostMessageCode::MouseButtonUp:
             OnMouseButtonUp();
             return true;
-        case 0x6000000b:
-        case 0x60000025:
+        case HostMessageCode::PointerMoved:
+        case HostMessageCode::PointerMovedInView:
             UpdateSweepLabel(*this, true);
             if (!mouseDown) DistancePointerMove(GetDistanceState());
             return true;
-        case 0x6000000e:
+        case HostMessageCode::KeyDown:
             if (GetAsyncKeyState(VK_ESCAPE) & 0x8000) {
                 CancelDistanceMeasurement(GetDistanceState());
             }
             return true;
-        case 0x60000017:
+        case HostMessageCode::RemoveLabelModels:
             GetLabelRegistry().RemoveLabelModels();
             return true;
-        case 0x60000018:
+        case HostMessageCode::ReloadPending:
             reloadPending = true;
             return true;
-        case 0x6000001d:
+        case HostMessageCode::SceneStartup:
             if (!host.p1) return false;
             RegisterLabelModelTypes(*this, *host.p1);
             OnSceneStartup();
             return true;
-        case 0x6000001e:
+        case HostMessageCode::DocumentOpened:
             PollDisplayOptions();
             ReloadLabels(*this, false);
             UpdateSweepLabel(*this, true);
             return true;
-        case 0x6000001f: {
+        case HostMessageCode::ModelNodeReported: {
             const auto* node = static_cast<const SceneModelNode*>(message->payload);
             if (!node) return true;
             LabelRegistry& registry = GetLabelRegistry();
@@ -146,11 +159,11 @@ bool CListener::OnMessage(const HostMessage* message) {
             }
             return true;
         }
-        case 0x60000023:
+        case HostMessageCode::PlaceLabelsByName:
             if (!message->payload) return false;
             PlaceLabelsByName(*this, *static_cast<LabelPlacementRequest*>(message->payload));
             return true;
-        case 0x60000028: {
+        case HostMessageCode::DisplayModeChanged: {
             const bool mode = ReadOtherLabelMode();
             if (!otherLabelsHidden) {
                 otherLabelMode = mode;
@@ -159,7 +172,7 @@ bool CListener::OnMessage(const HostMessage* message) {
             ApplyShowMapOption(GetViewportMapState(), ReadShowMap());
             return true;
         }
-        case 0x6000002a: {
+        case HostMessageCode::OtherLabelsChanged: {
             const bool mode = ReadOtherLabelMode();
             const bool hidden = ReadOtherLabelHidden();
             if (mode == otherLabelMode && hidden == otherLabelsHidden) return true;
@@ -169,24 +182,24 @@ bool CListener::OnMessage(const HostMessage* message) {
             ReloadLabels(*this, false);
             return true;
         }
-        case 0xaf000002:
-        case 0xaf000003:
-        case 0xaf000004:
-        case 0xaf000005:
-        case 0xaf000007:
-        case 0xaf000008:
+        case HostMessageCode::ViewPositionToolOn:
+        case HostMessageCode::DistanceToolOn:
+        case HostMessageCode::HeightToolOn:
+        case HostMessageCode::HorizontalToolOn:
+        case HostMessageCode::MeasureToolsOff:
+        case HostMessageCode::MeasureToolsShown:
             RunMeasuringToolCommand(message->code, GetViewPositionState(), GetDistanceState());
             return true;
-        case 0xb0000014:
+        case HostMessageCode::SwitchCommand:
             if (!message->payload) return false;
             return RunSwitchCommand(*this, *static_cast<const CString*>(message->payload));
-        case 0xb00003e7:
+        case HostMessageCode::SettingsCommand:
             if (!host.p0) return false;
             if (message->payload && *static_cast<const CString*>(message->payload) == u"参数设置") {
                 ReloadLabels(*this, false);
             }
             return true;
-        case 0xb00003ea:
+        case HostMessageCode::GuidCommand:
             return RunGuidCommand(*this, *message);
         default:
             return true;
@@ -221,8 +234,7 @@ bool IsClick(const POINT& down, const POINT& up) noexcept {
 }
 
 CListener& GetListener() {
-    static CListener listener;
-    return listener;
+    return Singleton<CListener>();
 }
 
 }  // namespace KORAXAppLabel

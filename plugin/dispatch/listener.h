@@ -26,7 +26,7 @@ namespace KORAXAppLabel {
 // The listener's id in its registration, also the owner of the model types it registers.
 inline constexpr const char16_t* kListenerIdText = u"{6256A30C-B63F-431b-9017-8797B0CCA595}";
 // The one code the registration lists, and its filter value.
-inline constexpr uint32_t kRegisteredMessageCode = 0x60000001;
+inline constexpr uint32_t kRegisteredMessageCode = HostMessageCode::LabelUpdateTick;
 inline constexpr uint32_t kRegistrationFilter = 0xafffffff;
 // Display options are re-read at most once per this many milliseconds.
 inline constexpr uint32_t kDisplayOptionsPollMs = 1500;

@@ -1,4 +1,4 @@
-// Switch commands (message 0xb0000014): "PicLabelSwitch,key[,group…]" toggles the signboards
+// Switch commands (message SwitchCommand): "PicLabelSwitch,key[,group…]" toggles the signboards
 // of the named groups (or all of them) under a remembered key; "FixLabelSwitch" toggles the
 // fixed labels; "恢复图层" shows everything again.
 

@@ -39,18 +39,17 @@ bool Unload() {
 
 extern "C" bool KORAXAPPEntryPoint(EntryCommand* command) {
     if (!command) return false;
-    switch (command->code) {
-        case 1:
+    switch (static_cast<EntryCommandCode>(command->code)) {
+        case EntryCommandCode::Probe:
             return true;
-        case 2:
+        case EntryCommandCode::Unload:
             return KORAXAppLabel::Unload();
-        case 3:
+        case EntryCommandCode::Load:
             return KORAXAppLabel::Load(command->argument);
-        case 4:
+        case EntryCommandCode::InterfaceVersion:
             if (!command->argument) return false;
             *static_cast<uint32_t*>(command->argument) = kHostInterfaceVersion;
             return true;
-        default:
-            return false;
     }
+    return false;
 }

@@ -45,9 +45,9 @@ bool PathNamesLabel(PathClass pathClass, const CString& name, const PlacedLabel&
         case PathClass::All:
             return true;
         case PathClass::Signboards:
-            return label.kind == 1;
+            return label.kind == LabelKind::Signboard;
         case PathClass::FixedLabels:
-            return label.kind == 0;
+            return label.kind == LabelKind::FixedLabel;
         case PathClass::SingleLabel:
             return label.nodeName.CompareNoCase(name.View()) == 0;
         case PathClass::Unknown:
@@ -89,7 +89,7 @@ bool SetFixedLabelsShown(bool shown) {
     registry.fixedLabelsShown = shown;
     for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
         const PlacedLabel label = registry.placedLabels[i];
-        if (label.kind != 0) continue;
+        if (label.kind != LabelKind::FixedLabel) continue;
         host.p4->SetObjectHidden(label.objectId, !shown);
         host.p1->SetModelHidden(label.nodeName, !shown, true);
     }
@@ -173,7 +173,8 @@ bool ApplyOtherLabelsHidden(bool hidden) {
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
         const LabelModel model = registry.labelModels[i];
         host.p5->SetObjectHidden(model.objectId, !hidden);
-        if (model.kind == 0 && host.p1) host.p1->SetModelHidden(model.nodeName, hidden, true);
+        if (model.kind == LabelKind::FixedLabel && host.p1)
+            host.p1->SetModelHidden(model.nodeName, hidden, true);
     }
     return true;
 }

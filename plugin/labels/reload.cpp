@@ -5,6 +5,7 @@
 
 #include "platform/guid.h"
 #include "platform/paths.h"
+#include "plugin/base/singleton_set.h"
 #include "plugin/labels/label_visibility.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/label_screen_refresh.h"
@@ -28,7 +29,9 @@ namespace KORAXAppLabel {
 namespace {
 
 // Only the first refresh pass of the process replaces the north arrow.
-bool firstRefreshPass = true;
+struct RefreshPasses {
+    bool first = true;
+};
 
 // The stored record buffer of a node (its first buffer), as the records decode it.
 bool FirstBuffer(const SceneModelNode& node, std::vector<unsigned char>& bytes) {
@@ -204,9 +207,10 @@ bool RefreshView(ListenerState& listener) {
         RefreshLabelPlacement(registry.placedLabels[i], listener.otherLabelsHidden, hoverIndex);
     }
 
-    const bool force = firstRefreshPass;
+    bool& first = Singleton<RefreshPasses>().first;
+    const bool force = first;
     UpdateNorthArrow(listener, force);
-    firstRefreshPass = false;
+    first = false;
     RefreshViewportMap(GetViewportMapState());
     RefreshViewPositionTexts(GetViewPositionState());
     RefreshDistanceTexts(GetDistanceState());

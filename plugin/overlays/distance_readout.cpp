@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/picture_objects.h"
 #include "plugin/overlays/pointer_ground.h"
 #include "plugin/overlays/view_position_markers.h"
@@ -184,8 +185,7 @@ void RemoveDistanceMeasurements(DistanceState& state) {
 }
 
 DistanceState& GetDistanceState() {
-    static DistanceState state;
-    return state;
+    return Singleton<DistanceState>();
 }
 
 }  // namespace KORAXAppLabel

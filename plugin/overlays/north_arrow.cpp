@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/picture_objects.h"
 #include "plugin/state/host_metrics.h"
@@ -17,9 +18,12 @@ const double kPi = 4.0 * std::atan(1.0);
 constexpr double kNorthArrowTolerance = 1e-5;
 constexpr double kArrowViewHeight = 0.1;
 
+struct NorthArrowObject {
+    GUID id = GUID_NULL;
+};
+
 GUID& NorthArrowIdSlot() {
-    static GUID id = GUID_NULL;
-    return id;
+    return Singleton<NorthArrowObject>().id;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "plugin/base/singleton_set.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
@@ -88,8 +89,7 @@ bool UpdateSweepLabel(ListenerState& listener, bool force) {
 }
 
 SweepLabelState& GetSweepLabelState() {
-    static SweepLabelState state = MakeSweepLabelState();
-    return state;
+    return Singleton<SweepLabelState>(MakeSweepLabelState);
 }
 
 }  // namespace KORAXAppLabel

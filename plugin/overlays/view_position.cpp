@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/picture_objects.h"
 #include "plugin/overlays/pointer_ground.h"
 #include "plugin/overlays/view_position_markers.h"
@@ -75,8 +76,7 @@ void RemoveViewPositionMarks(ViewPositionState& state) {
 }
 
 ViewPositionState& GetViewPositionState() {
-    static ViewPositionState state;
-    return state;
+    return Singleton<ViewPositionState>();
 }
 
 }  // namespace KORAXAppLabel

@@ -1,5 +1,6 @@
 #include "plugin/overlays/viewport_map.h"
 
+#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/overlay_pictures_frame.h"
 #include "plugin/overlays/picture_objects.h"
@@ -130,8 +131,7 @@ void ApplyShowMapOption(ViewportMapState& state, bool showMap) {
 }
 
 ViewportMapState& GetViewportMapState() {
-    static ViewportMapState state = MakeViewportMapState();
-    return state;
+    return Singleton<ViewportMapState>(MakeViewportMapState);
 }
 
 }  // namespace KORAXAppLabel

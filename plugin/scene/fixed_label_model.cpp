@@ -85,7 +85,7 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
     LabelModel model = MakeLabelRectangleModel(nodeId, position, widthMetres, heightMetres,
                                                record.limitDistance, record.maxDistance);
     model.groupName = groupName;
-    model.kind = 0;
+    model.kind = LabelKind::FixedLabel;
     model.pictureWidth = picture.width;
     model.pictureHeight = picture.height;
     model.nodeName = groupName;
@@ -122,7 +122,7 @@ bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, co
     if (!host.p4->AddPicture(item, objectId, 1.0)) return true;
 
     PlacedLabel placed;
-    placed.kind = 0;
+    placed.kind = LabelKind::FixedLabel;
     placed.objectId = objectId;
     placed.position = position;
     placed.limitDistance = record.limitDistance;

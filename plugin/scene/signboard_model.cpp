@@ -87,7 +87,7 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
                                                height, record.limitDistance, record.maxDistance);
     model.groupName = node.name;
     model.name = objectName;
-    model.kind = 1;
+    model.kind = LabelKind::Signboard;
     model.pictureWidth = width * pixelsPerMetre;
     model.pictureHeight = height * pixelsPerMetre;
     model.text = record.name;
@@ -148,7 +148,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     registry.AppendHoverEntry(hover);
 
     PlacedLabel placed;
-    placed.kind = 1;
+    placed.kind = LabelKind::Signboard;
     placed.objectId = objectId;
     placed.position = position;
     placed.limitDistance = record.limitDistance;

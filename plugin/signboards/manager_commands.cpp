@@ -2,6 +2,7 @@
 
 #include "plugin/signboards/manager_commands.h"
 
+#include "plugin/base/singleton_set.h"
 #include "plugin/signboards/pic_label_cfg_dialog.h"
 #include "plugin/signboards/pic_label_library.h"
 #include "plugin/signboards/picture_import.h"
@@ -11,8 +12,7 @@
 namespace KORAXAppLabel {
 
 RememberedDistance& LastAddDistance() {
-    static RememberedDistance remembered;
-    return remembered;
+    return Singleton<RememberedDistance>();
 }
 
 bool CPicLabelManger::ON_AddItemMenuProc(CDialog* window, const CString& /*entry*/,

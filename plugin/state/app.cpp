@@ -1,30 +1,25 @@
 #include "plugin/state/app.h"
 
+#include "plugin/base/singleton_set.h"
 #include "plugin/res/plugin_resources.h"
 
 namespace KORAXAppLabel {
-
-namespace {
-HINSTANCE pluginResourceHandle = nullptr;
-}  // namespace
 
 CKORAXAppSampleApp::CKORAXAppSampleApp() noexcept : CWinApp(nullptr) {}
 
 bool CKORAXAppSampleApp::InitInstance() {
     CWinApp::InitInstance();
-    pluginResourceHandle = AfxGetModuleState()->m_hCurrentResourceHandle;
+    m_hPluginResources = AfxGetModuleState()->m_hCurrentResourceHandle;
     // Dialogs, bitmaps and cursors are looked up in the module whose handle is current.
-    RegisterPluginResources(pluginResourceHandle);
+    RegisterPluginResources(m_hPluginResources);
     return true;
 }
 
 int CKORAXAppSampleApp::ExitInstance() {
-    UnregisterPluginResources(pluginResourceHandle);
+    UnregisterPluginResources(m_hPluginResources);
+    // The module leaves the process, and its process-wide objects with it, newest first.
+    ResetSingletons();
     return CWinApp::ExitInstance();
-}
-
-HINSTANCE GetPluginResourceHandle() {
-    return pluginResourceHandle;
 }
 
 namespace {
@@ -33,5 +28,9 @@ namespace {
 CKORAXAppSampleApp theApp;
 CModuleAttach theAttach(theApp);
 }  // namespace
+
+HINSTANCE GetPluginResourceHandle() {
+    return theApp.m_hPluginResources;
+}
 
 }  // namespace KORAXAppLabel

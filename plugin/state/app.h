@@ -1,6 +1,7 @@
 #pragma once
 // The module's application object. One static instance lives in app.cpp; its InitInstance runs
-// when the module is attached to the process and records the plug-in's resource handle.
+// when the module is attached to the process and records the plug-in's resource handle, its
+// ExitInstance when the module detaches, which also destroys the plug-in's singletons.
 
 #include "platform/app.h"
 
@@ -12,6 +13,9 @@ class CKORAXAppSampleApp : public CWinApp {
 
     bool InitInstance() override;
     int ExitInstance() override;
+
+    // The module's own resource handle, recorded by InitInstance.
+    HINSTANCE m_hPluginResources = nullptr;
 };
 
 // The plug-in module's own resource handle; null until the application object has initialised.

@@ -1,12 +1,16 @@
+#include "plugin/base/singleton_set.h"
 #include "plugin/state/host_metrics.h"
 
 namespace KORAXAppLabel {
 
 namespace {
 
-HostWindowMetrics metrics;
+HostWindowMetrics& Metrics() {
+    return Singleton<HostWindowMetrics>();
+}
 
 void ReadClientRect() {
+    HostWindowMetrics& metrics = Metrics();
     if (!metrics.mainWindow) metrics.mainWindow = GetHostMainWindow();
     if (!metrics.mainWindow) return;
     RECT rect{};
@@ -19,11 +23,12 @@ void ReadClientRect() {
 }  // namespace
 
 const HostWindowMetrics& GetHostWindowMetrics() {
-    return metrics;
+    return Metrics();
 }
 
 void CaptureHostWindowMetrics() {
     ReadClientRect();
+    HostWindowMetrics& metrics = Metrics();
     SIZE cursor{};
     if (GetCurrentCursorSize(cursor) && cursor.cy != 0) {
         metrics.cursorHeight = cursor.cy;

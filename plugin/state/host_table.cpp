@@ -1,3 +1,4 @@
+#include "plugin/base/singleton_set.h"
 #include "plugin/state/host_table.h"
 
 #include <cstring>
@@ -5,15 +6,17 @@
 namespace KORAXAppLabel {
 
 namespace {
-HostInterfaceTable storedTable;
+HostInterfaceTable& StoredTable() {
+    return Singleton<HostInterfaceTable>();
+}
 }  // namespace
 
 void StoreHostInterfaceTable(const void* block) {
-    std::memcpy(&storedTable, block, sizeof storedTable);
+    std::memcpy(&StoredTable(), block, sizeof(HostInterfaceTable));
 }
 
 HostInterfaceTable GetHostInterfaceTable() {
-    return storedTable;
+    return StoredTable();
 }
 
 }  // namespace KORAXAppLabel

@@ -24,9 +24,16 @@
 
 namespace KORAXAppLabel {
 
+// The two kinds of label. None marks a placed label not yet given one.
+enum class LabelKind : int32_t {
+    None = -1,
+    FixedLabel = 0,
+    Signboard = 1,
+};
+
 // A label drawn as a view-anchored picture object.
 struct PlacedLabel {
-    int32_t kind = -1;  // 0 fixed label, 1 signboard
+    LabelKind kind = LabelKind::None;
     int32_t reserved = 0;
     GUID objectId{};       // the host picture object
     AcGePoint3d position;  // anchor, document coordinates
@@ -61,7 +68,7 @@ struct LabelModel {
     bool hidden = false;
     CString groupName;  // a fixed label's group name; a signboard's node name (its signboardModels key)
     CString name;       // matched by substring; empty for fixed labels, the object name for signboards
-    int32_t kind = 0;   // 0 fixed label, 1 signboard
+    LabelKind kind = LabelKind::FixedLabel;
     AcGePoint3d position;
     AcGeVector3d edge;
     GUID objectId{};             // the host scene object

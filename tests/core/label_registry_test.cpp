@@ -31,7 +31,7 @@ TEST(LabelRegistry, FreshRegistryIsEmptyWithFixedLabelsShown) {
 
 TEST(LabelRegistry, FreshRecordsHaveTheDocumentedValues) {
     const PlacedLabel label;
-    EXPECT_EQ(label.kind, -1);
+    EXPECT_EQ(label.kind, LabelKind::None);
     EXPECT_TRUE(IsNullGuid(label.objectId));
     EXPECT_TRUE(label.nodeName.IsEmpty());
     EXPECT_FALSE(label.hidden);

@@ -231,7 +231,7 @@ TEST_F(CoreTest, RemoveLabelModelsMessageDeletesTheirObjects) {
 TEST_F(CoreTest, OtherLabelsMessageStoresChangedOptions) {
     ASSERT_TRUE(Load());
     LabelModel fixed;
-    fixed.kind = 0;
+    fixed.kind = LabelKind::FixedLabel;
     fixed.objectId = NewGuid();
     fixed.nodeName = u"node";
     Registry().AppendLabelModel(fixed);

@@ -7,6 +7,7 @@
 #include "sdk/entry_point.h"
 #include "tests/labels/labels_fixture.h"
 
+using KORAXAppLabel::LabelKind;
 using KORAXAppLabel::LabelModel;
 using KORAXAppLabel::UpdateLabelModels;
 
@@ -24,7 +25,7 @@ class LabelUpdateTest : public LabelsTest {
     // plus the origin offset) is the world origin unless moved.
     LabelModel& AddModel(int32_t kind, const char16_t* key = u"") {
         LabelModel model;
-        model.kind = kind;
+        model.kind = static_cast<LabelKind>(kind);
         model.groupName = key;
         model.nodeName = kind == 0 ? u"园区.三维块标注组" : u"";
         model.position = AcGePoint3d(-10.0, -20.0, -30.0);
