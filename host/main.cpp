@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     }
     try {
         return action ? action() : 0;
+    } catch (const korax::host::UsageError& e) {
+        std::cout.flush();
+        korax::host::PrintErrorLines(std::cerr, e.what());
+        return korax::host::kUsageStatus;
     } catch (const std::exception& e) {
         std::cout.flush();
         korax::host::PrintErrorLines(std::cerr, e.what());

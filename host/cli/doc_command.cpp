@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/cli/picture_rule.h"
+#include "host/cli/usage.h"
 #include "host/document/document.h"
 #include "host/document/document_dump.h"
 #include "host/document/guid_text.h"
@@ -61,7 +62,7 @@ std::string ChooseNodeName(const Document& document, const std::string& requeste
 std::string ChooseId(const Document& document, const std::string& requested) {
     if (requested.empty()) return NewGuidText();
     auto id = CanonicalGuidText(requested);
-    if (!id) throw HostError("--id must be a GUID in braces, e.g. " + std::string(kNullGuidText));
+    if (!id) throw UsageError("--id must be a GUID in braces, e.g. " + std::string(kNullGuidText));
     for (const auto& node : document.nodes) {
         if (node.data.id == *id) throw HostError("a node with id " + *id + " already exists");
     }
@@ -103,7 +104,7 @@ int AddLabel(const DocArgs& args, RecordKind kind) {
 }
 
 std::array<double, 3> Corner(const std::vector<double>& values, const char* option) {
-    if (values.size() != 3) throw HostError(std::string(option) + " takes three numbers X,Y,Z");
+    if (values.size() != 3) throw UsageError(std::string(option) + " takes three numbers X,Y,Z");
     return {values[0], values[1], values[2]};
 }
 
@@ -114,11 +115,11 @@ int AddBuilding(const DocArgs& args) {
     building.min = Corner(args.min, "--min");
     building.max = Corner(args.max, "--max");
     for (size_t i = 0; i < 3; ++i) {
-        if (building.min[i] > building.max[i]) throw HostError("--min must not exceed --max on any axis");
+        if (building.min[i] > building.max[i]) throw UsageError("--min must not exceed --max on any axis");
     }
     if (!args.color.empty()) {
         auto color = CanonicalColor(args.color);
-        if (!color) throw HostError("--color must be a colour \"#rrggbb\", not '" + args.color + "'");
+        if (!color) throw UsageError("--color must be a colour \"#rrggbb\", not '" + args.color + "'");
         building.color = *color;
     }
     document.scene.buildings.push_back(std::move(building));

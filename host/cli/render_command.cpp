@@ -10,6 +10,7 @@
 
 #include "host/document/document.h"
 #include "host/cli/plugin_options.h"
+#include "host/cli/usage.h"
 #include "host/host_error.h"
 #include "host/render/frame.h"
 #include "host/render/headless_view.h"
@@ -41,7 +42,7 @@ struct RenderArgs {
 void CheckOutFile(const std::string& out) {
     std::string extension = std::filesystem::path(out).extension().string();
     for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (extension != ".png") throw HostError("--out '" + out + "': the view is written as PNG, to a *.png file");
+    if (extension != ".png") throw UsageError("--out '" + out + "': the view is written as PNG, to a *.png file");
 }
 
 std::pair<uint32_t, uint32_t> ParseSize(const std::string& text) {
@@ -57,7 +58,7 @@ std::pair<uint32_t, uint32_t> ParseSize(const std::string& text) {
         const uint32_t height = side(text.substr(x + 1));
         if (width && height) return {width, height};
     }
-    throw HostError("--size '" + text + "': expected WIDTHxHEIGHT, each 1 to " +
+    throw UsageError("--size '" + text + "': expected WIDTHxHEIGHT, each 1 to " +
                     std::to_string(kLargestFrameSide) + " pixels");
 }
 
@@ -78,13 +79,13 @@ ViewCamera ParseCamera(const std::string& text, ViewCamera camera) {
         numbers.push_back(value);
     }
     if (!ok || (numbers.size() != 6 && numbers.size() != 9))
-        throw HostError("--camera '" + text + "': expected EYE,TARGET[,UP] as 6 or 9 numbers");
+        throw UsageError("--camera '" + text + "': expected EYE,TARGET[,UP] as 6 or 9 numbers");
     camera.eye.set(numbers[0], numbers[1], numbers[2]);
     camera.target.set(numbers[3], numbers[4], numbers[5]);
     if (numbers.size() == 9) camera.up.set(numbers[6], numbers[7], numbers[8]);
     const auto axes = AxesOf(camera);
     if (!axes)
-        throw HostError("--camera '" + text +
+        throw UsageError("--camera '" + text +
                         "': the eye must be apart from the target and up not along the view");
     // The view reports its own up, square to the viewing direction, as a user's view does: the
     // plug-in turns the north arrow by it. The projection is the same either way.
@@ -105,7 +106,7 @@ std::string StartCameraText() {
 
 int Render(const RenderArgs& args) {
     if (args.mode != "3d" && args.mode != "screen")
-        throw HostError("--mode '" + args.mode + "': expected \"3d\" or \"screen\"");
+        throw UsageError("--mode '" + args.mode + "': expected \"3d\" or \"screen\"");
     const auto [width, height] = ParseSize(args.size);
     CheckOutFile(args.out);
     CheckHostFolders(args.host);

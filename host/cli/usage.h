@@ -6,10 +6,19 @@
 #include <iosfwd>
 #include <string>
 
+#include "host/host_error.h"
+
 namespace korax::host {
 
 inline constexpr int kFailedStatus = 1;
 inline constexpr int kUsageStatus = 2;
+
+// An option's value the command cannot take (malformed, out of range, not one of its choices),
+// found after parsing: status 2 like CLI11's own usage errors, with the command's own message.
+class UsageError : public HostError {
+  public:
+    using HostError::HostError;
+};
 
 // Writes `text` to `err`, each of its lines prefixed with "korax-host: ".
 void PrintErrorLines(std::ostream& err, const std::string& text);

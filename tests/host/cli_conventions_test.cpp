@@ -94,9 +94,10 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
         {{"library", "add", "n", "missing.png", "--library", "{dir}/lib"},
          1,
          "korax-host: cannot read picture 'missing.png': not a file"},
-        // render writes PNG files only, and a named library must be there.
+        // An option's value the command cannot take is a usage error too; render writes PNG files
+        // only, and a named library must be there.
         {{"render", "{sample}", "--out", "{dir}/v.jpg"},
-         1,
+         2,
          "korax-host: --out '{dir}/v.jpg': the view is written as PNG, to a *.png file"},
         {{"render", "{sample}", "--out", "{dir}/v.png", "--library", "{dir}/typo"},
          1,

@@ -18,8 +18,9 @@ void ExpectSuccess(const HostRun& run) {
     EXPECT_EQ(run.err, "");
 }
 
-void ExpectOneLineFailure(const HostRun& run, const std::string& says) {
-    EXPECT_EQ(run.status, 1);
+// Status 1 for a failed command, 2 for an option value the command cannot take.
+void ExpectOneLineFailure(const HostRun& run, const std::string& says, int status = 1) {
+    EXPECT_EQ(run.status, status);
     EXPECT_EQ(run.ErrLines(), 1u) << run.err;
     EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
 }
@@ -109,7 +110,7 @@ TEST_F(DocCommand, NodeNamesAndIdsStayUnique) {
     ExpectOneLineFailure(
         Doc({"add-fixed", "d.json", R"({"text":"B"})", "--id", "{00000000-0000-4000-8000-000000000001}"}),
         "already exists");
-    ExpectOneLineFailure(Doc({"add-fixed", "d.json", R"({"text":"B"})", "--id", "42"}), "--id");
+    ExpectOneLineFailure(Doc({"add-fixed", "d.json", R"({"text":"B"})", "--id", "42"}), "--id", 2);
     EXPECT_EQ(ReadFile(dir / "d.json"), before);
 }
 
@@ -123,6 +124,7 @@ TEST_F(DocCommand, FailedCommandsLeaveTheDocumentAsItWas) {
     struct Case {
         std::vector<std::string> args;
         const char* says;
+        int status = 1;
     };
     const Case cases[] = {
         {{"new", "d.json"}, "already exists"},
@@ -134,15 +136,15 @@ TEST_F(DocCommand, FailedCommandsLeaveTheDocumentAsItWas) {
         // Pictures pass the library manager's rule: decodable, 24 or 32 bits per pixel.
         {{"add-signboard", "d.json", "{}", "--picture", "notes.png"}, "'notes.png' is not a picture"},
         {{"add-signboard", "d.json", "{}", "--picture", "grey.png"}, "8 bits per pixel"},
-        {{"add-building", "d.json", "B", "--min", "0,0,0", "--max", "1,-1,1"}, "--min"},
-        {{"add-building", "d.json", "B", "--min", "0,0", "--max", "1,1,1"}, "--min"},
-        {{"add-building", "d.json", "B", "--min", "0,0,0", "--max", "1,1,1", "--color", "red"}, "--color"},
+        {{"add-building", "d.json", "B", "--min", "0,0,0", "--max", "1,-1,1"}, "--min", 2},
+        {{"add-building", "d.json", "B", "--min", "0,0", "--max", "1,1,1"}, "--min", 2},
+        {{"add-building", "d.json", "B", "--min", "0,0,0", "--max", "1,1,1", "--color", "red"}, "--color", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
         HostRun run = Doc(c.args);
         EXPECT_EQ(run.out, "");
-        ExpectOneLineFailure(run, c.says);
+        ExpectOneLineFailure(run, c.says, c.status);
         EXPECT_EQ(ReadFile(dir / "d.json"), before);
     }
     ExpectSuccess(Doc({"new", "--force", "d.json"}));
