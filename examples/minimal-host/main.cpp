@@ -58,7 +58,8 @@ class ModelTree : public IModelTreeService {
     }
     void Reserved5() override {}
     void Reserved6() override {}
-    bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&, CString) override {
+    bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&,
+                              CString) override {
         return false;
     }
     void Reserved8() override {}

@@ -177,7 +177,8 @@ void AddDocCommand(CLI::App& app, CommandAction& action) {
     signboard->add_option("json", args->json, "the record's fields as `label encode signboard` takes them")
         ->required();
     signboard->add_option("--picture", args->picture,
-                          "embed this picture file, 24 or 32 bits per pixel (and name it in the record when the JSON does not)");
+                          "embed this picture file, 24 or 32 bits per pixel (and name it in the record when "
+                          "the JSON does not)");
     signboard->add_option("--name", args->name, "node name (default: the signboard's name)");
     signboard->add_option("--id", args->id, "the node's data id, a GUID in braces (default: a new one)");
     signboard->callback(run([](const DocArgs& a) { return AddLabel(a, RecordKind::Signboard); }));

@@ -1,10 +1,11 @@
 #include "host/cli/host_folders.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <system_error>
-#include <unistd.h>
 
 #include "host/host_error.h"
 #include "host/packs/shipped_packs.h"
@@ -102,8 +103,8 @@ void WarnMissingPacksPictures(const fs::path& folder, const fs::path& settings, 
     for (const Expected& picture : expected) {
         const CString path = packs + picture.name;
         if (!picture.name.IsEmpty() && PathFileExists(path.View())) continue;
-        warnings << "korax-host: warning: no packs picture '" << ToNativePath(path.View()) << "': "
-                 << picture.consequence << '\n';
+        warnings << "korax-host: warning: no packs picture '" << ToNativePath(path.View())
+                 << "': " << picture.consequence << '\n';
     }
 }
 
@@ -124,14 +125,16 @@ void AddLibraryOption(CLI::App& command, FolderOptions& options) {
 fs::path SettingsFolder(const FolderOptions& options, bool create) {
     std::error_code error;
     if (!options.home.empty()) {
-        if (!fs::is_directory(options.home, error)) throw HostError("--home '" + options.home + "': no such folder");
+        if (!fs::is_directory(options.home, error))
+            throw HostError("--home '" + options.home + "': no such folder");
         return NativeFolder(options.home);
     }
     const fs::path folder = ConfigurationBase() / "korax-host";
     if (create) {
         fs::create_directories(folder, error);
         if (error)
-            throw HostError("cannot create the settings folder '" + folder.string() + "': " + error.message());
+            throw HostError("cannot create the settings folder '" + folder.string() +
+                            "': " + error.message());
         // The user's own settings start as the host ships them: with every overlay on, the
         // mini-map included (the plug-in alone would leave it off). The plug-in adds its other keys.
         const fs::path config = folder / "Config.ini";
@@ -146,13 +149,20 @@ fs::path SettingsFolder(const FolderOptions& options, bool create) {
 
 LibraryFolder ChooseLibraryFolder(const FolderOptions& options) {
     if (!options.library.empty())
-        return {WithoutTrailingSeparator(NativeFolder(options.library)), "--library '" + options.library + "'"};
+        return {WithoutTrailingSeparator(NativeFolder(options.library)),
+                "--library '" + options.library + "'"};
     const char* environment = std::getenv("KORAX_LIBRARY_DIR");
     if (environment != nullptr && environment[0] != '\0') {
         const std::string text(environment);
         return {WithoutTrailingSeparator(NativeFolder(text)), "KORAX_LIBRARY_DIR '" + text + "'"};
     }
     return {SettingsFolder(options, false) / "SignboardLibrary", ""};
+}
+
+void CheckNamedLibrary(const LibraryFolder& library) {
+    std::error_code error;
+    if (!library.named.empty() && !fs::is_directory(library.folder, error))
+        throw HostError(library.named + ": no such folder");
 }
 
 void PrepareLibrary(const LibraryFolder& library, LibraryUse use, const fs::path& settings,
@@ -169,7 +179,7 @@ void PrepareLibrary(const LibraryFolder& library, LibraryUse use, const fs::path
         }
         case LibraryUse::ShowView:
             if (!exists) {
-                if (!library.named.empty()) throw HostError(library.named + ": no such folder");
+                CheckNamedLibrary(library);
                 LayOutLibrary(library.folder, kind);
             }
             WarnMissingPacksPictures(library.folder, settings, warnings);

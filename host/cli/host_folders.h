@@ -34,6 +34,9 @@ struct LibraryFolder {
 // The library folder the options choose. The settings folder is only looked up, never created.
 LibraryFolder ChooseLibraryFolder(const FolderOptions& options);
 
+// Throws HostError when the library was named (option or environment) and is no folder.
+void CheckNamedLibrary(const LibraryFolder& library);
+
 // What a command needs of the library before it runs; every case makes the folder the process's
 // library folder.
 enum class LibraryUse {

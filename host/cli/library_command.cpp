@@ -49,7 +49,8 @@ int RunLibrary(LibraryArgs& args) {
     // A refused picture leaves everything as it was, the library folder included.
     if (writes) CheckSignboardPicture(command.picture);
     const LibraryFolder library = ChooseLibraryFolder(args.folders);
-    PrepareLibrary(library, writes ? LibraryUse::WriteStore : LibraryUse::ReadStore, {}, std::cerr, command.kind);
+    PrepareLibrary(library, writes ? LibraryUse::WriteStore : LibraryUse::ReadStore, {}, std::cerr,
+                   command.kind);
     command.libraryFolder = library.folder.string();
     if (args.asJson) return ListJson(command);
 
@@ -58,8 +59,10 @@ int RunLibrary(LibraryArgs& args) {
     const int status = KORAXResourceManager::RunLibraryCommand(command, std::cout, err);
     std::string text = err.str();
     for (size_t at = 0; (at = text.find("library: ", at)) != std::string::npos;) {
-        if (at == 0 || text[at - 1] == '\n') text.erase(at, 9);
-        else at += 9;
+        if (at == 0 || text[at - 1] == '\n')
+            text.erase(at, 9);
+        else
+            at += 9;
     }
     if (!text.empty()) {
         std::cout.flush();
@@ -93,7 +96,9 @@ void AddLibraryCommand(CLI::App& app, CommandAction& action) {
     list->callback(run("list"));
 
     CLI::App* show = library->add_subcommand("show", "Show one item with the full path of its picture");
-    show->add_option("id", args->command.itemId, "the item's id")->required()->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    show->add_option("id", args->command.itemId, "the item's id")
+        ->required()
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     common(show);
     show->callback(run("show"));
 
@@ -106,7 +111,9 @@ void AddLibraryCommand(CLI::App& app, CommandAction& action) {
     add->callback(run("add"));
 
     CLI::App* remove = library->add_subcommand("remove", "Remove an item and its picture");
-    remove->add_option("id", args->command.itemId, "the item's id")->required()->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    remove->add_option("id", args->command.itemId, "the item's id")
+        ->required()
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     common(remove);
     remove->callback(run("remove"));
 }

@@ -20,10 +20,7 @@ void AddPluginOptions(CLI::App& command, PluginOptions& options) {
 
 void CheckHostFolders(const PluginOptions& options) {
     SettingsFolder(options.folders, false);
-    const LibraryFolder library = ChooseLibraryFolder(options.folders);
-    std::error_code error;
-    if (!library.named.empty() && !std::filesystem::is_directory(library.folder, error))
-        throw HostError(library.named + ": no such folder");
+    CheckNamedLibrary(ChooseLibraryFolder(options.folders));
 }
 
 HostConfig PrepareHostFolders(const PluginOptions& options) {
@@ -34,7 +31,8 @@ HostConfig PrepareHostFolders(const PluginOptions& options) {
 }
 
 void LoadPlugin(ReferenceHost& host, const PluginOptions& options) {
-    const std::filesystem::path plugin = options.plugin.empty() ? DefaultPluginFile() : std::filesystem::path(options.plugin);
+    const std::filesystem::path plugin =
+        options.plugin.empty() ? DefaultPluginFile() : std::filesystem::path(options.plugin);
     if (!host.LoadPlugin(plugin)) throw HostError("the plug-in '" + plugin.string() + "' refused to load");
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/document/document.h"
 #include "host/cli/plugin_options.h"
 #include "host/cli/usage.h"
+#include "host/document/document.h"
 #include "host/host_error.h"
 #include "host/render/frame.h"
 #include "host/render/headless_view.h"
@@ -42,7 +42,8 @@ struct RenderArgs {
 void CheckOutFile(const std::string& out) {
     std::string extension = std::filesystem::path(out).extension().string();
     for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (extension != ".png") throw UsageError("--out '" + out + "': the view is written as PNG, to a *.png file");
+    if (extension != ".png")
+        throw UsageError("--out '" + out + "': the view is written as PNG, to a *.png file");
 }
 
 std::pair<uint32_t, uint32_t> ParseSize(const std::string& text) {
@@ -59,7 +60,7 @@ std::pair<uint32_t, uint32_t> ParseSize(const std::string& text) {
         if (width && height) return {width, height};
     }
     throw UsageError("--size '" + text + "': expected WIDTHxHEIGHT, each 1 to " +
-                    std::to_string(kLargestFrameSide) + " pixels");
+                     std::to_string(kLargestFrameSide) + " pixels");
 }
 
 ViewCamera ParseCamera(const std::string& text, ViewCamera camera) {
@@ -86,7 +87,7 @@ ViewCamera ParseCamera(const std::string& text, ViewCamera camera) {
     const auto axes = AxesOf(camera);
     if (!axes)
         throw UsageError("--camera '" + text +
-                        "': the eye must be apart from the target and up not along the view");
+                         "': the eye must be apart from the target and up not along the view");
     // The view reports its own up, square to the viewing direction, as a user's view does: the
     // plug-in turns the north arrow by it. The projection is the same either way.
     camera.up = axes->up;

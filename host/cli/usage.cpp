@@ -34,7 +34,8 @@ void PrintErrorLines(std::ostream& err, const std::string& text) {
     if (!any) err << "korax-host: failed\n";
 }
 
-int ReportParseError(const CLI::App& app, const CLI::ParseError& error, std::ostream& out, std::ostream& err) {
+int ReportParseError(const CLI::App& app, const CLI::ParseError& error, std::ostream& out,
+                     std::ostream& err) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error, out, err);
     std::string message = error.what();
     // A word that names no command is left over while CLI11 complains that a command is missing;

@@ -346,11 +346,11 @@ class StepRunner {
         if (!host_) return;
         const LabelCensus census = TakeLabelCensus(host_->State());
         stream << title << ": " << LabelDisplayModeName(census.mode) << " mode, " << census.labels.size()
-                  << " labels: " << census.Count(LabelShowing::Placed) << " placed, "
-                  << census.Count(LabelShowing::HiddenByDistance) << " hidden by distance, "
-                  << census.Count(LabelShowing::HiddenBySwitch) << " hidden by switch, "
-                  << census.Count(LabelShowing::OutOfView) << " out of view, "
-                  << census.Count(LabelShowing::NotBuilt) << " not built\n";
+               << " labels: " << census.Count(LabelShowing::Placed) << " placed, "
+               << census.Count(LabelShowing::HiddenByDistance) << " hidden by distance, "
+               << census.Count(LabelShowing::HiddenBySwitch) << " hidden by switch, "
+               << census.Count(LabelShowing::OutOfView) << " out of view, "
+               << census.Count(LabelShowing::NotBuilt) << " not built\n";
     }
 
     void Reply(const SessionStep& step, const char* what, const MessageAnswer& answer, Json extra = Json()) {

@@ -36,7 +36,8 @@ class CommandLine : public ::testing::Test {
 
     // "{dir}" in an argument or an expected line stands for the test's folder.
     std::string Expand(std::string text) const {
-        for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir.path().string());
+        for (size_t at; (at = text.find("{dir}")) != std::string::npos;)
+            text.replace(at, 5, dir.path().string());
         for (size_t at; (at = text.find("{sample}")) != std::string::npos;)
             text.replace(at, 8, std::string(KORAX_SOURCE_DIR) + "/examples/sample.kxdoc.json");
         return text;
@@ -64,11 +65,14 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
         // Usage errors: CLI11's message, status 2.
         {{"--version"}, 0, "korax-host " KORAX_VERSION},
         {{}, 2, "korax-host: A subcommand is required (see 'korax-host --help')"},
-        {{"bogus"}, 2, "korax-host: The following argument was not expected: bogus (see 'korax-host --help')"},
+        {{"bogus"},
+         2,
+         "korax-host: The following argument was not expected: bogus (see 'korax-host --help')"},
         {{"library"}, 2, "korax-host: A subcommand is required (see 'korax-host library --help')"},
         {{"library", "list", "--bogus"},
          2,
-         "korax-host: The following argument was not expected: --bogus (see 'korax-host library list --help')"},
+         "korax-host: The following argument was not expected: --bogus (see 'korax-host library list "
+         "--help')"},
         {{"library", "show", "0"},
          2,
          "korax-host: id: Value 0 not in range 1 to 2147483647 (see 'korax-host library show --help')"},
@@ -78,9 +82,15 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
          "korax-host: kind: must be fixed or signboard, not 'x' (see 'korax-host label encode --help')"},
         // Commands that only read create nothing and fail on a missing library.
         {{"library", "list", "--library", "{dir}/typo"}, 1, "korax-host: no picture library at '{dir}/typo'"},
-        {{"library", "show", "1", "--library", "{dir}/typo"}, 1, "korax-host: no picture library at '{dir}/typo'"},
-        {{"library", "remove", "1", "--library", "{dir}/typo"}, 1, "korax-host: no picture library at '{dir}/typo'"},
-        {{"library", "list"}, 1, "korax-host: no picture library at '{dir}/config/korax-host/SignboardLibrary'"},
+        {{"library", "show", "1", "--library", "{dir}/typo"},
+         1,
+         "korax-host: no picture library at '{dir}/typo'"},
+        {{"library", "remove", "1", "--library", "{dir}/typo"},
+         1,
+         "korax-host: no picture library at '{dir}/typo'"},
+        {{"library", "list"},
+         1,
+         "korax-host: no picture library at '{dir}/config/korax-host/SignboardLibrary'"},
         {{"library", "list", "--library", "{dir}/bare-library"},
          1,
          "korax-host: no picture library at '{dir}/bare-library' (it holds no Label/Library.db)"},
@@ -102,19 +112,23 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
         {{"render", "{sample}", "--out", "{dir}/v.png", "--library", "{dir}/typo"},
          1,
          "korax-host: --library '{dir}/typo': no such folder"},
-        {{"run", "s.json", "--home", "{dir}/nowhere"}, 1, "korax-host: --home '{dir}/nowhere': no such folder"},
+        {{"run", "s.json", "--home", "{dir}/nowhere"},
+         1,
+         "korax-host: --home '{dir}/nowhere': no such folder"},
         {{"run", "missing.json"}, 1, "korax-host: cannot read script 'missing.json': no such file"},
         // A bare file name is a file of the current folder.
         {{"run", "s.json"}, 0, ""},
         // A dump on stdout comes with its census line on stderr.
         {{"run", "stdout.json"},
          0,
-         "steps[1] dump: 3d mode, 0 labels: 0 placed, 0 hidden by distance, 0 hidden by switch, 0 out of view, 0 "
+         "steps[1] dump: 3d mode, 0 labels: 0 placed, 0 hidden by distance, 0 hidden by switch, 0 out of "
+         "view, 0 "
          "not built"},
         // A library without its packs pictures: one warning line for each, then the session runs.
         {{"run", "s.json", "--library", "{dir}/bare-library"},
          0,
-         "korax-host: warning: no packs picture '{dir}/bare-library/packs/NorthLabel.png': the north arrow will "
+         "korax-host: warning: no packs picture '{dir}/bare-library/packs/NorthLabel.png': the north arrow "
+         "will "
          "not show"},
     };
     for (const Case& c : cases) {

@@ -26,7 +26,8 @@ TEST(EditLabelSampleTest, SnapshotsTheDialogAndStoresTheLabels) {
     const std::string command = std::string("'") + KORAX_HOST_BINARY + "' run '" +
                                 (home.path() / "sessions" / "edit_label.json").string() + "' --plugin '" +
                                 korax::test::PluginFile().string() + "' --home '" + home.path().string() +
-                                "' >'" + dumpFile.string() + "' 2>'" + (home.path() / "stderr.txt").string() + "'";
+                                "' >'" + dumpFile.string() + "' 2>'" + (home.path() / "stderr.txt").string() +
+                                "'";
     const int raw = std::system(command.c_str());
     std::ifstream in(dumpFile);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

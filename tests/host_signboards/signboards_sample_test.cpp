@@ -40,7 +40,8 @@ TEST(SignboardsSampleTest, AddsMakesTransparentAndDrawsASignboard) {
     const std::string command = "TMPDIR='" + temp.string() + "' '" + KORAX_HOST_BINARY + "' run '" +
                                 (sessions / "signboards.json").string() + "' --plugin '" +
                                 korax::test::PluginFile().string() + "' --home '" +
-                                (home.path() / "host").string() + "' >'" + dumpFile.string() + "' 2>'" + (home.path() / "stderr.txt").string() + "'";
+                                (home.path() / "host").string() + "' >'" + dumpFile.string() + "' 2>'" +
+                                (home.path() / "stderr.txt").string() + "'";
     const int raw = std::system(command.c_str());
     std::ifstream in(dumpFile);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
