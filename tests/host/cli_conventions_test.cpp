@@ -154,6 +154,11 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
 
 TEST_F(CommandLine, SettingsLiveInTheUsersConfigurationFolder) {
     // XDG_CONFIG_HOME first, then ~/.config; never beside the host.
+    // An older host wrote its settings beside itself; whatever is there stays as it was.
+    const fs::path besideHost = HostBinary().parent_path() / "Config.ini";
+    const bool wasBesideHost = fs::exists(besideHost);
+    const std::string beforeBesideHost = wasBesideHost ? ReadFile(besideHost) : "";
+
     const HostRun xdg = Host({"run", "s.json"});
     ASSERT_EQ(xdg.status, 0) << xdg.err;
     const fs::path settings = dir / "config" / "korax-host";
@@ -166,7 +171,8 @@ TEST_F(CommandLine, SettingsLiveInTheUsersConfigurationFolder) {
     const HostRun home = Host({"run", "s.json"}, {"XDG_CONFIG_HOME", "HOME=" + (dir / "user").string()});
     ASSERT_EQ(home.status, 0) << home.err;
     EXPECT_TRUE(fs::exists(dir / "user" / ".config" / "korax-host" / "Config.ini"));
-    EXPECT_FALSE(fs::exists(HostBinary().parent_path() / "Config.ini"));
+    EXPECT_EQ(fs::exists(besideHost), wasBesideHost);
+    if (wasBesideHost) EXPECT_EQ(ReadFile(besideHost), beforeBesideHost);
 }
 
 TEST_F(CommandLine, LibraryItemsAddedListedAndShownWithNativePaths) {
