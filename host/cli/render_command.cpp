@@ -17,6 +17,7 @@
 #include "host/runtime/plugin_module.h"
 #include "host/runtime/reference_host.h"
 #include "host/runtime/view_projection.h"
+#include "platform/paths.h"
 
 namespace korax::host {
 
@@ -122,7 +123,7 @@ int Render(const RenderArgs& args) {
     host.StartScene();
     host.ResizeView(width, height);
     if (!host.SetOption("Options", "ShowOtherLabelMode", args.mode == "3d" ? "1" : "0", {kOptionsChanged}))
-        throw HostError("cannot write " + host.Environment().ConfigFile().ToUtf8());
+        throw HostError("cannot write " + ToNativePath(host.Environment().ConfigFile().View()));
     host.OpenDocument(std::move(document), args.document);
     host.SetCamera(camera);
     host.AdvanceClock(kSettleMilliseconds);

@@ -19,6 +19,7 @@
 #include "host/runtime/state_dump.h"
 #include "host/runtime/view_projection.h"
 #include "platform/guid.h"
+#include "platform/paths.h"
 
 namespace korax::host {
 
@@ -423,7 +424,7 @@ class StepRunner {
             fields.Has("messages") ? fields.Codes("messages") : DefaultOptionMessages(section, key);
         if (!host_) return;
         if (!host_->SetOption(section, key, value, messages))
-            Fail(step.place, "cannot write " + host_->Environment().ConfigFile().ToUtf8());
+            Fail(step.place, "cannot write " + ToNativePath(host_->Environment().ConfigFile().View()));
     }
 
     void Message(const SessionStep& step, const StepFields& fields) {
