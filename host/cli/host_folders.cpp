@@ -170,6 +170,8 @@ void PrepareLibrary(const LibraryFolder& library, LibraryUse use, const fs::path
     KORAXResourceManager::SetLibraryFolder(FromNativePath(library.folder.string()));
     std::error_code error;
     const bool exists = fs::is_directory(library.folder, error);
+    // A folder made for a library but still empty is as new as a missing one.
+    const bool fresh = !exists || fs::is_empty(library.folder, error);
     switch (use) {
         case LibraryUse::ReadStore: {
             const CString store = KORAXResourceManager::GetStorePath(CString::FromUtf8(kind));
@@ -178,14 +180,12 @@ void PrepareLibrary(const LibraryFolder& library, LibraryUse use, const fs::path
                             (exists ? " (it holds no " + kind + "/Library.db)" : ""));
         }
         case LibraryUse::ShowView:
-            if (!exists) {
-                CheckNamedLibrary(library);
-                LayOutLibrary(library.folder, kind);
-            }
+            CheckNamedLibrary(library);
+            if (fresh) LayOutLibrary(library.folder, kind);
             WarnMissingPacksPictures(library.folder, settings, warnings);
             return;
         case LibraryUse::WriteStore:
-            if (!exists) LayOutLibrary(library.folder, kind);
+            if (fresh) LayOutLibrary(library.folder, kind);
             return;
     }
 }

@@ -42,10 +42,11 @@ void CheckNamedLibrary(const LibraryFolder& library);
 enum class LibraryUse {
     // Reads only: the store of `kind` must be there already; nothing is created.
     ReadStore,
-    // Shows the view: a named folder must exist; the default one is laid out when it is new. A
-    // packs picture the plug-in will not find is one warning line on `warnings`.
+    // Shows the view: a named folder must exist; the default one is laid out when it is new, and
+    // so is an empty named one. A packs picture the plug-in will not find is one warning line on
+    // `warnings`.
     ShowView,
-    // Writes items: a new folder (named or default) is laid out.
+    // Writes items: a new or empty folder (named or default) is laid out.
     WriteStore,
 };
 void PrepareLibrary(const LibraryFolder& library, LibraryUse use, const std::filesystem::path& settings,

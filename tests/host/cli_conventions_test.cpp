@@ -31,7 +31,7 @@ class CommandLine : public ::testing::Test {
             {"do": "start"}, {"do": "dump", "file": "s.dump.json"}]})");
         WriteFile(dir / "stdout.json", R"({"format": "korax-session", "version": 1, "steps": [
             {"do": "start"}, {"do": "dump"}]})");
-        fs::create_directories(dir / "bare-library");
+        fs::create_directories(dir / "bare-library" / "Label");
     }
 
     // "{dir}" in an argument or an expected line stands for the test's folder.
@@ -146,7 +146,7 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
         }
     }
     // Nothing of what the failing commands named was created.
-    for (const char* name : {"typo", "lib", "v.jpg", "v.png", "nowhere", "bare-library/Label"})
+    for (const char* name : {"typo", "lib", "v.jpg", "v.png", "nowhere", "bare-library/Label/Library.db"})
         EXPECT_FALSE(fs::exists(dir / name)) << name;
     EXPECT_TRUE(fs::exists(dir / "s.dump.json"));
     EXPECT_EQ(Host({"run", "s.json", "--library", "{dir}/bare-library"}).ErrLines(), 2u);
@@ -167,6 +167,13 @@ TEST_F(CommandLine, SettingsLiveInTheUsersConfigurationFolder) {
     // A new library beside them, with the packs pictures the host ships.
     for (const char* file : {"packs/Camera.png", "packs/NorthLabel.png", "Label/Library.db"})
         EXPECT_TRUE(fs::exists(settings / "SignboardLibrary" / file)) << file;
+
+    // A library folder made for the purpose but empty is laid out as a new one.
+    fs::create_directories(dir / "empty-library");
+    const HostRun empty = Host({"run", "s.json", "--library", "empty-library"});
+    ASSERT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(empty.err, "");
+    EXPECT_TRUE(fs::exists(dir / "empty-library" / "packs" / "NorthLabel.png"));
 
     const HostRun home = Host({"run", "s.json"}, {"XDG_CONFIG_HOME", "HOME=" + (dir / "user").string()});
     ASSERT_EQ(home.status, 0) << home.err;
