@@ -118,7 +118,9 @@ int Render(const RenderArgs& args) {
 
     // The renderer first: a machine that cannot render says so before anything is created.
     HeadlessView view;
-    ReferenceHost host(PrepareHostFolders(args.host));
+    HostConfig config = PrepareHostFolders(args.host);
+    config.offerServices = true;
+    ReferenceHost host(config);
     LoadPlugin(host, args.host);
     host.StartScene();
     host.ResizeView(width, height);

@@ -29,6 +29,7 @@ int Run(const RunArgs& args) {
     CheckHostFolders(args.host);
     HostConfig config = PrepareHostFolders(args.host);
     config.missing = script.missing;
+    config.offerServices = true;
     ReferenceHost host(config);
     LoadPlugin(host, args.host);
     PlaySession(script, host, std::cout);

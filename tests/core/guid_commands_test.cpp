@@ -87,9 +87,10 @@ TEST_F(PointerTest, NoMainWindowGivesTheEmptyName) {
     EXPECT_EQ(Ask(), CString());
 }
 
-TEST_F(PointerTest, ModelModeLeavesThePayloadUnchanged) {
+TEST_F(PointerTest, ModelModeAnswersFromTheSameHoverList) {
     ASSERT_TRUE(Listener().otherLabelMode);
-    EXPECT_EQ(Ask(), CString(u"unchanged"));
+    env.cursor = {100 + 500, 50 + 250};
+    EXPECT_EQ(Ask(), CString(u"left"));
 }
 
 class PathsTest : public CoreTest {
