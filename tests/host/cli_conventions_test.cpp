@@ -121,9 +121,8 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
         // A dump on stdout comes with its census line on stderr.
         {{"run", "stdout.json"},
          0,
-         "steps[1] dump: 3d mode, 0 labels: 0 placed, 0 hidden by distance, 0 hidden by switch, 0 out of "
-         "view, 0 "
-         "not built"},
+         "steps[1] dump: 3d mode, 0 labels: 0 placed, 0 hidden by distance, 0 hidden by switch, 0 hidden by "
+         "declutter, 0 out of view, 0 not built"},
         // A library without its packs pictures: one warning line for each, then the session runs.
         {{"run", "s.json", "--library", "{dir}/bare-library"},
          0,
