@@ -38,3 +38,4 @@ target_link_libraries(korax-host PRIVATE
   korax_host_cli korax_host_packs korax_host_runtime KORAXAppLabel KORAXResourceManager)
 # --version answers the project's version.
 target_compile_definitions(korax-host PRIVATE KORAX_VERSION="${PROJECT_VERSION}")
+include(${CMAKE_CURRENT_SOURCE_DIR}/viewer/viewer.cmake)

@@ -12,6 +12,7 @@
 #include "host/cli/run_command.h"
 #include "host/cli/usage.h"
 #include "host/host_error.h"
+#include "host/viewer/view_command.h"
 
 #ifndef KORAX_VERSION
 #error "the build gives the project's version as KORAX_VERSION"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     korax::host::AddRunCommand(app, action);
     korax::host::AddLibraryCommand(app, action);
     korax::host::AddRenderCommand(app, action);
+    korax::host::AddViewCommand(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

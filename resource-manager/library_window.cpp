@@ -103,11 +103,16 @@ bool LibraryWindow::Select(int itemId) {
 }
 
 bool LibraryWindow::OnCommand(int id, UINT notification) {
-    if (notification != BN_CLICKED) return CDialog::OnCommand(id, notification);
     const auto cellItem = [&](int cell) -> int {
         const size_t index = static_cast<size_t>(page_ * kCellsPerPage + cell);
         return index < items_.size() ? items_[index].id : 0;
     };
+    // A double click on a cell (a person's mouse; scripts have their "doubleClick" step).
+    if (notification == BN_DOUBLECLICKED && id >= kCellPictureBase && id < kCellPictureBase + kCellsPerPage) {
+        if (const int item = cellItem(id - kCellPictureBase)) DoubleClick(item);
+        return true;
+    }
+    if (notification != BN_CLICKED) return CDialog::OnCommand(id, notification);
     if (id >= kCellPictureBase && id < kCellPictureBase + kCellsPerPage) {
         Select(cellItem(id - kCellPictureBase));
     } else if (id >= kCellNameBase && id < kCellNameBase + kCellsPerPage) {
