@@ -1,29 +1,60 @@
 #!/usr/bin/env bash
 # The sample session: ./dev demo calls this with the host binary and an output folder.
+# It stops with one line on stderr when a step fails or a label of a demo document is not built.
 set -euo pipefail
 HOST="$1"
 OUT="$2"
 HERE="$(cd "$(dirname "$0")" && pwd)"
-mkdir -p "$OUT"
 if [ ! -x "$HOST" ]; then
-  echo "korax-host is not built yet"
-  exit 0
+  echo "demo: korax-host is not built: $HOST" >&2
+  exit 1
 fi
+mkdir -p "$OUT"
+
+# Each census line ends "…, N not built"; a demo whose labels are not all built has failed, and
+# a session that printed no census line has not shown its labels at all.
+check_built() {  # WHAT FILE
+  local lines bad
+  lines=$(grep -cE ' not built$' "$2" || true)
+  if [ "$lines" -eq 0 ]; then
+    echo "demo: $1 reported no labels" >&2
+    exit 1
+  fi
+  bad=$(grep -E ', [1-9][0-9]* not built$' "$2" | head -n 1 || true)
+  if [ -n "$bad" ]; then
+    echo "demo: $1: labels not built: $bad" >&2
+    exit 1
+  fi
+}
+
+# Runs korax-host with its stderr kept in LOG; on failure that is shown with one line saying what
+# failed; otherwise lines other than census lines (warnings) are passed on.
+host() {  # WHAT LOG ARGS...
+  local what="$1" log="$2"
+  shift 2
+  if ! "$HOST" "$@" 2> "$log"; then
+    cat "$log" >&2
+    echo "demo: $what failed" >&2
+    exit 1
+  fi
+  grep -vE ' not built$' "$log" >&2 || true
+}
+
+LOGS="$OUT/logs"
+mkdir -p "$LOGS"
 "$HERE/make_sample.sh" "$HOST" "$OUT/sample.kxdoc.json"
-"$HOST" doc dump "$OUT/sample.kxdoc.json" > "$OUT/sample.dump.txt"
+host "listing the sample" "$LOGS/sample.dump.log" doc dump "$OUT/sample.kxdoc.json" > "$OUT/sample.dump.txt"
 echo "document: $OUT/sample.kxdoc.json"
 echo "listing:  $OUT/sample.dump.txt"
 
 # Frames of the view: both display modes from two cameras, with the north arrow and the mini-map.
 # The plug-in finds signboard pictures in the library folder and the overlay pictures in its
-# packs folder, so both are set up beside the frames.
+# packs folder: a copy of the example library serves both.
 DOC="$HERE/labels.kxdoc.json"
-[ -f "$DOC" ] || DOC="$HERE/sample.kxdoc.json"
 LIBRARY="$OUT/library"
 rm -rf "$LIBRARY"
-mkdir -p "$LIBRARY/packs"
-if [ -d "$HERE/library" ]; then cp -R "$HERE/library/." "$LIBRARY/"; fi
-cp "$HERE/packs/"*.png "$LIBRARY/packs/"
+mkdir -p "$LIBRARY"
+cp -R "$HERE/library/." "$LIBRARY/"
 VIEW_HOME="$OUT/host"
 mkdir -p "$VIEW_HOME"
 printf '[Options]\nShowMap=1\nShowNorthLabel=1\n' > "$VIEW_HOME/Config.ini"
@@ -31,24 +62,31 @@ for mode in 3d screen; do
   for view in "overview=0,-260,120,0,0,10" "street=180,-60,40,20,20,10"; do
     name="${view%%=*}"
     frame="$OUT/frame-$mode-$name.png"
-    KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" render "$DOC" --out "$frame" --mode "$mode" \
-      --size 1600x900 --camera "${view#*=}" --home "$VIEW_HOME"
+    host "frame $mode $name" "$LOGS/frame-$mode-$name.log" render "$DOC" --out "$frame" --mode "$mode" \
+      --size 1600x900 --camera "${view#*=}" --home "$VIEW_HOME" --library "$LIBRARY"
     echo "frame:    $frame"
   done
 done
 
-# Sessions: a label edited in its dialog, a hover text over a signboard, and the measuring tools.
+# Sessions: a label edited in its dialog, a hover text over a signboard, the measuring tools and
+# the signboard library. Those that dump to stdout also say on stderr how their labels show.
 SESSIONS="$OUT/sessions"
 rm -rf "$SESSIONS"
 mkdir -p "$SESSIONS"
 cp "$DOC" "$OUT/labels.kxdoc.json"
-for session in edit_label hover measure signboards; do
+for session in edit_label hover measure signboards census; do
   cp "$HERE/sessions/$session.json" "$SESSIONS/"
   home="$OUT/home-$session"
   rm -rf "$home"
   mkdir -p "$home"
-  KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" run "$SESSIONS/$session.json" --home "$home" > "$SESSIONS/$session.dump.json"
+  host "session $session" "$LOGS/$session.log" run "$SESSIONS/$session.json" --home "$home" \
+    --library "$LIBRARY" > "$SESSIONS/$session.dump.json"
 done
+# The census session's lines are its output.
+mv "$SESSIONS/census.dump.json" "$SESSIONS/census.txt"
+check_built "the sample document (session edit_label)" "$LOGS/edit_label.log"
+check_built "the sample document (session signboards)" "$LOGS/signboards.log"
+check_built "the labels document (session census)" "$SESSIONS/census.txt"
 echo "dialog:   $SESSIONS/edit_label.png"
 echo "frame:    $SESSIONS/hover.png"
 echo "frame:    $SESSIONS/measure.png"
@@ -56,11 +94,8 @@ echo "dialog:   $SESSIONS/signboard_config.png"
 echo "dialog:   $SESSIONS/signboard_transparency.png"
 echo "frame:    $SESSIONS/signboards_view.png"
 
-# How the labels of the sample document show, in each display mode.
-cp "$HERE/sessions/census.json" "$SESSIONS/"
-rm -rf "$OUT/home-census"
-mkdir -p "$OUT/home-census"
-KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" run "$SESSIONS/census.json" --home "$OUT/home-census"
+# How the labels of the labels document show, in each display mode.
+cat "$SESSIONS/census.txt"
 
 # The fixed labels' text style, from the LabelParameter section of Config.ini: the street view in
 # screen mode with the default style and two others, to judge weight, decorations and colour.
@@ -73,8 +108,8 @@ for style in "default=" \
   mkdir -p "$home"
   printf '[Options]\nShowMap=0\nShowNorthLabel=0\n[LabelParameter]\n%b' "${style#*=}" > "$home/Config.ini"
   frame="$OUT/frame-text-$name.png"
-  KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" render "$DOC" --out "$frame" --mode screen \
-    --size 1200x675 --camera "180,-60,40,20,20,10" --home "$home"
+  host "frame text style $name" "$LOGS/frame-text-$name.log" render "$DOC" --out "$frame" --mode screen \
+    --size 1200x675 --camera "180,-60,40,20,20,10" --home "$home" --library "$LIBRARY"
   echo "frame:    $frame"
 done
 
@@ -83,7 +118,10 @@ done
 cp "$HERE/sessions/readable.json" "$SESSIONS/"
 rm -rf "$OUT/home-readable"
 mkdir -p "$OUT/home-readable"
-KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" run "$SESSIONS/readable.json" --home "$OUT/home-readable"
+host "session readable" "$LOGS/readable.log" run "$SESSIONS/readable.json" --home "$OUT/home-readable" \
+  --library "$LIBRARY" > "$SESSIONS/readable.txt"
+cat "$SESSIONS/readable.txt"
+check_built "the labels document (session readable)" "$SESSIONS/readable.txt"
 for frame in 3d-as-placed 3d-decluttered screen-as-placed screen-decluttered; do
   echo "frame:    $SESSIONS/readable-$frame.png"
 done

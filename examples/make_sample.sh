@@ -5,6 +5,7 @@
 set -euo pipefail
 HOST="$1"
 OUT="$2"
+PICTURES="$(cd "$(dirname "$0")" && pwd)/library/Label/Pictures"
 
 doc() { "$HOST" doc "$@"; }
 
@@ -31,12 +32,13 @@ doc add-fixed "$OUT" '{"text":"停车场 P","x":80,"y":-80,"z":1,"heightPixels":
 doc add-fixed "$OUT" '{"text":"南门 South Gate","x":0,"y":-150,"z":2,"heightPixels":48,"limitDistance":false}' \
   --name "三维块标注组.校园.南门" --id '{0B5E1A00-0000-4000-8000-000000000006}'
 
-# Signboards: pictures are named as files of the signboard library's picture folder.
-doc add-signboard "$OUT" '{"name":"商店","picture":"shop.png","x":45,"y":-10,"z":0,"height":4,"width":3,"hintText":"校园超市 营业 8:00-22:00"}' \
-  --id '{0B5E1A00-0000-4000-8000-000000000101}'
-doc add-signboard "$OUT" '{"name":"咖啡馆 Café","picture":"cafe.png","x":47,"y":-32,"z":0,"height":3,"width":3,"maxDistance":200,"hintText":"Coffee & tea"}' \
-  --id '{0B5E1A00-0000-4000-8000-000000000102}'
-doc add-signboard "$OUT" '{"name":"停车场","picture":"parking.png","x":80,"y":-70,"z":0,"height":5,"width":5,"limitDistance":false}' \
-  --id '{0B5E1A00-0000-4000-8000-000000000103}'
-doc add-signboard "$OUT" '{"name":"医务室","picture":"clinic.png","x":-20,"y":-10,"z":0,"height":4,"width":2.5,"maxDistance":120,"hintText":"急救电话 120"}' \
-  --id '{0B5E1A00-0000-4000-8000-000000000104}'
+# Signboards: pictures are named as files of the signboard library's picture folder
+# (examples/library), and each node carries its picture, so that a library without it gets it back.
+doc add-signboard "$OUT" '{"name":"商店","picture":"1-shop.png","x":45,"y":-10,"z":0,"height":4,"width":3,"hintText":"校园超市 营业 8:00-22:00"}' \
+  --picture "$PICTURES/1-shop.png" --id '{0B5E1A00-0000-4000-8000-000000000101}'
+doc add-signboard "$OUT" '{"name":"咖啡馆 Café","picture":"2-cafe.png","x":47,"y":-32,"z":0,"height":3,"width":3,"maxDistance":200,"hintText":"Coffee & tea"}' \
+  --picture "$PICTURES/2-cafe.png" --id '{0B5E1A00-0000-4000-8000-000000000102}'
+doc add-signboard "$OUT" '{"name":"停车场","picture":"3-parking.png","x":80,"y":-70,"z":0,"height":5,"width":5,"limitDistance":false}' \
+  --picture "$PICTURES/3-parking.png" --id '{0B5E1A00-0000-4000-8000-000000000103}'
+doc add-signboard "$OUT" '{"name":"医务室","picture":"4-clinic.png","x":-20,"y":-10,"z":0,"height":4,"width":2.5,"maxDistance":120,"hintText":"急救电话 120"}' \
+  --picture "$PICTURES/4-clinic.png" --id '{0B5E1A00-0000-4000-8000-000000000104}'

@@ -10,11 +10,17 @@
 #include "host/cli/library_command.h"
 #include "host/cli/render_command.h"
 #include "host/cli/run_command.h"
+#include "host/cli/usage.h"
 #include "host/host_error.h"
 #include "host/viewer/view_command.h"
 
+#ifndef KORAX_VERSION
+#error "the build gives the project's version as KORAX_VERSION"
+#endif
+
 int main(int argc, char** argv) {
     CLI::App app{"korax-host: the reference host of the label plug-in"};
+    app.set_version_flag("--version", "korax-host " KORAX_VERSION);
     app.require_subcommand(1);
     korax::host::CommandAction action;
     korax::host::AddLabelCommand(app, action);
@@ -26,14 +32,17 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        return korax::host::ReportParseError(app, e, std::cout, std::cerr);
     }
     try {
         return action ? action() : 0;
-    } catch (const korax::host::HostError& e) {
-        std::cerr << "korax-host: " << e.what() << "\n";
+    } catch (const korax::host::UsageError& e) {
+        std::cout.flush();
+        korax::host::PrintErrorLines(std::cerr, e.what());
+        return korax::host::kUsageStatus;
     } catch (const std::exception& e) {
-        std::cerr << "korax-host: " << e.what() << "\n";
+        std::cout.flush();
+        korax::host::PrintErrorLines(std::cerr, e.what());
     }
-    return 1;
+    return korax::host::kFailedStatus;
 }

@@ -23,7 +23,7 @@ CDBResource::CDBResource(CString kind) : kind_(std::move(kind)), params_(std::ma
     }
     const CString pictureFolder = KORAXResourceManager::GetPictureFolder(kind_);
     if (!CreateDirectoryPath(pictureFolder.View())) {
-        Fail(CString(u"cannot create the picture folder: ") + pictureFolder);
+        Fail(CString(u"cannot create the picture folder: ") + CString::FromUtf8(ToNativePath(pictureFolder.View())));
         return;
     }
     auto store = std::make_unique<ItemStore>(GetStorePath(kind_), pictureFolder);

@@ -21,6 +21,11 @@ CString ToWindowsPath(const std::string& path) {
     return FromNativePath(error ? path : full.lexically_normal().string());
 }
 
+// A path for people to read and paste: the native form, never "Z:\…".
+CString NativePath(const CString& windowsPath) {
+    return windowsPath.IsEmpty() ? windowsPath : CString::FromUtf8(ToNativePath(windowsPath.View()));
+}
+
 std::string Field(const CString& text) {
     std::string out;
     for (char ch : text.ToUtf8()) {
@@ -69,7 +74,7 @@ int Show(CDBResource& library, int itemId, std::ostream& out, std::ostream& err)
     out << "id\t" << item.id << '\n'
         << "name\t" << Field(item.name) << '\n'
         << "picture\t" << Field(item.pictureName) << '\n'
-        << "path\t" << Field(library.GetItemPictureFullPath(itemId)) << '\n'
+        << "path\t" << Field(NativePath(library.GetItemPictureFullPath(itemId))) << '\n'
         << "param\t" << Field(item.param) << '\n';
     return kLibraryOk;
 }

@@ -13,7 +13,7 @@
 // Output, one record per line, fields separated by a tab; a tab, line break or backslash inside a
 // field is written as \t, \n or \\:
 //   list    "<id>\t<name>\t<picture name>\t<parameter string>" for every item, by id
-//   show    "id\t<id>", "name\t<name>", "picture\t<picture name>", "path\t<full picture path>",
+//   show    "id\t<id>", "name\t<name>", "picture\t<picture name>", "path\t<full picture path, native>",
 //           "param\t<parameter string>"
 //   add     "<new id>"
 //   remove  "removed <id>"

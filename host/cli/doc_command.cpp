@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/document/bounded_input.h"
+#include "host/cli/picture_rule.h"
+#include "host/cli/usage.h"
 #include "host/document/document.h"
 #include "host/document/document_dump.h"
 #include "host/document/guid_text.h"
@@ -61,7 +63,7 @@ std::string ChooseNodeName(const Document& document, const std::string& requeste
 std::string ChooseId(const Document& document, const std::string& requested) {
     if (requested.empty()) return NewGuidText();
     auto id = CanonicalGuidText(requested);
-    if (!id) throw HostError("--id must be a GUID in braces, e.g. " + std::string(kNullGuidText));
+    if (!id) throw UsageError("--id must be a GUID in braces, e.g. " + std::string(kNullGuidText));
     for (const auto& node : document.nodes) {
         if (node.data.id == *id) throw HostError("a node with id " + *id + " already exists");
     }
@@ -78,6 +80,7 @@ int AddLabel(const DocArgs& args, RecordKind kind) {
     Json fields = ParseRecordJson(args.json);
     std::vector<unsigned char> picture;
     if (!args.picture.empty()) {
+        CheckSignboardPicture(args.picture);
         picture = ReadPicture(args.picture);
         // The record names its picture relative to the library folder; by default, the file's own name.
         if (!fields.contains("picture")) fields["picture"] = fs::path(args.picture).filename().string();
@@ -97,7 +100,7 @@ int AddLabel(const DocArgs& args, RecordKind kind) {
 }
 
 std::array<double, 3> Corner(const std::vector<double>& values, const char* option) {
-    if (values.size() != 3) throw HostError(std::string(option) + " takes three numbers X,Y,Z");
+    if (values.size() != 3) throw UsageError(std::string(option) + " takes three numbers X,Y,Z");
     return {values[0], values[1], values[2]};
 }
 
@@ -108,11 +111,11 @@ int AddBuilding(const DocArgs& args) {
     building.min = Corner(args.min, "--min");
     building.max = Corner(args.max, "--max");
     for (size_t i = 0; i < 3; ++i) {
-        if (building.min[i] > building.max[i]) throw HostError("--min must not exceed --max on any axis");
+        if (building.min[i] > building.max[i]) throw UsageError("--min must not exceed --max on any axis");
     }
     if (!args.color.empty()) {
         auto color = CanonicalColor(args.color);
-        if (!color) throw HostError("--color must be a colour \"#rrggbb\", not '" + args.color + "'");
+        if (!color) throw UsageError("--color must be a colour \"#rrggbb\", not '" + args.color + "'");
         building.color = *color;
     }
     document.scene.buildings.push_back(std::move(building));
@@ -170,7 +173,8 @@ void AddDocCommand(CLI::App& app, CommandAction& action) {
     signboard->add_option("json", args->json, "the record's fields as `label encode signboard` takes them")
         ->required();
     signboard->add_option("--picture", args->picture,
-                          "embed this picture file (and name it in the record when the JSON does not)");
+                          "embed this picture file, 24 or 32 bits per pixel (and name it in the record when "
+                          "the JSON does not)");
     signboard->add_option("--name", args->name, "node name (default: the signboard's name)");
     signboard->add_option("--id", args->id, "the node's data id, a GUID in braces (default: a new one)");
     signboard->callback(run([](const DocArgs& a) { return AddLabel(a, RecordKind::Signboard); }));

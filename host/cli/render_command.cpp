@@ -1,5 +1,6 @@
 #include "host/cli/render_command.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/cli/plugin_options.h"
+#include "host/cli/usage.h"
 #include "host/document/document.h"
 #include "host/host_error.h"
 #include "host/render/frame.h"
@@ -14,6 +17,7 @@
 #include "host/runtime/plugin_module.h"
 #include "host/runtime/reference_host.h"
 #include "host/runtime/view_projection.h"
+#include "platform/paths.h"
 
 namespace korax::host {
 
@@ -32,9 +36,16 @@ struct RenderArgs {
     std::string mode = "3d";
     std::string size = "1600x900";
     std::string camera;
-    std::string plugin;
-    std::string home;
+    PluginOptions host;
 };
+
+// The frame is written as PNG, so the file name says so.
+void CheckOutFile(const std::string& out) {
+    std::string extension = std::filesystem::path(out).extension().string();
+    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (extension != ".png")
+        throw UsageError("--out '" + out + "': the view is written as PNG, to a *.png file");
+}
 
 std::pair<uint32_t, uint32_t> ParseSize(const std::string& text) {
     const size_t x = text.find_first_of("xX");
@@ -49,8 +60,8 @@ std::pair<uint32_t, uint32_t> ParseSize(const std::string& text) {
         const uint32_t height = side(text.substr(x + 1));
         if (width && height) return {width, height};
     }
-    throw HostError("--size '" + text + "': expected WIDTHxHEIGHT, each 1 to " +
-                    std::to_string(kLargestFrameSide) + " pixels");
+    throw UsageError("--size '" + text + "': expected WIDTHxHEIGHT, each 1 to " +
+                     std::to_string(kLargestFrameSide) + " pixels");
 }
 
 ViewCamera ParseCamera(const std::string& text, ViewCamera camera) {
@@ -70,14 +81,14 @@ ViewCamera ParseCamera(const std::string& text, ViewCamera camera) {
         numbers.push_back(value);
     }
     if (!ok || (numbers.size() != 6 && numbers.size() != 9))
-        throw HostError("--camera '" + text + "': expected EYE,TARGET[,UP] as 6 or 9 numbers");
+        throw UsageError("--camera '" + text + "': expected EYE,TARGET[,UP] as 6 or 9 numbers");
     camera.eye.set(numbers[0], numbers[1], numbers[2]);
     camera.target.set(numbers[3], numbers[4], numbers[5]);
     if (numbers.size() == 9) camera.up.set(numbers[6], numbers[7], numbers[8]);
     const auto axes = AxesOf(camera);
     if (!axes)
-        throw HostError("--camera '" + text +
-                        "': the eye must be apart from the target and up not along the view");
+        throw UsageError("--camera '" + text +
+                         "': the eye must be apart from the target and up not along the view");
     // The view reports its own up, square to the viewing direction, as a user's view does: the
     // plug-in turns the north arrow by it. The projection is the same either way.
     camera.up = axes->up;
@@ -97,29 +108,24 @@ std::string StartCameraText() {
 
 int Render(const RenderArgs& args) {
     if (args.mode != "3d" && args.mode != "screen")
-        throw HostError("--mode '" + args.mode + "': expected \"3d\" or \"screen\"");
+        throw UsageError("--mode '" + args.mode + "': expected \"3d\" or \"screen\"");
     const auto [width, height] = ParseSize(args.size);
-    HostConfig config;
-    config.offerServices = true;
-    if (!args.home.empty()) {
-        std::error_code error;
-        if (!fs::is_directory(args.home, error))
-            throw HostError("--home '" + args.home + "': no such folder");
-        config.home = args.home;
-    }
+    CheckOutFile(args.out);
+    CheckHostFolders(args.host);
     const ViewCamera camera =
         ParseCamera(args.camera.empty() ? StartCameraText() : args.camera, HostState::DefaultCamera());
     Document document = LoadDocument(args.document);
-    const fs::path plugin = args.plugin.empty() ? DefaultPluginFile() : fs::path(args.plugin);
 
-    // The renderer first: a machine that cannot render says so before anything else happens.
+    // The renderer first: a machine that cannot render says so before anything is created.
     HeadlessView view;
+    HostConfig config = PrepareHostFolders(args.host);
+    config.offerServices = true;
     ReferenceHost host(config);
-    if (!host.LoadPlugin(plugin)) throw HostError("the plug-in '" + plugin.string() + "' refused to load");
+    LoadPlugin(host, args.host);
     host.StartScene();
     host.ResizeView(width, height);
     if (!host.SetOption("Options", "ShowOtherLabelMode", args.mode == "3d" ? "1" : "0", {kOptionsChanged}))
-        throw HostError("cannot write " + host.Environment().ConfigFile().ToUtf8());
+        throw HostError("cannot write " + ToNativePath(host.Environment().ConfigFile().View()));
     host.OpenDocument(std::move(document), args.document);
     host.SetCamera(camera);
     host.AdvanceClock(kSettleMilliseconds);
@@ -145,11 +151,7 @@ void AddRenderCommand(CLI::App& app, CommandAction& action) {
         ->capture_default_str();
     render->add_option("--camera", args->camera,
                        "The camera as EYE,TARGET[,UP]: 6 or 9 numbers (default: the host's start camera)");
-    render->add_option(
-        "--plugin", args->plugin,
-        "The plug-in module (default: libKORAXAppLabel.so beside korax-host, or in the build tree)");
-    render->add_option("--home", args->home,
-                       "The host's folder, where the shared Config.ini lives (default: korax-host's folder)");
+    AddPluginOptions(*render, args->host);
     render->callback([args, &action] { action = [args] { return Render(*args); }; });
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "host/cli/plugin_options.h"
 #include "host/host_error.h"
 #include "host/runtime/plugin_module.h"
 #include "host/runtime/reference_host.h"
@@ -18,8 +19,7 @@ namespace fs = std::filesystem;
 
 struct RunArgs {
     std::string script;
-    std::string plugin;
-    std::string home;
+    PluginOptions host;
     bool journal = false;
 };
 
@@ -30,22 +30,15 @@ int Run(const RunArgs& args) {
     // The whole script is read and checked before the plug-in is loaded.
     const SessionScript script = ReadSessionScript(args.script);
 
-    HostConfig config;
+    CheckHostFolders(args.host);
+    HostConfig config = PrepareHostFolders(args.host);
     config.missing = script.missing;
     config.offerServices = true;
-    if (!args.home.empty()) {
-        std::error_code error;
-        if (!fs::is_directory(args.home, error))
-            throw HostError("--home '" + args.home + "': no such folder");
-        config.home = args.home;
-    }
-    const fs::path plugin = args.plugin.empty() ? DefaultPluginFile() : fs::path(args.plugin);
-
     ReferenceHost host(config);
     const bool dumpsEntries = ScriptDumpsJournalEntries(script);
     if (args.journal || dumpsEntries)
         host.Journal().KeepEntries(true, dumpsEntries ? SIZE_MAX : kJournalEntryLimit);
-    if (!host.LoadPlugin(plugin)) throw HostError("the plug-in '" + plugin.string() + "' refused to load");
+    LoadPlugin(host, args.host);
     PlaySession(script, host, std::cout);
     host.UnloadPlugin();
     return 0;
@@ -57,11 +50,7 @@ void AddRunCommand(CLI::App& app, CommandAction& action) {
     auto args = std::make_shared<RunArgs>();
     CLI::App* run = app.add_subcommand("run", "Play a session script against the plug-in");
     run->add_option("script", args->script, "The session script (JSON)")->required();
-    run->add_option(
-        "--plugin", args->plugin,
-        "The plug-in module (default: libKORAXAppLabel.so beside korax-host, or in the build tree)");
-    run->add_option("--home", args->home,
-                    "The host's folder, where the shared Config.ini lives (default: korax-host's folder)");
+    AddPluginOptions(*run, args->host);
     run->add_flag("--journal", args->journal,
                   "Keep the journal's entries, every call with its arguments (the latest 1 000 000); "
                   "without it only the counts are kept, unless the script dumps the entries");

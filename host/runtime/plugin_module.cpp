@@ -56,6 +56,9 @@ std::filesystem::path DefaultPluginFile() {
     if (std::filesystem::exists(beside, error)) return beside;
     const std::filesystem::path buildTree = folder.parent_path() / "plugin" / kPluginFileName;
     if (std::filesystem::exists(buildTree, error)) return buildTree;
+    // Installed: bin/korax-host, lib/libKORAXAppLabel.so.
+    const std::filesystem::path installed = folder.parent_path() / "lib" / kPluginFileName;
+    if (std::filesystem::exists(installed, error)) return installed;
     return beside;
 }
 

@@ -39,7 +39,7 @@ class PluginModule {
 };
 
 // Where the host looks for the plug-in when none is named: beside its executable, then in the
-// build tree's plug-in folder next to the host's.
+// build tree's plug-in folder next to the host's, then in the installed lib folder (../lib).
 std::filesystem::path DefaultPluginFile();
 
 }  // namespace korax::host

@@ -20,6 +20,7 @@
 #include "host/runtime/state_dump.h"
 #include "host/runtime/view_projection.h"
 #include "platform/guid.h"
+#include "platform/paths.h"
 
 namespace korax::host {
 
@@ -343,16 +344,16 @@ class StepRunner {
 
   private:
     // One line for people: how the view shows the open documents' labels right now.
-    void PrintCensus(const std::string& title) {
+    void PrintCensus(const std::string& title, std::ostream& stream = std::cout) {
         if (!host_) return;
         const LabelCensus census = TakeLabelCensus(host_->State());
-        std::cout << title << ": " << LabelDisplayModeName(census.mode) << " mode, " << census.labels.size()
-                  << " labels: " << census.Count(LabelShowing::Placed) << " placed, "
-                  << census.Count(LabelShowing::HiddenByDistance) << " hidden by distance, "
-                  << census.Count(LabelShowing::HiddenBySwitch) << " hidden by switch, "
-                  << census.Count(LabelShowing::HiddenByDeclutter) << " hidden by declutter, "
-                  << census.Count(LabelShowing::OutOfView) << " out of view, "
-                  << census.Count(LabelShowing::NotBuilt) << " not built\n";
+        stream << title << ": " << LabelDisplayModeName(census.mode) << " mode, " << census.labels.size()
+               << " labels: " << census.Count(LabelShowing::Placed) << " placed, "
+               << census.Count(LabelShowing::HiddenByDistance) << " hidden by distance, "
+               << census.Count(LabelShowing::HiddenBySwitch) << " hidden by switch, "
+               << census.Count(LabelShowing::HiddenByDeclutter) << " hidden by declutter, "
+               << census.Count(LabelShowing::OutOfView) << " out of view, "
+               << census.Count(LabelShowing::NotBuilt) << " not built\n";
     }
 
     void Reply(const SessionStep& step, const char* what, const MessageAnswer& answer, Json extra = Json()) {
@@ -425,7 +426,7 @@ class StepRunner {
             fields.Has("messages") ? fields.Codes("messages") : DefaultOptionMessages(section, key);
         if (!host_) return;
         if (!host_->SetOption(section, key, value, messages))
-            Fail(step.place, "cannot write " + host_->Environment().ConfigFile().ToUtf8());
+            Fail(step.place, "cannot write " + ToNativePath(host_->Environment().ConfigFile().View()));
     }
 
     void Message(const SessionStep& step, const StepFields& fields) {
@@ -523,6 +524,9 @@ class StepRunner {
         if (file.empty()) {
             *out_ << text;
             out_->flush();
+            // The dump scrolls past on the terminal or goes into a file; the census line says on
+            // stderr what matters most in it.
+            PrintCensus(step.place + " dump", std::cerr);
             return;
         }
         const fs::path target = script_.folder / file;
@@ -623,7 +627,10 @@ SessionScript ReadSessionScript(const fs::path& file) {
     const std::string name = file.string();
     const std::string text = ReadInputFile(file, kMaxDocumentBytes, "script");
     const Json json = ParseBoundedJson(text, name);
-    SessionScript script = SessionScriptFromJson(json, file.parent_path(), name);
+    // Paths in the script are taken from its folder: "s.json" has the current one.
+    std::error_code error;
+    const fs::path full = fs::absolute(file, error);
+    SessionScript script = SessionScriptFromJson(json, (error ? file : full).parent_path(), name);
     script.file = file;
     return script;
 }

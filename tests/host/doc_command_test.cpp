@@ -18,8 +18,9 @@ void ExpectSuccess(const HostRun& run) {
     EXPECT_EQ(run.err, "");
 }
 
-void ExpectOneLineFailure(const HostRun& run, const std::string& says) {
-    EXPECT_EQ(run.status, 1);
+// Status 1 for a failed command, 2 for an option value the command cannot take.
+void ExpectOneLineFailure(const HostRun& run, const std::string& says, int status = 1) {
+    EXPECT_EQ(run.status, status);
     EXPECT_EQ(run.ErrLines(), 1u) << run.err;
     EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
 }
@@ -36,7 +37,7 @@ class DocCommand : public ::testing::Test {
 };
 
 TEST_F(DocCommand, NewAddAndDumpRoundTrip) {
-    const std::string picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const std::string& picture = kRgbPng;
     WriteFile(dir / "shop.png", picture);
 
     ExpectSuccess(Doc({"new", "d.json"}));
@@ -56,7 +57,9 @@ TEST_F(DocCommand, NewAddAndDumpRoundTrip) {
     ASSERT_EQ(file["nodes"].size(), 3u);
     EXPECT_EQ(file["nodes"][0]["data"]["text2"], "固定名标注");
     EXPECT_EQ(file["nodes"][1]["data"]["text2"], "标识牌标注");
-    EXPECT_EQ(file["nodes"][1]["data"]["buffers"][1], "iVBORw0KGgoAAAANSUhEUg==");
+    const std::string embedded = file["nodes"][1]["data"]["buffers"][1];
+    EXPECT_EQ(embedded.rfind("iVBORw0KGgoAAAANSUhEUgAAAAEAAAAB", 0), 0u) << embedded;
+    EXPECT_EQ(embedded.size(), (picture.size() + 2) / 3 * 4);
     EXPECT_EQ(file["nodes"][2]["data"]["id"], "{0B5E1A00-0000-4000-8000-0000000000AB}");
     EXPECT_EQ(file["nodes"][2]["data"]["buffers"].size(), 1u);
     EXPECT_EQ(
@@ -85,7 +88,7 @@ TEST_F(DocCommand, NewAddAndDumpRoundTrip) {
     HostRun readable = Doc({"dump", "d.json"});
     ExpectSuccess(readable);
     for (const char* line : {"node 1: \"北门 North Gate\" [固定名标注]", "    heightPixels:  40",
-                             "    picture file: 16 bytes embedded", "building \"行政楼\""}) {
+                             "    picture file: 69 bytes embedded", "building \"行政楼\""}) {
         EXPECT_NE(readable.out.find(line), std::string::npos) << line << "\n" << readable.out;
     }
 }
@@ -107,11 +110,13 @@ TEST_F(DocCommand, NodeNamesAndIdsStayUnique) {
     ExpectOneLineFailure(
         Doc({"add-fixed", "d.json", R"({"text":"B"})", "--id", "{00000000-0000-4000-8000-000000000001}"}),
         "already exists");
-    ExpectOneLineFailure(Doc({"add-fixed", "d.json", R"({"text":"B"})", "--id", "42"}), "--id");
+    ExpectOneLineFailure(Doc({"add-fixed", "d.json", R"({"text":"B"})", "--id", "42"}), "--id", 2);
     EXPECT_EQ(ReadFile(dir / "d.json"), before);
 }
 
 TEST_F(DocCommand, FailedCommandsLeaveTheDocumentAsItWas) {
+    WriteFile(dir / "notes.png", "not a picture\n");
+    WriteFile(dir / "grey.png", kGreyPng);
     ExpectSuccess(Doc({"new", "d.json"}));
     ExpectSuccess(Doc({"add-fixed", "d.json", R"({"text":"A"})"}));
     const std::string before = ReadFile(dir / "d.json");
@@ -119,6 +124,7 @@ TEST_F(DocCommand, FailedCommandsLeaveTheDocumentAsItWas) {
     struct Case {
         std::vector<std::string> args;
         const char* says;
+        int status = 1;
     };
     const Case cases[] = {
         {{"new", "d.json"}, "already exists"},
@@ -127,15 +133,18 @@ TEST_F(DocCommand, FailedCommandsLeaveTheDocumentAsItWas) {
         {{"add-signboard", "d.json", R"({"height":"tall"})"}, "field 'height'"},
         {{"add-signboard", "d.json", "{}", "--picture", "missing.png"}, "missing.png"},
         {{"add-signboard", "d.json", "{}", "--picture", "."}, "not a file"},
-        {{"add-building", "d.json", "B", "--min", "0,0,0", "--max", "1,-1,1"}, "--min"},
-        {{"add-building", "d.json", "B", "--min", "0,0", "--max", "1,1,1"}, "--min"},
-        {{"add-building", "d.json", "B", "--min", "0,0,0", "--max", "1,1,1", "--color", "red"}, "--color"},
+        // Pictures pass the library manager's rule: decodable, 24 or 32 bits per pixel.
+        {{"add-signboard", "d.json", "{}", "--picture", "notes.png"}, "'notes.png' is not a picture"},
+        {{"add-signboard", "d.json", "{}", "--picture", "grey.png"}, "8 bits per pixel"},
+        {{"add-building", "d.json", "B", "--min", "0,0,0", "--max", "1,-1,1"}, "--min", 2},
+        {{"add-building", "d.json", "B", "--min", "0,0", "--max", "1,1,1"}, "--min", 2},
+        {{"add-building", "d.json", "B", "--min", "0,0,0", "--max", "1,1,1", "--color", "red"}, "--color", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
         HostRun run = Doc(c.args);
         EXPECT_EQ(run.out, "");
-        ExpectOneLineFailure(run, c.says);
+        ExpectOneLineFailure(run, c.says, c.status);
         EXPECT_EQ(ReadFile(dir / "d.json"), before);
     }
     ExpectSuccess(Doc({"new", "--force", "d.json"}));

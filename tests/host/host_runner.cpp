@@ -24,7 +24,8 @@ std::filesystem::path HostBinary() {
     return std::filesystem::path(KORAX_BINARY_DIR) / "host" / "korax-host";
 }
 
-HostRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
+HostRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                   const EnvironmentChanges& environment) {
     // Output goes to files rather than pipes, so a chatty child can never block on a full pipe.
     TempDir capture;
     const std::string outFile = (capture / "stdout").string();
@@ -46,9 +47,20 @@ HostRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::
     for (auto& a : args) raw.push_back(a.data());
     raw.push_back(nullptr);
 
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
+    for (const std::string& change : environment) {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(variables, [&](const std::string& v) { return v.rfind(name + "=", 0) == 0; });
+        if (change.find('=') != std::string::npos) variables.push_back(change);
+    }
+    std::vector<char*> env;
+    for (auto& v : variables) env.push_back(v.data());
+    env.push_back(nullptr);
+
     pid_t pid = 0;
     int spawned =
-        (bare ? posix_spawnp : posix_spawn)(&pid, args[0].c_str(), &actions, nullptr, raw.data(), environ);
+        (bare ? posix_spawnp : posix_spawn)(&pid, args[0].c_str(), &actions, nullptr, raw.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
 
@@ -63,10 +75,11 @@ HostRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::
     return run;
 }
 
-HostRun RunHost(const std::vector<std::string>& args, const std::filesystem::path& cwd) {
+HostRun RunHost(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                const EnvironmentChanges& environment) {
     std::vector<std::string> argv{HostBinary().string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, cwd);
+    return RunProgram(argv, cwd, environment);
 }
 
 TempDir::TempDir() {

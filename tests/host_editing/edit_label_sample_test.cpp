@@ -26,11 +26,13 @@ TEST(EditLabelSampleTest, SnapshotsTheDialogAndStoresTheLabels) {
     const std::string command = std::string("'") + KORAX_HOST_BINARY + "' run '" +
                                 (home.path() / "sessions" / "edit_label.json").string() + "' --plugin '" +
                                 korax::test::PluginFile().string() + "' --home '" + home.path().string() +
-                                "' >'" + dumpFile.string() + "' 2>&1";
+                                "' >'" + dumpFile.string() + "' 2>'" + (home.path() / "stderr.txt").string() +
+                                "'";
     const int raw = std::system(command.c_str());
     std::ifstream in(dumpFile);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << text;
+    const std::string err = korax::test::ReadText(home.path() / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
 
     const fs::path snapshot = home.path() / "sessions" / "edit_label.png";
     std::ifstream png(snapshot, std::ios::binary);

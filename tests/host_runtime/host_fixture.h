@@ -37,6 +37,11 @@ inline void WriteText(const std::filesystem::path& file, const std::string& text
     out << text;
 }
 
+inline std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // Interface calls journaled from entry index `from` on.
 inline uint64_t CallsSince(const host::HostJournal& journal, size_t from, std::string_view operation = {}) {
     uint64_t count = 0;

@@ -40,11 +40,13 @@ TEST(SignboardsSampleTest, AddsMakesTransparentAndDrawsASignboard) {
     const std::string command = "TMPDIR='" + temp.string() + "' '" + KORAX_HOST_BINARY + "' run '" +
                                 (sessions / "signboards.json").string() + "' --plugin '" +
                                 korax::test::PluginFile().string() + "' --home '" +
-                                (home.path() / "host").string() + "' >'" + dumpFile.string() + "' 2>&1";
+                                (home.path() / "host").string() + "' >'" + dumpFile.string() + "' 2>'" +
+                                (home.path() / "stderr.txt").string() + "'";
     const int raw = std::system(command.c_str());
     std::ifstream in(dumpFile);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << text;
+    const std::string err = korax::test::ReadText(home.path() / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
 
     for (const char* picture : {"signboard_config.png", "signboard_transparency.png", "signboards_view.png"})
         EXPECT_TRUE(IsPng(sessions / picture)) << picture;
@@ -68,6 +70,7 @@ TEST(SignboardsSampleTest, AddsMakesTransparentAndDrawsASignboard) {
 
     const size_t sampleNodes = korax::host::LoadDocument(home.path() / "sample.kxdoc.json").nodes.size();
     EXPECT_EQ(dump["documents"][0]["nodes"], sampleNodes + 1);
+    EXPECT_EQ(dump["labelCensus"]["notBuilt"], 0) << err;
     EXPECT_TRUE(fs::is_empty(temp)) << "no working copy is left behind";
 }
 

@@ -85,7 +85,7 @@ TEST(RenderCommand, BadArgumentsAreOneLine) {
     };
     for (const Case& c : cases) {
         const HostRun run = RunHost("render '" + Sample() + "'" + out + " " + c.arguments);
-        EXPECT_EQ(run.status, 1) << c.arguments;
+        EXPECT_EQ(run.status, 2) << c.arguments;  // values the command line cannot take
         EXPECT_EQ(run.output, c.message);
     }
     EXPECT_FALSE(fs::exists(folder.path() / "x.png"));

@@ -16,12 +16,6 @@ struct CliRun {
     std::string err;
 };
 
-std::string DoubledBackslashes(const std::string& text) {
-    std::string out;
-    for (char ch : text) out += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-    return out;
-}
-
 CliRun RunCli(const LibraryCommand& command) {
     std::ostringstream out, err;
     const int code = RunLibraryCommand(command, out, err);
@@ -54,8 +48,7 @@ TEST_F(LibraryCliTest, ListsAddsShowsAndRemoves) {
     const CliRun shown = RunCli(Command("show", 1));
     EXPECT_EQ(shown.code, kLibraryOk);
     EXPECT_NE(shown.out.find("picture\t1-a.png\n"), std::string::npos);
-    EXPECT_NE(shown.out.find("path\t" + DoubledBackslashes(Win(Pictures() / "1-a.png").ToUtf8()) + "\n"),
-              std::string::npos)
+    EXPECT_NE(shown.out.find("path\t" + (Pictures() / "1-a.png").string() + "\n"), std::string::npos)
         << shown.out;
 
     EXPECT_EQ(RunCli(Command("remove", 1)).out, "removed 1\n");
