@@ -71,7 +71,7 @@ std::string ChooseId(const Document& document, const std::string& requested) {
 }
 
 std::vector<unsigned char> ReadPicture(const std::string& file) {
-    const std::string bytes = ReadInputFile(file, kMaxPictureBytes, "picture");
+    const std::string bytes = CheckSignboardPicture(file);
     return {bytes.begin(), bytes.end()};
 }
 
@@ -80,7 +80,6 @@ int AddLabel(const DocArgs& args, RecordKind kind) {
     Json fields = ParseRecordJson(args.json);
     std::vector<unsigned char> picture;
     if (!args.picture.empty()) {
-        CheckSignboardPicture(args.picture);
         picture = ReadPicture(args.picture);
         // The record names its picture relative to the library folder; by default, the file's own name.
         if (!fields.contains("picture")) fields["picture"] = fs::path(args.picture).filename().string();

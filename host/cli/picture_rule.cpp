@@ -3,16 +3,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/document/bounded_input.h"
 #include "host/host_error.h"
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 
 namespace korax::host {
 
-void CheckSignboardPicture(const std::string& file) {
+std::string CheckSignboardPicture(const std::string& file) {
     namespace fs = std::filesystem;
+    // Only a regular file of bounded size is read at all, as for every outside file.
+    std::string bytes = ReadInputFile(file, kMaxPictureBytes, "picture");
     std::error_code error;
-    if (!fs::is_regular_file(file, error)) throw HostError("cannot read picture '" + file + "': not a file");
     const fs::path full = fs::absolute(file, error);
     CImage picture;
     if (error || picture.Load(FromNativePath(full.string()).View()) != S_OK)
@@ -20,6 +22,7 @@ void CheckSignboardPicture(const std::string& file) {
     if (picture.GetBPP() <= 16)
         throw HostError("'" + file + "' has " + std::to_string(picture.GetBPP()) +
                         " bits per pixel; a signboard picture needs 24 or 32");
+    return bytes;
 }
 
 }  // namespace korax::host

@@ -7,7 +7,7 @@
 
 namespace korax::host {
 
-// Throws HostError naming the file and why it is refused.
-void CheckSignboardPicture(const std::string& file);
+// Returns the file's bytes; throws HostError naming the file and why it is refused.
+std::string CheckSignboardPicture(const std::string& file);
 
 }  // namespace korax::host

@@ -103,7 +103,7 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
          "korax-host: 'grey.png' has 8 bits per pixel; a signboard picture needs 24 or 32"},
         {{"library", "add", "n", "missing.png", "--library", "{dir}/lib"},
          1,
-         "korax-host: cannot read picture 'missing.png': not a file"},
+         "korax-host: cannot open picture 'missing.png': No such file or directory"},
         // An option's value the command cannot take is a usage error too; render writes PNG files
         // only, and a named library must be there.
         {{"render", "{sample}", "--out", "{dir}/v.jpg"},
@@ -115,7 +115,7 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
         {{"run", "s.json", "--home", "{dir}/nowhere"},
          1,
          "korax-host: --home '{dir}/nowhere': no such folder"},
-        {{"run", "missing.json"}, 1, "korax-host: cannot read script 'missing.json': no such file"},
+        {{"run", "missing.json"}, 1, "korax-host: cannot open script 'missing.json': No such file or directory"},
         // A bare file name is a file of the current folder.
         {{"run", "s.json"}, 0, ""},
         // A dump on stdout comes with its census line on stderr.
