@@ -1,5 +1,7 @@
 #include "tests/support/journal_view.h"
 
+#include <algorithm>
+
 namespace korax::test {
 
 std::vector<std::string> JournalView::Calls() const {
@@ -36,6 +38,17 @@ std::vector<std::string> JournalView::Messages() const {
         if (entries[i].kind == host::JournalKind::Message) codes.push_back(entries[i].arguments);
     }
     return codes;
+}
+
+std::vector<GUID> JournalView::Ids(std::string_view operation) const {
+    std::vector<GUID> ids;
+    for (const host::JournalEntry* entry : Entries(operation)) {
+        const std::string first = entry->arguments.substr(0, entry->arguments.find(' '));
+        GUID id{};
+        GuidFromString(CString::FromUtf8(first).View(), id);
+        ids.push_back(id);
+    }
+    return ids;
 }
 
 uint64_t JournalView::Count(std::string_view operation) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/runtime/journal.h"
+#include "platform/guid.h"
 
 namespace korax::test {
 
@@ -25,6 +26,10 @@ class JournalView {
     std::vector<const host::JournalEntry*> Entries(std::string_view operation) const;
     // Messages delivered, by their code as the journal writes it ("0x6000001d").
     std::vector<std::string> Messages() const;
+
+    // The object ids of the calls of an operation whose first argument is an id ("p4.DeleteObject",
+    // "p5.SetObjectHidden", …), in order.
+    std::vector<GUID> Ids(std::string_view operation) const;
 
     uint64_t Count(std::string_view operation) const;
     bool Called(std::string_view operation) const { return Count(operation) != 0; }

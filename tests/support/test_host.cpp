@@ -11,6 +11,31 @@ TestHost::TestHost(std::bitset<10> missing) {
     config.home = home_.path();
     config.missing = missing;
     host_ = std::make_unique<host::ReferenceHost>(std::move(config));
+    host_->State().journal.SetObserver([this](const host::JournalEntry& entry) { Observe(entry); });
+}
+
+void TestHost::Observe(const host::JournalEntry& entry) {
+    if (entry.result && !entry.refused) {
+        const std::string_view operation = entry.operation;
+        if (operation == "p4.AddText" || operation == "p4.AddPicture" || operation == "p4.AddSceneViewPicture") {
+            // An object joins the end of the current layer.
+            if (const host::ScreenLayer* layer = Layer(State().screen.CurrentLayer()); layer && !layer->objects.empty()) {
+                addedScreen_.push_back(*State().screen.Find(layer->objects.back()));
+            }
+        } else if (operation == "p5.AddModel" || operation == "p5.AddModelNode" || operation == "p5.AddPolyline") {
+            const auto objects = State().scene.ObjectsInOrder();
+            if (!objects.empty()) addedScene_.push_back(*objects.back());
+        }
+    }
+    if (observer_) observer_(entry);
+}
+
+std::vector<host::ScreenObject> TestHost::AddedScreenObjects(host::ScreenObjectKind kind) const {
+    std::vector<host::ScreenObject> objects;
+    for (const host::ScreenObject& object : addedScreen_) {
+        if (object.kind == kind) objects.push_back(object);
+    }
+    return objects;
 }
 
 // The plug-in goes before the home folder, which holds its settings.
@@ -56,7 +81,7 @@ void TestHost::Refuse(std::string operation, uint64_t nth, uint64_t count) {
 }
 
 void TestHost::DuringCalls(std::function<void(const host::JournalEntry&)> observer) {
-    host_->State().journal.SetObserver(std::move(observer));
+    observer_ = std::move(observer);
 }
 
 const host::ScreenLayer* TestHost::Layer(const CString& name) const {

@@ -67,6 +67,12 @@ class TestHost {
     // Runs after every journaled call, with its entry: the test acting inside a host call.
     void DuringCalls(std::function<void(const host::JournalEntry&)> observer);
 
+    // Every screen object and scene object as the host held it right after the call that added
+    // it, in the order added (later deleted ones included).
+    const std::vector<host::ScreenObject>& AddedScreenObjects() const { return addedScreen_; }
+    std::vector<host::ScreenObject> AddedScreenObjects(host::ScreenObjectKind kind) const;
+    const std::vector<host::SceneObject>& AddedSceneObjects() const { return addedScene_; }
+
     // ---- the host's state ----
     const host::ScreenLayer* Layer(const CString& name) const;
     std::vector<std::u16string> LayerNames() const;  // in drawing order
@@ -84,8 +90,13 @@ class TestHost {
     bool ModelHidden(const std::u16string& name) const;
 
   private:
+    void Observe(const host::JournalEntry& entry);
+
     TempFolder home_{"host"};
     std::unique_ptr<host::ReferenceHost> host_;
+    std::function<void(const host::JournalEntry&)> observer_;
+    std::vector<host::ScreenObject> addedScreen_;
+    std::vector<host::SceneObject> addedScene_;
 };
 
 }  // namespace korax::test
