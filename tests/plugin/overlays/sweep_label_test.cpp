@@ -34,8 +34,8 @@ class SweepWorld : public ::testing::Test {
         Env().mainClientOrigin = {300, 200};
         Env().cursorSize = {32, 32};
         Env().clock = 250000;
-        EXPECT_TRUE(host.Attach());
     }
+    void SetUp() override { ASSERT_TRUE(host.Attach()); }
 
     korax::host::HostEnvironment& Env() { return host.Environment(); }
     uint32_t& clock = host.Environment().clock;
@@ -294,8 +294,16 @@ TEST_F(SweepLabelTest, MissingHostInterfacesShowNothing) {
     EXPECT_FALSE(CreateSweepText(u"x", AcGePoint3d()));
 }
 
-TEST_F(SweepLabelTest, UnknownMainWindowFailsTheCheckAndKeepsItPending) {
-    Env().hasMainWindow = false;
+// A host that loads the plug-in before its main window exists.
+class SweepLabelWithoutMainWindowTest : public SweepLabelTest {
+  protected:
+    void SetUp() override {
+        Env().hasMainWindow = false;
+        SweepLabelTest::SetUp();
+    }
+};
+
+TEST_F(SweepLabelWithoutMainWindowTest, UnknownMainWindowFailsTheCheckAndKeepsItPending) {
     EXPECT_FALSE(Check(true));
     EXPECT_TRUE(Listener().hoverCheckPending);
     Env().hasMainWindow = true;
