@@ -83,7 +83,7 @@ bool ScreenObjectService::MoveText(const GUID& id, const TextItem& item, uint32_
 
 bool ScreenObjectService::SetPictureTransform(const GUID& id, const PictureItem& item,
                                               const AcGeMatrix3d& textureMatrix) {
-    std::string arguments = Text(id) + " " + Text(textureMatrix);
+    std::string arguments = Text(id) + " " + Text(item) + " matrix " + Text(textureMatrix);
     return state_.journal.Call("p4.SetPictureTransform", std::move(arguments), [&](std::string&) {
         ScreenObject* object = state_.screen.Find(id);
         if (!object || object->kind == ScreenObjectKind::Text) return false;

@@ -17,7 +17,7 @@ std::vector<std::string> JournalView::CallsOf(std::string_view interfaceName) co
     const std::string prefix = std::string(interfaceName) + ".";
     std::vector<std::string> names;
     for (std::string& name : Calls()) {
-        if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(std::move(name));
+        if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name.substr(prefix.size()));
     }
     return names;
 }

@@ -20,7 +20,7 @@ class JournalView {
 
     // Interface calls in order: "p4.AddPicture", "p6.AddListener", …
     std::vector<std::string> Calls() const;
-    // The same, only of one interface ("p4").
+    // The calls of one interface ("p4"), named without it: "AddPicture", "SetCurrentLayer", …
     std::vector<std::string> CallsOf(std::string_view interfaceName) const;
     // The entries of one operation, in order.
     std::vector<const host::JournalEntry*> Entries(std::string_view operation) const;

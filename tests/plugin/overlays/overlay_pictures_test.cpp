@@ -11,7 +11,7 @@
 #include "plugin/core/app.h"
 #include "plugin/overlays/overlay_pictures_frame.h"
 #include "plugin/overlays/overlay_pictures_load.h"
-#include "tests/overlays/overlay_fixture.h"
+#include "tests/plugin/overlays/overlay_fixture.h"
 
 namespace overlay_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/overlays/overlay_fixture.h"
+#include "tests/plugin/overlays/overlay_fixture.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -8,16 +8,11 @@
 #include "platform/resources.h"
 #include "plugin/core/app.h"
 #include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
 #include "plugin/settings/settings_store.h"
-#include "resource-manager/library_folder.h"
 
 namespace overlay_test {
 
 namespace {
-
-OverlayTest* current = nullptr;
-HWND const kMainWindow = reinterpret_cast<HWND>(0x5151);
 
 void PutLittleEndian(std::string& bytes, uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -103,45 +98,8 @@ uint32_t PixelOf(const RgbaImage& image, uint32_t column, uint32_t row) {
 }
 
 OverlayTest::OverlayTest() {
-    current = this;
-    std::string pattern = (std::filesystem::temp_directory_path() / "korax-overlays-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    root_ = pattern;
-    packs_ = root_ / "library" / "packs";
-    std::filesystem::create_directories(packs_);
-    std::filesystem::create_directories(root_ / "library" / "Label" / "Pictures");
-    KORAXResourceManager::SetLibraryFolder(Windows(root_ / "library"));
-
-    hostModule_ = RegisterModule(Windows(root_ / "host.exe").View());
-    savedResource_ = AfxGetResourceHandle();
-    AfxSetResourceHandle(hostModule_);
-
-    EnvironmentProvider provider;
-    provider.tickCount = [] { return current->clock; };
-    provider.mainWindow = [] { return kMainWindow; };
-    provider.clientRect = [](HWND window, RECT& rect) {
-        if (window != kMainWindow) return false;
-        rect = current->clientRect_;
-        return true;
-    };
-    savedProvider_ = SetEnvironmentProvider(std::move(provider));
-    KORAXAppLabel::UpdateClientSize();
-
-    table.p2 = &view;
-    table.p4 = &screen;
-    KORAXAppLabel::StoreHostInterfaceTable(&table);
-}
-
-OverlayTest::~OverlayTest() {
-    SetEnvironmentProvider(std::move(savedProvider_));
-    AfxSetResourceHandle(savedResource_);
-    UnregisterModule(hostModule_);
-    KORAXResourceManager::SetLibraryFolder(u"");
-    HostInterfaceTable none;
-    KORAXAppLabel::StoreHostInterfaceTable(&none);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-    current = nullptr;
+    host.Environment().SetViewSize(1600, 900);
+    EXPECT_TRUE(host.Attach());
 }
 
 CString OverlayTest::Windows(const std::filesystem::path& native) const {
@@ -162,7 +120,7 @@ void OverlayTest::InstallCloseButton(int width, int height, const PixelAt& pixel
 }
 
 void OverlayTest::SetClientSize(int width, int height) {
-    clientRect_ = RECT{0, 0, width, height};
+    host.Environment().SetViewSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     KORAXAppLabel::UpdateClientSize();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// The overlay tests' world: a private folder holding the settings file (beside a fake host
-// module whose resources are current) and the picture library with its packs folder, a view of
-// 1600 x 900 pixels, a clock the test drives, and the recording host services in the interface
-// table. Every test runs in a process of its own, so the once-per-process overlay pictures and
-// the settings folder start fresh each time.
+// The overlay tests' world: the plug-in attached to the reference host with a view of 1600 x 900
+// pixels, a picture library with its packs folder in the host's folder, and a clock the test
+// drives. Every test runs in a process of its own, so the once-per-process overlay pictures and
+// the settings start fresh each time.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,8 @@
 #include "platform/environment.h"
 #include "sdk/entry.h"
 #include "sdk/scene_records.h"
-#include "tests/overlays/fake_overlay_host.h"
+#include "tests/support/picture_library.h"
+#include "tests/support/test_host.h"
 
 namespace overlay_test {
 
@@ -38,10 +38,9 @@ uint32_t PixelOf(const RgbaImage& image, uint32_t column, uint32_t row);
 class OverlayTest : public ::testing::Test {
   protected:
     OverlayTest();
-    ~OverlayTest() override;
 
     // Native paths of the library's packs folder and of the settings file.
-    std::filesystem::path Packs(const char* name = "") const { return packs_ / name; }
+    std::filesystem::path Packs(const char* name = "") const { return library.Packs() / name; }
     CString Windows(const std::filesystem::path& native) const;
     // Writes a key into the settings file the plug-in reads.
     void SetSetting(const char16_t* section, const char16_t* key, const char16_t* value);
@@ -50,18 +49,10 @@ class OverlayTest : public ::testing::Test {
     // The view's client size as the listener would have measured it.
     void SetClientSize(int width, int height);
 
-    FakeScreen screen;
-    FakeView view;
-    HostInterfaceTable table;
-    uint32_t clock = 100000;
-
-  private:
-    std::filesystem::path root_;
-    std::filesystem::path packs_;
-    EnvironmentProvider savedProvider_;
-    HINSTANCE savedResource_ = nullptr;
-    HMODULE hostModule_ = nullptr;
-    RECT clientRect_{0, 0, 1600, 900};
+    korax::test::TestHost host;
+    korax::test::PictureLibrary library{host.Home()};
+    uint32_t& clock = host.Environment().clock;
+    ViewCamera& camera = host.State().camera;
 };
 
 }  // namespace overlay_test

@@ -9,7 +9,7 @@
 
 #include "platform/picture/image.h"
 #include "sdk/scene_records.h"
-#include "tests/overlays/overlay_fixture.h"
+#include "tests/plugin/overlays/overlay_fixture.h"
 
 namespace overlay_test {
 namespace {
