@@ -51,7 +51,8 @@ bool ScreenObjectService::AddPicture(const PictureItem& item, const GUID& id, do
 
 bool ScreenObjectService::AddSceneViewPicture(const ViewCamera& camera, const PictureItem& item,
                                               const AcGeMatrix3d& textureMatrix, GUID& id, double opacity) {
-    std::string arguments = Text(camera) + " " + Text(item) + " opacity " + Text(opacity);
+    std::string arguments = Text(camera) + " " + Text(item) + " matrix " + Text(textureMatrix) + " opacity " +
+                            Text(opacity);
     return state_.journal.Call("p4.AddSceneViewPicture", std::move(arguments), [&](std::string& out) {
         ScreenObject object;
         object.id = NewGuid();
@@ -117,7 +118,7 @@ bool ScreenObjectService::MovePicture(const GUID& id, const PictureItem& item) {
 
 bool ScreenObjectService::UpdateSceneViewPicture(const GUID& id, const ViewCamera& camera,
                                                  const PictureItem& item, const AcGeMatrix3d& textureMatrix) {
-    std::string arguments = Text(id) + " " + Text(camera) + " " + Text(item);
+    std::string arguments = Text(id) + " " + Text(camera) + " " + Text(item) + " matrix " + Text(textureMatrix);
     return state_.journal.Call("p4.UpdateSceneViewPicture", std::move(arguments), [&](std::string&) {
         ScreenObject* object = state_.screen.Find(id);
         if (!object || object->kind != ScreenObjectKind::SceneView) return false;

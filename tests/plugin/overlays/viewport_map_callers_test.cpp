@@ -9,26 +9,12 @@
 #include "plugin/core/singletons.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/viewport_map.h"
-#include "sdk/model_tree_service.h"
-#include "tests/minimap/map_world.h"
-#include "tests/support/reserved_slots.h"
+#include "tests/plugin/overlays/map_world.h"
 
 namespace map_test {
 namespace {
 
 using namespace KORAXAppLabel;
-
-// Just enough of a model tree for the scene start-up message.
-class StartupModelTree final : public korax::test::ReservedSlotsOf<IModelTreeService> {
-  public:
-    bool GetOriginOffset(AcGeVector3d&) override { return false; }
-    bool RegisterModelType(const ModelTypeRegistration*) override { return true; }
-    bool ComputeLabelPosition(const AcGePoint3d&, void*, const SceneModelNode&, AcGePoint3d&,
-                              CString) override {
-        return false;
-    }
-    bool SetModelHidden(CString, bool, bool) override { return false; }
-};
 
 class MapCallersTest : public MapWorld {
   protected:
@@ -36,11 +22,7 @@ class MapCallersTest : public MapWorld {
         // The option message reloads the labels unless they are hidden; that is another story.
         GetListener().otherLabelsHidden = true;
     }
-    bool Send(uint32_t code) {
-        HostMessage message;
-        message.code = code;
-        return GetListener().OnMessage(&message);
-    }
+    bool Send(uint32_t code) { return host.Send(code); }
     void ShowMapOption(const char16_t* value) {
         SetSetting(u"Options", u"ShowMap", value);
         ASSERT_TRUE(Send(0x60000028));
@@ -52,33 +34,33 @@ class MapCallersTest : public MapWorld {
         ASSERT_TRUE(Send(0x6000000a));
     }
     ViewportMapState& State() { return GetViewportMapState(); }
-    bool Built() const { return screen.LayerOf(GetViewportMapState().mapId) == u"ViewPortImage"; }
+    bool Built() const { return host.LayerOf(GetViewportMapState().mapId) == u"ViewPortImage"; }
 };
 
 TEST_F(MapCallersTest, ShowMapOptionShowsForAnythingButZero) {
     ShowMapOption(u"0");
     EXPECT_FALSE(State().shown);
-    EXPECT_TRUE(screen.calls.empty());
+    EXPECT_TRUE(ScreenCalls().empty());
 
     ShowMapOption(u"2");
     EXPECT_TRUE(State().shown);
     EXPECT_TRUE(Built());
-    EXPECT_EQ(screen.pictures.size(), 2u);
+    EXPECT_EQ(Pictures().size(), 2u);
 
     ShowMapOption(u"1");  // already shown: nothing is added
-    EXPECT_EQ(screen.sceneAdds.size(), 1u);
+    EXPECT_EQ(SceneViews().size(), 1u);
 
     ShowMapOption(u"0");
     EXPECT_FALSE(State().shown);
     EXPECT_FALSE(Built());
-    EXPECT_EQ(screen.deletedLayers, (std::vector<std::u16string>{u"ViewPortImage", u"ViewPortFrame"}));
+    EXPECT_EQ(DeletedLayers(), (std::vector<std::string>{"\"ViewPortImage\"", "\"ViewPortFrame\""}));
 }
 
 TEST_F(MapCallersTest, ShowingWhileBusyOnlyMarksTheMapShown) {
     State().busy = true;
     ShowMapOption(u"1");
     EXPECT_TRUE(State().shown);
-    EXPECT_TRUE(screen.calls.empty());
+    EXPECT_TRUE(ScreenCalls().empty());
 }
 
 TEST_F(MapCallersTest, ClickOnTheCloseButtonHidesTheMapUntilTheOptionTurnsAgain) {
@@ -89,11 +71,11 @@ TEST_F(MapCallersTest, ClickOnTheCloseButtonHidesTheMapUntilTheOptionTurnsAgain)
     EXPECT_TRUE(State().shown);
     ClickView(380, 639);  // one pixel above it
     EXPECT_TRUE(State().shown);
-    EXPECT_EQ(screen.Count("DeleteObject"), 0u);
+    EXPECT_EQ(Count("DeleteObject"), 0u);
 
     ClickView(390, 640);  // the hit rectangle's top-right corner (view client 1600 x 900)
     EXPECT_FALSE(State().shown);
-    EXPECT_EQ(screen.deleted.size(), 3u);
+    EXPECT_EQ(Deleted().size(), 3u);
 
     ShowMapOption(u"1");  // ShowMap was never changed: still 1, so the map comes back
     EXPECT_TRUE(State().shown);
@@ -110,10 +92,6 @@ TEST_F(MapCallersTest, DragIsNotAClick) {
 }
 
 TEST_F(MapCallersTest, SceneStartupAndUnloadResetTheMapButKeepItShown) {
-    StartupModelTree tree;
-    table.p1 = &tree;
-    StoreHostInterfaceTable(&table);
-
     ShowMapOption(u"1");
     ASSERT_TRUE(Send(0x6000001d));
     EXPECT_TRUE(State().shown);
@@ -122,9 +100,7 @@ TEST_F(MapCallersTest, SceneStartupAndUnloadResetTheMapButKeepItShown) {
 
     RefreshViewportMap(State());
     EXPECT_TRUE(Built());
-    EntryCommand unload;
-    unload.code = 2;
-    ASSERT_TRUE(KORAXAPPEntryPoint(&unload));
+    ASSERT_TRUE(host.Unload());
     EXPECT_FALSE(Built());
     EXPECT_EQ(State().area.width, 0.0);
     EXPECT_TRUE(State().shown);
