@@ -26,7 +26,8 @@
 #include "plugin/core/singletons.h"
 #include "plugin/scene/label_update.h"
 #include "resource-manager/library_folder.h"
-#include "tests/core/fake_host.h"
+#include "host/runtime/host_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -185,14 +186,14 @@ HostVector<uint8_t> ToHost(const std::vector<unsigned char>& bytes) {
 struct Plugin {
     Plugin() {
         namespace fs = std::filesystem;
-        const fs::path library = fs::path(env.folder) / "library";
+        const fs::path library = folder.path() / "library";
         fs::create_directories(library / "Label" / "Pictures");
         fs::create_directories(library / "packs");
         const fs::path packs = fs::path(KORAX_SOURCE_DIR) / "examples" / "packs";
         fs::copy_file(packs / "Camera.png", library / "Label" / "Pictures" / "board.png");
         fs::copy_file(packs / "NorthLabel.png", library / "packs" / "NorthLabel.png");
         KORAXResourceManager::SetLibraryFolder(FromNativePath(library.string()));
-        env.mainWindow = fake::FakeWindow();
+        env.SetViewSize(800, 600);
         table = host.Table();
         EntryCommand load;
         load.code = 3;
@@ -246,7 +247,8 @@ struct Plugin {
         }
     }
 
-    fake::FakeEnvironment env;
+    korax::test::TempFolder folder{"bench"};
+    korax::host::HostEnvironment env{folder.path()};
     LeanHost host;
     HostInterfaceTable table{};
 };

@@ -82,7 +82,8 @@ bool ModelTreeService::RegisterModelType(const ModelTypeRegistration* registrati
 
 bool ModelTreeService::ComputeLabelPosition(const AcGePoint3d& point, void* hostData,
                                             const SceneModelNode& node, AcGePoint3d& position, CString text) {
-    std::string arguments = Text(point) + " node " + Text(node.name) + " text " + Text(text);
+    std::string arguments = Text(point) + " node " + Text(node.name) + " text " + Text(text) + " from " +
+                            Text(position) + (hostData ? " data given" : " data null");
     return state_.journal.Call("p1.ComputeLabelPosition", std::move(arguments), [&](std::string& out) {
         // The label sits at the middle of its node's geometry; a node without vertices stays at the
         // requested point.

@@ -170,7 +170,9 @@ bool ScreenObjectService::DeleteObject(const GUID& id) {
 bool ScreenObjectService::ProjectPoint(const AcGePoint3d& world, AcGePoint3d& screen, double& depth) {
     return state_.journal.Call("p4.ProjectPoint", Text(world), [&](std::string& out) {
         const auto projected =
-            Project(state_.camera, state_.environment.ViewWidth(), state_.environment.ViewHeight(), world);
+            state_.projection
+                ? state_.projection(world)
+                : Project(state_.camera, state_.environment.ViewWidth(), state_.environment.ViewHeight(), world);
         if (!projected) return false;
         screen = projected->screen;
         depth = projected->depth;

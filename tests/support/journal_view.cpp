@@ -51,6 +51,33 @@ std::vector<GUID> JournalView::Ids(std::string_view operation) const {
     return ids;
 }
 
+std::vector<HideCall> JournalView::Hides(std::string_view operation) const {
+    std::vector<HideCall> calls;
+    const std::vector<GUID> ids = Ids(operation);
+    const auto entries = Entries(operation);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& arguments = entries[i]->arguments;
+        calls.push_back({ids[i], arguments.compare(arguments.size() - 4, 4, "true") == 0});
+    }
+    return calls;
+}
+
+std::vector<ModelHideCall> JournalView::ModelHides() const {
+    // "\"name\" hidden <hidden> <host flag>"
+    std::vector<ModelHideCall> calls;
+    for (const host::JournalEntry* entry : Entries("p1.SetModelHidden")) {
+        const std::string& arguments = entry->arguments;
+        const size_t end = arguments.rfind("\" hidden ");
+        ModelHideCall call;
+        call.name = CString::FromUtf8(arguments.substr(1, end - 1)).Str();
+        const std::string flags = arguments.substr(end + 9);
+        call.hidden = flags.compare(0, 4, "true") == 0;
+        call.hostFlag = flags.compare(flags.size() - 4, 4, "true") == 0;
+        calls.push_back(std::move(call));
+    }
+    return calls;
+}
+
 uint64_t JournalView::Count(std::string_view operation) const {
     if (from_ == 0) return journal_->Count(operation);
     return Entries(operation).size();

@@ -13,6 +13,19 @@
 
 namespace korax::test {
 
+// A call that hid or showed an object ("p4.SetObjectHidden", "p5.SetObjectHidden").
+struct HideCall {
+    GUID id{};
+    bool hidden = false;
+};
+
+// A call of "p1.SetModelHidden".
+struct ModelHideCall {
+    std::u16string name;
+    bool hidden = false;
+    bool hostFlag = false;
+};
+
 class JournalView {
   public:
     // The entries from index `from` on (a mark taken earlier with End()).
@@ -30,6 +43,9 @@ class JournalView {
     // The object ids of the calls of an operation whose first argument is an id ("p4.DeleteObject",
     // "p5.SetObjectHidden", …), in order.
     std::vector<GUID> Ids(std::string_view operation) const;
+
+    std::vector<HideCall> Hides(std::string_view operation) const;
+    std::vector<ModelHideCall> ModelHides() const;
 
     uint64_t Count(std::string_view operation) const;
     bool Called(std::string_view operation) const { return Count(operation) != 0; }

@@ -68,7 +68,7 @@ bool TestHost::Send(uint32_t code, void* payload) {
 bool TestHost::SendCommand(const char16_t* commandId, void* payload, const char16_t* parameter) {
     GUID id{};
     GuidFromString(commandId, id);
-    return host_->Deliver(0x60000017, payload, id, CString(parameter)).Answer();
+    return host_->Deliver(HostMessageCode::GuidCommand, payload, id, CString(parameter)).Answer();
 }
 
 bool TestHost::Report(const SceneModelNode& node) {

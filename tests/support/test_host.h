@@ -52,7 +52,7 @@ class TestHost {
     // ---- messages ----
     // Delivered through the host's bus; true when it reached a listener and every one said yes.
     bool Send(uint32_t code, void* payload = nullptr);
-    // A command message (0x60000017) with the command's GUID text and its parameter.
+    // A GUID command with the command's GUID text and its parameter.
     bool SendCommand(const char16_t* commandId, void* payload = nullptr, const char16_t* parameter = u"");
     // Reports a stored label node as the host does while it opens a document (0x6000001f).
     bool Report(const SceneModelNode& node);

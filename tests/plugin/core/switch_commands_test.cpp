@@ -1,4 +1,4 @@
-#include "tests/core/core_fixture.h"
+#include "tests/plugin/core/core_fixture.h"
 
 using namespace KORAXAppLabel;
 
@@ -11,7 +11,8 @@ class SwitchTest : public CoreTest {
         AddLabel(1, u"A", u"");
         AddLabel(1, u"B", u"");
         AddLabel(0, u"", u"fixed.node");
-        host.calls.clear();
+        host.AddNamedModel(u"fixed.node");
+        ClearCalls();
     }
     void AddLabel(int32_t kind, const char16_t* group, const char16_t* node) {
         PlacedLabel label;
@@ -27,17 +28,18 @@ class SwitchTest : public CoreTest {
         return Send(HostMessageCode::SwitchCommand, &command);
     }
     // The objects the last command hid or showed, in call order.
-    std::vector<fake::HiddenCall> TakeHidden() {
-        std::vector<fake::HiddenCall> calls;
-        calls.swap(host.screenHidden);
+    std::vector<korax::test::HideCall> TakeHidden() {
+        auto calls = host.JournalSince(taken).Hides("p4.SetObjectHidden");
+        taken = host.Mark();
         return calls;
     }
+    size_t taken = 0;
     std::vector<GUID> ids;
 };
 
-std::vector<GUID> IdsOf(const std::vector<fake::HiddenCall>& calls, bool hidden) {
+std::vector<GUID> IdsOf(const std::vector<korax::test::HideCall>& calls, bool hidden) {
     std::vector<GUID> result;
-    for (const fake::HiddenCall& call : calls) {
+    for (const korax::test::HideCall& call : calls) {
         EXPECT_EQ(call.hidden, hidden);
         result.push_back(call.id);
     }
@@ -82,16 +84,18 @@ TEST_F(SwitchTest, MalformedCommands) {
     EXPECT_TRUE(Listener().switchStates.empty());
     EXPECT_TRUE(Switch(u"SomethingElse,k"));
     EXPECT_TRUE(Switch(u",PicLabelSwitch,k"));
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(SwitchTest, FixLabelSwitchTogglesTheFixedLabelsAndTheirNodes) {
     EXPECT_TRUE(Switch(u"FixLabelSwitch"));
     EXPECT_FALSE(Registry().fixedLabelsShown);
     EXPECT_EQ(IdsOf(TakeHidden(), true), std::vector<GUID>{ids[2]});
-    ASSERT_EQ(host.modelHidden.size(), 1u);
-    EXPECT_EQ(host.modelHidden[0].name, u"fixed.node");
-    EXPECT_TRUE(host.modelHidden[0].hidden);
+    const auto models = Journal().ModelHides();
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0].name, u"fixed.node");
+    EXPECT_TRUE(models[0].hidden);
+    EXPECT_TRUE(host.ModelHidden(u"fixed.node"));
     EXPECT_TRUE(Switch(u"FixLabelSwitch,ignored"));
     EXPECT_TRUE(Registry().fixedLabelsShown);
     EXPECT_EQ(IdsOf(TakeHidden(), false), std::vector<GUID>{ids[2]});
@@ -115,7 +119,7 @@ TEST_F(SwitchTest, WithoutScreenObjectsTheSwitchesFail) {
     EXPECT_FALSE(Switch(u"FixLabelSwitch"));
     EXPECT_TRUE(Registry().fixedLabelsShown);
     EXPECT_TRUE(Switch(u"恢复图层"));
-    EXPECT_TRUE(host.screenHidden.empty());
+    EXPECT_TRUE(Journal().Hides("p4.SetObjectHidden").empty());
 }
 
 }  // namespace

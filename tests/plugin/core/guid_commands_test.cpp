@@ -1,5 +1,5 @@
 #include "plugin/core/label_visibility.h"
-#include "tests/core/core_fixture.h"
+#include "tests/plugin/core/core_fixture.h"
 
 using namespace KORAXAppLabel;
 
@@ -24,6 +24,7 @@ TEST_F(CoreTest, EveryGuidCommandNeedsItsPayload) {
 }
 
 TEST_F(CoreTest, TextRecordsAreCopiedOut) {
+    ASSERT_TRUE(Load());
     LabelTextRecord record;
     record.objectName = u"标注1";
     record.pixelWidth = 64.0;
@@ -47,9 +48,9 @@ TEST_F(CoreTest, TextRecordsAreCopiedOut) {
 class PointerTest : public CoreTest {
   protected:
     void SetUp() override {
-        env.mainWindow = fake::FakeWindow();
-        env.clientRect = {0, 0, 1000, 500};
-        env.clientOrigin = {100, 50};
+        Env().hasMainWindow = true;
+        Env().SetMainWindowSize(1000, 500);
+        Env().mainClientOrigin = {100, 50};
         AddEntry(u"hidden", 0.0, 0.0, 1.0, 1.0, true);
         AddEntry(u"left", 0.0, 0.0, 0.5, 1.0, false);
         AddEntry(u"all", 0.0, 0.0, 1.0, 1.0, false);
@@ -73,21 +74,24 @@ class PointerTest : public CoreTest {
 
 TEST_F(PointerTest, TheFirstVisibleEntryUnderThePointerAnswers) {
     SetOption(u"ShowOtherLabelMode", u"0");
-    env.cursor = {100 + 500, 50 + 250};  // client (500, 250): x 0.5, y 0.5, on the edge of "left"
+    ASSERT_TRUE(Load());
+    Env().pointerOnScreen = {100 + 500, 50 + 250};  // client (500, 250): x 0.5, y 0.5, on the edge of "left"
     EXPECT_EQ(Ask(), CString(u"left"));
-    env.cursor = {100 + 501, 50 + 250};
+    Env().pointerOnScreen = {100 + 501, 50 + 250};
     EXPECT_EQ(Ask(), CString(u"all"));
-    env.cursor = {100 + 1001, 50};
+    Env().pointerOnScreen = {100 + 1001, 50};
     EXPECT_EQ(Ask(), CString());
 }
 
 TEST_F(PointerTest, NoMainWindowGivesTheEmptyName) {
     SetOption(u"ShowOtherLabelMode", u"0");
-    env.mainWindow = nullptr;
+    ASSERT_TRUE(Load());
+    Env().hasMainWindow = false;
     EXPECT_EQ(Ask(), CString());
 }
 
 TEST_F(PointerTest, ModelModeLeavesThePayloadUnchanged) {
+    ASSERT_TRUE(Load());
     ASSERT_TRUE(Listener().otherLabelMode);
     EXPECT_EQ(Ask(), CString(u"unchanged"));
 }
@@ -177,9 +181,10 @@ TEST_F(ModelsTest, ToggleTwiceRestores) {
     EXPECT_EQ(Hidden(), (std::vector<bool>{true, true, false}));
     EXPECT_TRUE(SendGuid(kToggleModels, &part));
     EXPECT_EQ(Hidden(), (std::vector<bool>{false, false, false}));
-    ASSERT_EQ(host.sceneHidden.size(), 4u);
-    EXPECT_TRUE(host.sceneHidden[0].hidden);
-    EXPECT_FALSE(host.sceneHidden[3].hidden);
+    const auto hidden = Journal().Hides("p5.SetObjectHidden");
+    ASSERT_EQ(hidden.size(), 4u);
+    EXPECT_TRUE(hidden[0].hidden);
+    EXPECT_FALSE(hidden[3].hidden);
 }
 
 TEST_F(ModelsTest, PathsInModelModeMatchModelNames) {

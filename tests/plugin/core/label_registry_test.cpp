@@ -1,5 +1,5 @@
 #include "plugin/core/host_table.h"
-#include "tests/core/core_fixture.h"
+#include "tests/plugin/core/core_fixture.h"
 
 using namespace KORAXAppLabel;
 
@@ -140,7 +140,7 @@ class RemoveModelsTest : public CoreTest {
 TEST_F(RemoveModelsTest, DeletesEverySceneObjectThenEmptiesTheModels) {
     ASSERT_TRUE(Load());
     Registry().RemoveLabelModels();
-    EXPECT_EQ(host.sceneDeleted, ids);
+    EXPECT_EQ(Journal().Ids("p5.DeleteObject"), ids);
     EXPECT_TRUE(Registry().labelModels.empty());
     EXPECT_TRUE(Registry().signboardModels.empty());
 }
@@ -160,21 +160,21 @@ TEST_F(RemoveModelsTest, KeepsTheModelsWhenAnInterfaceIsMissing) {
     StoreHostInterfaceTable(&partial);
     Registry().RemoveLabelModels();
     EXPECT_EQ(Registry().labelModels.size(), 3u);
-    EXPECT_TRUE(host.sceneDeleted.empty());
+    EXPECT_EQ(Journal().Count("p5.DeleteObject"), 0u);
 }
 
 TEST_F(RemoveModelsTest, AHostThatReportsMoreModelsDuringTheRemovalStillEndsEmpty) {
     ASSERT_TRUE(Load());
-    host.duringCall = [this](const std::string& call) {
-        if (call == "p5.DeleteObject" && Registry().labelModels.size() < 5) {
+    host.DuringCalls([this](const korax::host::JournalEntry& call) {
+        if (call.operation == "p5.DeleteObject" && Registry().labelModels.size() < 5) {
             LabelModel late;
             late.objectId = NewGuid();
             Registry().AppendLabelModel(late);
         }
-    };
+    });
     Registry().RemoveLabelModels();
-    host.duringCall = nullptr;
-    EXPECT_EQ(host.sceneDeleted.size(), 5u);
+    host.DuringCalls(nullptr);
+    EXPECT_EQ(Journal().Count("p5.DeleteObject"), 5u);
     EXPECT_TRUE(Registry().labelModels.empty());
 }
 

@@ -1,7 +1,8 @@
 #include <cstring>
 
+#include "host/runtime/describe.h"
 #include "plugin/core/host_table.h"
-#include "tests/core/core_fixture.h"
+#include "tests/plugin/core/core_fixture.h"
 
 using namespace KORAXAppLabel;
 
@@ -31,7 +32,8 @@ SceneModelNode NodeOfType(const char16_t* type, const char16_t* name) {
 
 TEST_F(CoreTest, RegistrationRecordHasTheHostLayout) {
     ASSERT_TRUE(Load());
-    const ListenerRegistration* record = host.addedListeners.at(0);
+    ASSERT_EQ(Subscribed().size(), 1u);
+    const ListenerRegistration* record = Subscribed()[0];
     const GUID id = ReadAt<GUID>(record, 0);
     EXPECT_EQ(GuidToString(id), CString(u"{6256A30C-B63F-431B-9017-8797B0CCA595}"));
     EXPECT_TRUE(AllZero(record, 16, 24));  // empty string
@@ -54,26 +56,29 @@ TEST_F(CoreTest, HostStartupRegistersBothModelTypesAndClearsTheRegistry) {
     model.objectId = NewGuid();
     Registry().AppendLabelModel(model);
     Registry().fixedLabelsShown = false;
-    host.calls.clear();
+    ClearCalls();
 
     ASSERT_TRUE(Send(HostMessageCode::SceneStartup));
-    ASSERT_EQ(host.modelTypes.size(), 2u);
-    EXPECT_EQ(host.modelTypes[0].caption, u"固定名标注");
-    EXPECT_EQ(host.modelTypes[1].caption, u"标识牌标注");
-    for (const fake::ModelTypeCall& call : host.modelTypes) {
+    const auto& types = host.State().modelTree.ModelTypes();
+    EXPECT_EQ(Journal().Count("p1.RegisterModelType"), 2u);
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types[0].caption, u"固定名标注");
+    EXPECT_EQ(types[1].caption, u"标识牌标注");
+    for (const auto& call : types) {
         EXPECT_EQ(call.owner, Listener().registration.id);
         EXPECT_FALSE(IsNullGuid(call.id));
-        EXPECT_TRUE(call.text1.empty() && call.text2.empty());
+        EXPECT_TRUE(call.text1.IsEmpty() && call.text2.IsEmpty());
         EXPECT_TRUE(call.flag1 && call.flag2 && call.flag3);
     }
-    EXPECT_NE(host.modelTypes[0].id, host.modelTypes[1].id);
-    EXPECT_EQ(host.sceneDeleted, std::vector<GUID>{model.objectId});
+    EXPECT_NE(types[0].id, types[1].id);
+    EXPECT_EQ(Journal().Ids("p5.DeleteObject"), std::vector<GUID>{model.objectId});
     EXPECT_TRUE(Registry().labelModels.empty());
     EXPECT_TRUE(Registry().fixedLabelNodes.empty());
     EXPECT_TRUE(Registry().fixedLabelsShown);
 }
 
 TEST_F(CoreTest, ModelNodesAreKeptByTheirType) {
+    ASSERT_TRUE(Load());
     SceneModelNode fixed = NodeOfType(u"固定名标注", u"fixed");
     SceneModelNode signboard = NodeOfType(u"标识牌标注", u"board");
     SceneModelNode other = NodeOfType(u"其他", u"other");
@@ -107,20 +112,20 @@ TEST_F(CoreTest, MissingPayloadOrInterfaceAnswersFalse) {
     EXPECT_FALSE(Registry().sceneChanged);
     EXPECT_FALSE(Send(HostMessageCode::SceneStartup));
     EXPECT_EQ(Registry().fixedLabelNodes.size(), 1u);  // not cleared
-    EXPECT_TRUE(host.modelTypes.empty());
+    EXPECT_TRUE(host.State().modelTree.ModelTypes().empty());
     EXPECT_FALSE(Listener().OnMessage(nullptr));
 }
 
 TEST_F(CoreTest, UnknownAndPassiveCodesAnswerTrueAndChangeNothing) {
     ASSERT_TRUE(Load());
-    host.calls.clear();
+    ClearCalls();
     CString nothing(u"x");
     for (uint32_t code :
          {0x00000000u, 0x60000003u, 0x6000001cu, 0x60000030u, 0xaf000006u, 0xb00003e8u, 0xffffffffu}) {
         EXPECT_TRUE(Send(code, &nothing)) << std::hex << code;
     }
     EXPECT_TRUE(Send(HostMessageCode::ViewQuery));
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(Calls().empty());
     EXPECT_FALSE(Listener().mouseDown);
     EXPECT_FALSE(Listener().reloadPending);
     EXPECT_TRUE(Listener().switchStates.empty());
@@ -140,25 +145,25 @@ TEST_F(CoreTest, ConstructionReadsTheDisplayOptions) {
 }
 
 TEST_F(CoreTest, OptionsArePolledAtMostEvery1500Milliseconds) {
-    env.clock = 100000;
+    Env().clock = 100000;
     CListener& listener = Listener();  // first poll at 100000: all shown
     EXPECT_FALSE(listener.northArrowHidden);
     SetOption(u"ShowNorthLabel", u"0");
-    env.clock = 101499;
+    Env().clock = 101499;
     EXPECT_FALSE(listener.PollDisplayOptions());
     EXPECT_FALSE(listener.northArrowHidden);
-    env.clock = 101500;
+    Env().clock = 101500;
     EXPECT_TRUE(listener.PollDisplayOptions());
     EXPECT_TRUE(listener.northArrowHidden);
     // Nothing changed since: the next poll reads and reports no change.
-    env.clock = 103000;
+    Env().clock = 103000;
     EXPECT_FALSE(listener.PollDisplayOptions());
     // The clock wraps at 2^32: 0x100 after 0xffffff00 is 512 ms later.
     SetOption(u"ShowNorthLabel", u"1");
-    env.clock = 0xffffff00u;
+    Env().clock = 0xffffff00u;
     EXPECT_TRUE(listener.PollDisplayOptions());
     SetOption(u"ShowNorthLabel", u"0");
-    env.clock = 0x100;
+    Env().clock = 0x100;
     EXPECT_FALSE(listener.PollDisplayOptions());
     EXPECT_FALSE(listener.northArrowHidden);
 }
@@ -183,17 +188,19 @@ TEST(Click, LessThanFivePixelsInBothDirections) {
 }
 
 TEST_F(CoreTest, MouseDownAndUpTrackTheButton) {
-    env.cursor = {300, 200};
+    ASSERT_TRUE(Load());
+    Env().pointerOnScreen = {300, 200};
     EXPECT_TRUE(Send(HostMessageCode::MouseButtonDown));
     EXPECT_TRUE(Listener().mouseDown);
     EXPECT_EQ(Listener().mouseDownPoint.x, 300);
     EXPECT_EQ(Listener().mouseDownPoint.y, 200);
-    env.cursor = {340, 200};
+    Env().pointerOnScreen = {340, 200};
     EXPECT_TRUE(Send(HostMessageCode::MouseButtonUp));
     EXPECT_FALSE(Listener().mouseDown);
 }
 
 TEST_F(CoreTest, ReloadPendingIsConsumedByTheNextReload) {
+    ASSERT_TRUE(Load());
     EXPECT_TRUE(Send(HostMessageCode::ReloadPending));
     EXPECT_TRUE(Listener().reloadPending);
     EXPECT_TRUE(Send(HostMessageCode::DocumentReload));
@@ -223,7 +230,7 @@ TEST_F(CoreTest, RemoveLabelModelsMessageDeletesTheirObjects) {
     Registry().AppendLabelModel(b);
     Registry().PutSignboardModel(u"k", SignboardModelEntry{});
     EXPECT_TRUE(Send(HostMessageCode::RemoveLabelModels));
-    EXPECT_EQ(host.sceneDeleted, (std::vector<GUID>{a.objectId, b.objectId}));
+    EXPECT_EQ(Journal().Ids("p5.DeleteObject"), (std::vector<GUID>{a.objectId, b.objectId}));
     EXPECT_TRUE(Registry().labelModels.empty());
     EXPECT_TRUE(Registry().signboardModels.empty());
 }
@@ -235,22 +242,27 @@ TEST_F(CoreTest, OtherLabelsMessageStoresChangedOptions) {
     fixed.objectId = NewGuid();
     fixed.nodeName = u"node";
     Registry().AppendLabelModel(fixed);
+    host.AddNamedModel(u"node");
     // Unchanged options: nothing happens.
     EXPECT_TRUE(Send(HostMessageCode::OtherLabelsChanged));
-    EXPECT_TRUE(host.sceneHidden.empty());
+    EXPECT_TRUE(Journal().Hides("p5.SetObjectHidden").empty());
 
     SetOption(u"ShowOtherLabel", u"0");
     EXPECT_TRUE(Send(HostMessageCode::OtherLabelsChanged));
     EXPECT_TRUE(Listener().otherLabelsHidden);
-    ASSERT_EQ(host.sceneHidden.size(), 1u);
-    EXPECT_EQ(host.sceneHidden[0].id, fixed.objectId);
-    ASSERT_EQ(host.modelHidden.size(), 1u);
-    EXPECT_EQ(host.modelHidden[0].name, u"node");
-    EXPECT_TRUE(host.modelHidden[0].hidden);
-    EXPECT_TRUE(host.modelHidden[0].hostFlag);
+    const auto hidden = Journal().Hides("p5.SetObjectHidden");
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_EQ(hidden[0].id, fixed.objectId);
+    const auto models = Journal().ModelHides();
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0].name, u"node");
+    EXPECT_TRUE(models[0].hidden);
+    EXPECT_TRUE(models[0].hostFlag);
+    EXPECT_TRUE(host.ModelHidden(u"node"));
 }
 
 TEST_F(CoreTest, DisplayModeMessageFollowsTheModeUnlessLabelsAreHidden) {
+    ASSERT_TRUE(Load());
     ASSERT_TRUE(Listener().otherLabelMode);
     SetOption(u"ShowOtherLabelMode", u"0");
     EXPECT_TRUE(Send(HostMessageCode::DisplayModeChanged));
@@ -286,14 +298,13 @@ TEST_F(PlacementTest, FillsTheNamedSignboardsThatAreNotDone) {
     ASSERT_TRUE(Load());
     ASSERT_TRUE(Listener().otherLabelMode);
     EXPECT_TRUE(Send(HostMessageCode::PlaceLabelsByName, &request));
-    ASSERT_EQ(host.computeCalls.size(), 1u);
-    const fake::ComputeCall& call = host.computeCalls[0];
-    EXPECT_EQ(call.point, request.point);
-    EXPECT_EQ(call.hostData, static_cast<void*>(request.hostData));
-    EXPECT_EQ(call.nodeName, u"current");
-    EXPECT_EQ(call.positionIn, AcGePoint3d(0.0, 0.0, 0.0));
-    EXPECT_TRUE(call.text.empty());
-    EXPECT_EQ(request.items[0].position, host.computedPosition);
+    const auto calls = Journal().Entries("p1.ComputeLabelPosition");
+    ASSERT_EQ(calls.size(), 1u);
+    // The node has no geometry, so the host answers the requested point.
+    EXPECT_EQ(calls[0]->arguments, korax::host::Text(request.point) + " node \"current\" text \"\" from " +
+                                       korax::host::Text(AcGePoint3d(0.0, 0.0, 0.0)) + " data given");
+    EXPECT_EQ(calls[0]->outputs, korax::host::Text(request.point));
+    EXPECT_EQ(request.items[0].position, request.point);
     EXPECT_TRUE(request.items[0].done);
     EXPECT_FALSE(request.items[0].secondFlag);
     EXPECT_TRUE(request.changed);
@@ -306,9 +317,9 @@ TEST_F(PlacementTest, LeavesTheRequestAloneOutsideModelMode) {
     SetOption(u"ShowOtherLabelMode", u"0");
     ASSERT_TRUE(Load());
     ASSERT_FALSE(Listener().otherLabelMode);
-    host.calls.clear();
+    ClearCalls();
     EXPECT_TRUE(Send(HostMessageCode::PlaceLabelsByName, &request));
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(Calls().empty());
     EXPECT_FALSE(request.changed);
     EXPECT_FALSE(request.items[0].done);
     EXPECT_TRUE(request.items[0].secondFlag);

@@ -7,13 +7,15 @@
 #include "plugin/core/reload.h"
 #include "plugin/overlays/north_arrow.h"
 #include "plugin/settings/settings_store.h"
-#include "tests/labels/labels_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/label_scene.h"
 
 using KORAXAppLabel::CLabelProc;
 namespace fs = std::filesystem;
 
-namespace labels_test {
 namespace {
+
+using namespace korax::test;
 
 constexpr uint32_t kReload = 0x60000002;
 constexpr uint32_t kDocumentOpened = 0x60000018;
@@ -47,16 +49,16 @@ std::set<std::string> FilesUnder(const fs::path& folder) {
     return files;
 }
 
-class ReloadTest : public LabelsTest {
+class ReloadTest : public LabelSceneTest {
   protected:
     void SetUp() override {
         Start();
         // The view's own layer, current before every reload.
-        host.layers[u"Work"] = HeldLayer{true, 1};
-        host.currentLayer = u"Work";
+        host.State().screen.CreateLayer(u"Work", true, 1);
     }
     void ScreenMode() { Listener().otherLabelMode = false; }
-    size_t SignboardPictures() const { return host.PicturesIn(u"Signboard").size(); }
+    size_t SignboardPictures() const { return PicturesIn(u"Signboard").size(); }
+    const CString& CurrentLayer() const { return host.State().screen.CurrentLayer(); }
 };
 
 TEST_F(ReloadTest, ScreenModePlacesEveryDecodableLabelInItsLayerAndRestoresTheCurrentLayer) {
@@ -75,41 +77,39 @@ TEST_F(ReloadTest, ScreenModePlacesEveryDecodableLabelInItsLayerAndRestoresTheCu
 
     ASSERT_TRUE(Send(kReload));
 
-    EXPECT_EQ(host.currentLayer, u"Work");
-    ASSERT_TRUE(host.layers.count(u"FixedLabel"));
-    ASSERT_TRUE(host.layers.count(u"Signboard"));
-    EXPECT_TRUE(host.layers[u"FixedLabel"].visible);
-    EXPECT_EQ(host.layers[u"FixedLabel"].order, 10);
-    EXPECT_TRUE(host.layers[u"Signboard"].visible);
-    EXPECT_EQ(host.layers[u"Signboard"].order, 20);
+    EXPECT_EQ(CurrentLayer(), u"Work");
+    const auto* fixedLayer = host.Layer(u"FixedLabel");
+    const auto* boardLayer = host.Layer(u"Signboard");
+    ASSERT_NE(fixedLayer, nullptr);
+    ASSERT_NE(boardLayer, nullptr);
+    EXPECT_TRUE(fixedLayer->visible);
+    EXPECT_EQ(fixedLayer->order, 10);
+    EXPECT_TRUE(boardLayer->visible);
+    EXPECT_EQ(boardLayer->order, 20);
 
-    const auto fixed = host.PicturesIn(u"FixedLabel");
+    const auto fixed = PicturesIn(u"FixedLabel");
     ASSERT_EQ(fixed.size(), 1u);
     // Two characters of 10 x 20 pixels at the view's centre.
-    EXPECT_NEAR(fixed[0]->item.position.x, 0.5, 1e-12);
-    EXPECT_NEAR(fixed[0]->item.position.y, 0.5, 1e-12);
-    EXPECT_DOUBLE_EQ(fixed[0]->item.width, 20.0 / 800.0);
-    EXPECT_DOUBLE_EQ(fixed[0]->item.height, 20.0 / 600.0);
-    EXPECT_EQ(fixed[0]->item.mode, 7u);
+    EXPECT_NEAR(fixed[0]->picture.position.x, 0.5, 1e-12);
+    EXPECT_NEAR(fixed[0]->picture.position.y, 0.5, 1e-12);
+    EXPECT_DOUBLE_EQ(fixed[0]->picture.width, 20.0 / 800.0);
+    EXPECT_DOUBLE_EQ(fixed[0]->picture.height, 20.0 / 600.0);
+    EXPECT_EQ(fixed[0]->picture.mode, 7u);
 
-    const auto boards = host.PicturesIn(u"Signboard");
+    const auto boards = PicturesIn(u"Signboard");
     ASSERT_EQ(boards.size(), 1u);
-    EXPECT_DOUBLE_EQ(boards[0]->item.height, 40.0 / 600.0);
-    EXPECT_DOUBLE_EQ(boards[0]->item.width, 30.0 / 800.0);
-    EXPECT_GT(boards[0]->item.position.x, 0.5);
+    EXPECT_DOUBLE_EQ(boards[0]->picture.height, 40.0 / 600.0);
+    EXPECT_DOUBLE_EQ(boards[0]->picture.width, 30.0 / 800.0);
+    EXPECT_GT(boards[0]->picture.position.x, 0.5);
 
     ASSERT_EQ(Registry().placedLabels.size(), 2u);
     ASSERT_EQ(Registry().hoverList.size(), 1u);
     EXPECT_EQ(Registry().hoverList.front().name, u"东门牌");
     EXPECT_TRUE(Registry().labelModels.empty());
-    EXPECT_TRUE(host.nodes.empty());
+    EXPECT_TRUE(Nodes().empty());
 
     HostVector<LabelTextRecord> records;
-    HostMessage command;
-    command.code = 0xb00003ea;
-    command.commandId = KORAXAppLabel::ParseGuid(u"{C65F127B-0E67-4500-9882-41986E82CC0D}");
-    command.payload = &records;
-    ASSERT_TRUE(Listener().OnMessage(&command));
+    ASSERT_TRUE(host.SendCommand(u"{C65F127B-0E67-4500-9882-41986E82CC0D}", &records));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].objectName, u"北门");
     EXPECT_DOUBLE_EQ(records[0].pixelWidth, 30.0);  // 3 m high at the picture's ratio, 10 pixels a metre
@@ -126,17 +126,17 @@ TEST_F(ReloadTest, ThreeDimensionalModeBuildsModelsTurnedToTheCamera) {
 
     ASSERT_TRUE(Send(kReload));
 
-    EXPECT_EQ(host.currentLayer, u"Work");
-    EXPECT_TRUE(host.PicturesIn(u"FixedLabel").empty());
-    EXPECT_TRUE(host.PicturesIn(u"Signboard").empty());
+    EXPECT_EQ(CurrentLayer(), u"Work");
+    EXPECT_TRUE(PicturesIn(u"FixedLabel").empty());
+    EXPECT_TRUE(PicturesIn(u"Signboard").empty());
     ASSERT_EQ(Registry().labelModels.size(), 2u);
-    ASSERT_EQ(host.nodes.size(), 2u);
+    ASSERT_EQ(Nodes().size(), 2u);
     for (const KORAXAppLabel::LabelModel& model : Registry().labelModels) {
-        const HeldNode& node = host.nodes.at(model.objectId);
-        EXPECT_EQ(node.transforms, 1);
+        const korax::host::SceneObject& node = Node(model.objectId);
+        EXPECT_EQ(Transforms(model.objectId), 1u);
         EXPECT_FALSE(node.hidden);
         // Facing the camera at (0, -100, 0): local x along +x, local y along +z.
-        const AcGeMatrix3d& m = node.placement;
+        const AcGeMatrix3d& m = node.transform;
         EXPECT_NEAR(m(1, 0), 0.0, 1e-12);
         EXPECT_NEAR(m(2, 0), 0.0, 1e-12);
         EXPECT_NEAR(m(0, 1), 0.0, 1e-12);
@@ -144,11 +144,8 @@ TEST_F(ReloadTest, ThreeDimensionalModeBuildsModelsTurnedToTheCamera) {
         EXPECT_GT(m(0, 0), 0.0);
         EXPECT_NEAR(m(2, 1), m(0, 0), 1e-9);
         // Its left edge is the picture's height on screen.
-        AcGePoint3d bottom;
-        AcGePoint3d top;
-        double depth = 0.0;
-        host.Project(m * model.bottomLeft, bottom, depth);
-        host.Project(m * model.topLeft, top, depth);
+        const AcGePoint3d bottom = Project(m * model.bottomLeft).screen;
+        const AcGePoint3d top = Project(m * model.topLeft).screen;
         EXPECT_NEAR((bottom.y - top.y) * 600.0, model.pictureHeight, 1e-9);
     }
     ASSERT_EQ(Registry().signboardModels.size(), 1u);
@@ -182,10 +179,12 @@ TEST_F(ReloadTest, ABlockLabelsGroupModelFollowsItsPicture) {
     EXPECT_TRUE(Registry().placedLabels[0].hasNode);
     EXPECT_EQ(Registry().placedLabels[0].nodeName, u"园区.三维块标注组");
     EXPECT_FALSE(Registry().placedLabels[1].hasNode);
-    ASSERT_TRUE(host.modelHidden.count(u"园区.三维块标注组"));
-    EXPECT_FALSE(host.modelHidden[u"园区.三维块标注组"]);
+    const auto shown = host.Journal().ModelHides();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().name, u"园区.三维块标注组");
+    EXPECT_FALSE(shown.back().hidden);
     // The label behind the camera is placed out of view.
-    EXPECT_DOUBLE_EQ(host.PicturesIn(u"FixedLabel")[1]->item.position.x, -2.0);
+    EXPECT_DOUBLE_EQ(PicturesIn(u"FixedLabel")[1]->picture.position.x, -2.0);
 }
 
 TEST_F(ReloadTest, AMissingPictureWithoutACopyIsStillBuilt) {
@@ -241,7 +240,7 @@ TEST_F(ReloadTest, AMissingPictureIsRestoredFromTheDocumentsCopy) {
 TEST_F(ReloadTest, ACopyIsNeverWrittenOutsideThePictureFolder) {
     ScreenMode();
     const std::vector<uint8_t> bytes = ReadBytes(SamplePicture());
-    const std::string outside = env.folder + "/escape.png";
+    const std::string outside = host.Home().string() + "/escape.png";
     const std::u16string outsideWindows = FromNativePath(outside).Str();
     const std::u16string names[] = {
         u"..\\..\\..\\escape.png",
@@ -252,7 +251,7 @@ TEST_F(ReloadTest, ACopyIsNeverWrittenOutsideThePictureFolder) {
         CString::FromUtf8(outside).Str(),  // /.../escape.png
         u"board.png:stream",
     };
-    std::set<std::string> before = FilesUnder(env.folder);
+    std::set<std::string> before = FilesUnder(host.Home());
     for (const std::u16string& name : names) {
         Send(0x6000001d);
         Report(SignboardNode(u"外", Board(CString(name).GetString(), 0.0, 0.0, 0.0), &bytes));
@@ -261,7 +260,7 @@ TEST_F(ReloadTest, ACopyIsNeverWrittenOutsideThePictureFolder) {
         EXPECT_FALSE(fs::exists(outside)) << CString(name).ToUtf8();
     }
     // The settings files may appear on first use; nothing else does.
-    std::set<std::string> after = FilesUnder(env.folder);
+    std::set<std::string> after = FilesUnder(host.Home());
     std::erase_if(after, [](const std::string& f) { return f.ends_with(".ini"); });
     std::erase_if(before, [](const std::string& f) { return f.ends_with(".ini"); });
     EXPECT_EQ(after, before);
@@ -286,14 +285,10 @@ TEST(PictureNames, OnlyNamesInsideTheirFolderAreContained) {
 
 class PictureFileTest : public ::testing::Test {
   protected:
-    PictureFileTest() {
-        std::string pattern = (fs::temp_directory_path() / "korax-picture-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-    }
-    ~PictureFileTest() override { fs::remove_all(folder); }
     CString Windows(const fs::path& path) const { return FromNativePath(path.string()); }
     HostVector<uint8_t> Bytes(std::initializer_list<uint8_t> bytes) const { return HostVector<uint8_t>(bytes); }
-    fs::path folder;
+    TempFolder temp{"picture"};
+    const fs::path folder = temp.path();
 };
 
 TEST_F(PictureFileTest, ReplacesThePictureWholeAndLeavesNoTemporaryFile) {
@@ -324,7 +319,7 @@ TEST_F(ReloadTest, APendingReloadHidesTheConfiguredModelsAndOnlyThatOne) {
     Report(SignboardNode(u"北门牌", Board(u"board.png", 0.0, 0.0, 0.0)));
     Report(SignboardNode(u"西门牌", Board(u"board.png", 5.0, 0.0, 0.0)));
     Report(SignboardNode(u"南楼", Board(u"board.png", -5.0, 0.0, 0.0)));
-    std::ofstream(fs::path(env.folder) / "config.ini") << "[HideLayer]\nLayerName=北门;南\n";
+    std::ofstream(host.Home() / "config.ini") << "[HideLayer]\nLayerName=北门;南\n";
 
     ASSERT_TRUE(Send(kDocumentOpened));
     ASSERT_TRUE(Send(kReload));
@@ -332,13 +327,13 @@ TEST_F(ReloadTest, APendingReloadHidesTheConfiguredModelsAndOnlyThatOne) {
     for (const KORAXAppLabel::LabelModel& model : Registry().labelModels) {
         const bool configured = model.name != u"西门牌";
         EXPECT_EQ(model.hidden, configured) << model.name.ToUtf8();
-        EXPECT_EQ(host.nodes.at(model.objectId).hidden, configured) << model.name.ToUtf8();
+        EXPECT_EQ(Node(model.objectId).hidden, configured) << model.name.ToUtf8();
     }
 
     ASSERT_TRUE(Send(kReload));  // the pending flag was consumed
     for (const KORAXAppLabel::LabelModel& model : Registry().labelModels) {
         EXPECT_FALSE(model.hidden);
-        EXPECT_FALSE(host.nodes.at(model.objectId).hidden);
+        EXPECT_FALSE(Node(model.objectId).hidden);
     }
 }
 
@@ -348,37 +343,40 @@ TEST_F(ReloadTest, ReloadingTwiceGivesTheSameLabelsInNewObjects) {
     Report(FixedLabelNode(u"北门", Fixed(u"北门", 0.0, 0.0, 0.0)));
     Report(SignboardNode(u"东门牌", Board(u"board.png", 10.0, 0.0, 0.0)));
     ASSERT_TRUE(Send(kReload));
-    const std::map<GUID, HeldPicture> first = host.pictures;
-    ASSERT_TRUE(Send(kReload));
-    ASSERT_EQ(host.PicturesIn(u"FixedLabel").size(), 1u);
-    ASSERT_EQ(host.PicturesIn(u"Signboard").size(), 1u);
-    for (const auto& [id, picture] : host.pictures) {
-        if (picture.layer != u"FixedLabel" && picture.layer != u"Signboard") continue;
-        EXPECT_FALSE(first.count(id));
-    }
-    const auto itemsIn = [](const std::map<GUID, HeldPicture>& pictures, const std::u16string& layer) {
-        std::vector<PictureItem> items;
-        for (const auto& [id, picture] : pictures) {
-            if (picture.layer == layer) items.push_back(picture.item);
-        }
-        return items;
+    const auto held = [this](const std::u16string& layer) {
+        std::vector<korax::host::ScreenObject> objects;
+        for (const auto* object : PicturesIn(layer)) objects.push_back(*object);
+        return objects;
     };
-    EXPECT_EQ(itemsIn(host.pictures, u"FixedLabel"), itemsIn(first, u"FixedLabel"));
-    EXPECT_EQ(itemsIn(host.pictures, u"Signboard"), itemsIn(first, u"Signboard"));
+    const auto firstFixed = held(u"FixedLabel");
+    const auto firstBoards = held(u"Signboard");
+    ASSERT_TRUE(Send(kReload));
+    ASSERT_EQ(PicturesIn(u"FixedLabel").size(), 1u);
+    ASSERT_EQ(PicturesIn(u"Signboard").size(), 1u);
+    for (const auto& first : {firstFixed, firstBoards}) {
+        for (const auto& picture : first) EXPECT_EQ(host.ScreenObject(picture.id), nullptr);
+    }
+    const auto items = [](const std::vector<korax::host::ScreenObject>& objects) {
+        std::vector<PictureItem> found;
+        for (const auto& object : objects) found.push_back(object.picture);
+        return found;
+    };
+    EXPECT_EQ(items(held(u"FixedLabel")), items(firstFixed));
+    EXPECT_EQ(items(held(u"Signboard")), items(firstBoards));
 }
 
 TEST_F(ReloadTest, WithoutTheScreenServiceNothingHappens) {
     Report(FixedLabelNode(u"北门", Fixed(u"北门", 0.0, 0.0, 0.0)));
-    HostInterfaceTable partial = table;
+    HostInterfaceTable partial = host.Host().Table();
     partial.p4 = nullptr;
     EntryCommand command;
     command.code = 3;
     command.argument = &partial;
     ASSERT_TRUE(KORAXAPPEntryPoint(&command));
-    host.calls.clear();
+    const size_t mark = host.Mark();
     EXPECT_FALSE(KORAXAppLabel::ReloadLabels(Listener(), false));
     EXPECT_FALSE(KORAXAppLabel::RefreshView(Listener()));
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.JournalSince(mark).Calls().empty());
     EXPECT_EQ(Registry().fixedLabelNodes.size(), 1u);
 }
 
@@ -390,15 +388,15 @@ TEST_F(ReloadTest, ARefreshAfterTheViewWasResizedIsAReload) {
 
     ASSERT_TRUE(Send(kViewChanged));
     EXPECT_EQ(Registry().placedLabels.at(0).objectId, before);
-    EXPECT_EQ(host.pictures.at(before).moves, 1);
+    EXPECT_EQ(Moves(before), 1u);
 
-    const int created = host.CountCalls("p4.CreateLayer");
-    env.clientRect = RECT{0, 0, 1000, 700};
+    const uint64_t created = host.Journal().Count("p4.CreateLayer");
+    host.Environment().SetViewSize(1000, 700);
     ASSERT_TRUE(Send(kViewChanged));
-    EXPECT_GE(host.CountCalls("p4.CreateLayer"), created + 2);  // both label layers, made anew
-    EXPECT_FALSE(host.pictures.count(before));
-    ASSERT_EQ(host.PicturesIn(u"FixedLabel").size(), 1u);
-    EXPECT_EQ(host.PicturesIn(u"FixedLabel")[0]->moves, 0);
+    EXPECT_GE(host.Journal().Count("p4.CreateLayer"), created + 2);  // both label layers, made anew
+    EXPECT_EQ(host.ScreenObject(before), nullptr);
+    ASSERT_EQ(PicturesIn(u"FixedLabel").size(), 1u);
+    EXPECT_EQ(Moves(PicturesIn(u"FixedLabel")[0]->id), 0u);
     EXPECT_EQ(Listener().lastClientWidth, 1000);
     EXPECT_EQ(Listener().lastClientHeight, 700);
 }
@@ -411,13 +409,13 @@ TEST_F(ReloadTest, OnlyTheFirstRefreshPassReplacesTheNorthArrow) {
     ASSERT_TRUE(Send(kViewChanged));
     const GUID afterFirstPass = KORAXAppLabel::GetNorthArrowId();
     EXPECT_NE(afterFirstPass, afterReload);
-    EXPECT_FALSE(host.pictures.count(afterReload));
+    EXPECT_EQ(host.ScreenObject(afterReload), nullptr);
 
-    const int turns = host.CountCalls("p4.SetPictureTransform");
-    host.camera.eye = AcGePoint3d(100.0, 0.0, 0.0);
+    const uint64_t turns = host.Journal().Count("p4.SetPictureTransform");
+    camera.eye = AcGePoint3d(100.0, 0.0, 0.0);
     ASSERT_TRUE(Send(kViewChanged));
     EXPECT_EQ(KORAXAppLabel::GetNorthArrowId(), afterFirstPass);
-    EXPECT_EQ(host.CountCalls("p4.SetPictureTransform"), turns + 1);
+    EXPECT_EQ(host.Journal().Count("p4.SetPictureTransform"), turns + 1);
 
     // A reload always replaces it.
     ASSERT_TRUE(Send(kReload));
@@ -425,4 +423,3 @@ TEST_F(ReloadTest, OnlyTheFirstRefreshPassReplacesTheNorthArrow) {
 }
 
 }  // namespace
-}  // namespace labels_test

@@ -3,22 +3,25 @@
 #include "plugin/core/entry.h"
 #include "plugin/core/reload.h"
 #include "plugin/overlays/label_screen_refresh.h"
-#include "tests/labels/labels_fixture.h"
+#include "tests/support/label_scene.h"
 
 using KORAXAppLabel::HoverEntry;
 using KORAXAppLabel::PlacedLabel;
 using KORAXAppLabel::RefreshLabelPlacement;
 
-namespace labels_test {
 namespace {
 
-class ScreenRefreshTest : public LabelsTest {
+using namespace korax::test;
+
+class ScreenRefreshTest : public LabelSceneTest {
   protected:
     void SetUp() override {
         Start();
-        host.layers[u"Signboard"] = HeldLayer{true, 20};
-        host.currentLayer = u"Signboard";
+        host.State().screen.CreateLayer(u"Signboard", true, 20);
+        host.AddNamedModel(u"模型");
+        mark = host.Mark();
     }
+    size_t mark = 0;
 
     // A placed label with its picture object and, for a signboard, its hover entry 0.2 x 0.1.
     PlacedLabel Place(int32_t kind, bool hasNode = false) {
@@ -31,7 +34,9 @@ class ScreenRefreshTest : public LabelsTest {
         label.height = 0.04;
         label.hasNode = hasNode;
         label.nodeName = u"模型";
-        host.pictures[label.objectId] = HeldPicture{PictureItem{}, u"Signboard"};
+        korax::host::ScreenObject picture;
+        picture.id = label.objectId;
+        host.State().screen.Add(std::move(picture));
         if (kind == 1) {
             HoverEntry entry;
             entry.objectId = label.objectId;
@@ -45,14 +50,15 @@ class ScreenRefreshTest : public LabelsTest {
 
     // The anchor projects to this point and depth.
     void ProjectTo(double x, double y, double depth) {
-        host.projection = [=](const AcGePoint3d&, AcGePoint3d& screen, double& d) {
-            screen.set(x, y, 7.0);
-            d = depth;
-            return true;
+        host.State().projection = [=](const AcGePoint3d&) {
+            korax::host::ProjectedPoint projected;
+            projected.screen.set(x, y, 7.0);
+            projected.depth = depth;
+            return std::optional<korax::host::ProjectedPoint>(projected);
         };
     }
 
-    const PictureItem& Item(const PlacedLabel& label) { return host.pictures.at(label.objectId).item; }
+    const PictureItem& Item(const PlacedLabel& label) { return host.ScreenObject(label.objectId)->picture; }
     HoverEntry& Entry(const PlacedLabel& label) {
         return *std::find_if(Registry().hoverList.begin(), Registry().hoverList.end(),
                              [&](const HoverEntry& e) { return e.objectId == label.objectId; });
@@ -107,12 +113,13 @@ TEST_F(ScreenRefreshTest, ALabelOffTheViewsEdgeIsMovedThereAndHidesItsModel) {
     ProjectTo(1.2, 0.5, 50.0);
     EXPECT_TRUE(RefreshLabelPlacement(board, false));
     EXPECT_EQ(Item(board).position, AcGePoint3d(1.2, 0.5, 7.0));
-    EXPECT_TRUE(host.modelHidden.at(u"模型"));
+    EXPECT_TRUE(host.ModelHidden(u"模型"));
     EXPECT_FALSE(Entry(board).hidden);
 
     ProjectTo(1.0, 0.0, 50.0);  // the edges count as inside
     EXPECT_TRUE(RefreshLabelPlacement(board, false));
-    EXPECT_FALSE(host.modelHidden.at(u"模型"));
+    EXPECT_FALSE(host.ModelHidden(u"模型"));
+    EXPECT_EQ(host.JournalSince(mark).ModelHides().size(), 2u);
 }
 
 TEST_F(ScreenRefreshTest, FixedLabelsSwitchedOffLeaveTheirModelsAlone) {
@@ -121,9 +128,12 @@ TEST_F(ScreenRefreshTest, FixedLabelsSwitchedOffLeaveTheirModelsAlone) {
     Registry().fixedLabelsShown = false;
     ProjectTo(0.5, 0.5, 50.0);
     EXPECT_TRUE(RefreshLabelPlacement(fixed, false));
-    EXPECT_TRUE(host.modelHidden.empty());
+    EXPECT_TRUE(host.JournalSince(mark).ModelHides().empty());
     EXPECT_TRUE(RefreshLabelPlacement(board, false));
-    EXPECT_FALSE(host.modelHidden.at(u"模型"));
+    const auto models = host.JournalSince(mark).ModelHides();
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0].name, u"模型");
+    EXPECT_FALSE(models[0].hidden);
 }
 
 TEST_F(ScreenRefreshTest, OtherKindsARefusedMoveAndAMissingServiceChangeNothing) {
@@ -131,23 +141,23 @@ TEST_F(ScreenRefreshTest, OtherKindsARefusedMoveAndAMissingServiceChangeNothing)
     other.kind = 2;
     ProjectTo(0.5, 0.5, 50.0);
     EXPECT_FALSE(RefreshLabelPlacement(other, false));
-    EXPECT_EQ(host.CountCalls("p4.MovePicture"), 0);
+    EXPECT_EQ(host.JournalSince(mark).Count("p4.MovePicture"), 0u);
 
     const PlacedLabel board = Place(1);
-    host.refuseMoves = true;
+    host.Refuse("p4.MovePicture");
     EXPECT_FALSE(RefreshLabelPlacement(board, false));
     EXPECT_DOUBLE_EQ(Entry(board).depth, 1.0);
     EXPECT_DOUBLE_EQ(Entry(board).maxX, 0.2);
 
-    HostInterfaceTable partial = table;
+    HostInterfaceTable partial = host.Host().Table();
     partial.p1 = nullptr;
     EntryCommand command;
     command.code = 3;
     command.argument = &partial;
     ASSERT_TRUE(KORAXAPPEntryPoint(&command));
-    host.calls.clear();
+    mark = host.Mark();
     EXPECT_FALSE(RefreshLabelPlacement(board, false));
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(host.JournalSince(mark).Calls().empty());
 }
 
 TEST_F(ScreenRefreshTest, ASignboardWithoutHoverEntryIsStillMoved) {
@@ -155,7 +165,7 @@ TEST_F(ScreenRefreshTest, ASignboardWithoutHoverEntryIsStillMoved) {
     Registry().ClearHoverList();
     ProjectTo(0.5, 0.5, 50.0);
     EXPECT_TRUE(RefreshLabelPlacement(board, false));
-    EXPECT_EQ(host.pictures.at(board.objectId).moves, 1);
+    EXPECT_EQ(Moves(board.objectId), 1u);
 }
 
 TEST_F(ScreenRefreshTest, TheNearerOfTwoSignboardsUnderThePointerWinsAfterTheCameraTurnsAround) {
@@ -176,17 +186,15 @@ TEST_F(ScreenRefreshTest, TheNearerOfTwoSignboardsUnderThePointerWinsAfterTheCam
 
     const auto underPointer = [&] {
         CString name;
-        HostMessage message;
-        message.code = 0xb00003ea;
-        message.commandId = KORAXAppLabel::ParseGuid(u"{0518E21A-3CD3-40F3-9B33-89FAEE333929}");
-        message.payload = &name;
-        Listener().OnMessage(&message);
+        host.SendCommand(u"{0518E21A-3CD3-40F3-9B33-89FAEE333929}", &name);
         return name;
     };
-    env.cursor = POINT{400, 290};  // just above the view's centre, inside both rectangles
+    // Just above the view's centre, inside both rectangles.
+    host.Environment().pointerOnScreen = POINT{host.Environment().mainClientOrigin.x + 400,
+                                               host.Environment().mainClientOrigin.y + 290};
     EXPECT_EQ(underPointer(), u"前牌");
 
-    host.camera.eye = AcGePoint3d(0.0, 100.0, 0.0);
+    camera.eye = AcGePoint3d(0.0, 100.0, 0.0);
     ASSERT_TRUE(Send(0x60000008));
     EXPECT_EQ(Registry().hoverList.front().name, u"后牌");
     EXPECT_EQ(underPointer(), u"后牌");
@@ -210,4 +218,3 @@ TEST_F(ScreenRefreshTest, TheHoverIndexFollowsARebuiltHoverList) {
 }
 
 }  // namespace
-}  // namespace labels_test

@@ -4,7 +4,7 @@
 #include "plugin/core/host_metrics.h"
 #include "plugin/core/host_table.h"
 #include "plugin/core/resource_switch.h"
-#include "tests/core/core_fixture.h"
+#include "tests/plugin/core/core_fixture.h"
 
 using namespace KORAXAppLabel;
 
@@ -16,7 +16,7 @@ TEST_F(CoreTest, ProbeAndVersionCommands) {
     EXPECT_TRUE(Command(4, &version));
     EXPECT_EQ(version, 116u);
     EXPECT_FALSE(Command(4, nullptr));
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(CoreTest, UnknownCommandsAnswerFalseAndTouchNothing) {
@@ -39,10 +39,10 @@ TEST_F(CoreTest, MetricsStartAt1024By768AndCursor32) {
 }
 
 TEST_F(CoreTest, LoadWithNullArgumentFailsButRefreshesMetrics) {
-    env.mainWindow = fake::FakeWindow();
-    env.clientRect = {10, 20, 650, 500};
-    env.hasCursor = true;
-    env.cursorSize = {24, 30};
+    Env().hasMainWindow = true;
+    Env().SetMainWindowSize(640, 480);
+    Env().cursorKnown = true;
+    Env().cursorSize = {24, 30};
     EXPECT_FALSE(Command(3, nullptr));
     const HostWindowMetrics& metrics = GetHostWindowMetrics();
     EXPECT_EQ(metrics.clientWidth, 640);
@@ -50,25 +50,26 @@ TEST_F(CoreTest, LoadWithNullArgumentFailsButRefreshesMetrics) {
     EXPECT_EQ(metrics.cursorWidth, 24);
     EXPECT_EQ(metrics.cursorHeight, 30);
     EXPECT_EQ(GetHostInterfaceTable().p6, nullptr);
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(CoreTest, MetricsKeepTheirValuesWhenNothingCanBeRead) {
     // No window yet: nothing is read, and the window is looked for again next time.
     CaptureHostWindowMetrics();
     EXPECT_EQ(GetHostWindowMetrics().clientWidth, 1024);
-    env.mainWindow = fake::FakeWindow();
-    env.hasCursor = true;
-    env.cursorSize = {16, 0};  // a zero-height mask keeps the cursor size
+    Env().hasMainWindow = true;
+    Env().cursorKnown = true;
+    Env().cursorSize = {16, 0};  // a zero-height mask keeps the cursor size
     CaptureHostWindowMetrics();
-    EXPECT_EQ(GetHostWindowMetrics().mainWindow, fake::FakeWindow());
+    EXPECT_EQ(GetHostWindowMetrics().mainWindow, Env().MainWindow());
     EXPECT_EQ(GetHostWindowMetrics().clientWidth, 800);
     EXPECT_EQ(GetHostWindowMetrics().cursorHeight, 32);
     // The window is kept once found; UpdateClientSize reads only the client size.
-    env.mainWindow = nullptr;
-    env.cursorSize = {20, 20};
+    const HWND found = Env().MainWindow();
+    Env().hasMainWindow = false;
+    Env().cursorSize = {20, 20};
     UpdateClientSize();
-    EXPECT_EQ(GetHostWindowMetrics().mainWindow, fake::FakeWindow());
+    EXPECT_EQ(GetHostWindowMetrics().mainWindow, found);
     EXPECT_EQ(GetHostWindowMetrics().cursorHeight, 32);
 }
 
@@ -76,32 +77,32 @@ TEST_F(CoreTest, LoadCopiesTheWholeTableAndSubscribesTheRegistration) {
     ASSERT_TRUE(Load());
     const HostInterfaceTable stored = GetHostInterfaceTable();
     EXPECT_EQ(std::memcmp(&stored, &table, sizeof table), 0);
-    ASSERT_EQ(host.addedListeners.size(), 1u);
-    EXPECT_EQ(host.addedListeners[0], &Listener().registration);
-    EXPECT_EQ(host.calls, std::vector<std::string>{"p6.AddListener"});
+    EXPECT_EQ(Subscribed(), std::vector<ListenerRegistration*>{&Listener().registration});
+    EXPECT_EQ(Calls(), std::vector<std::string>{"p6.AddListener"});
 
     // A second load registers the same record again; unload removes it; the listener stays.
     ASSERT_TRUE(Load());
+    EXPECT_EQ(Journal().Count("p6.AddListener"), 2u);
+    EXPECT_EQ(Subscribed(), std::vector<ListenerRegistration*>{&Listener().registration});
     ASSERT_TRUE(Command(2, nullptr));
-    ASSERT_EQ(host.addedListeners.size(), 2u);
-    EXPECT_EQ(host.addedListeners[1], &Listener().registration);
-    EXPECT_EQ(host.removedListeners, std::vector<ListenerRegistration*>{&Listener().registration});
+    EXPECT_EQ(Journal().Count("p6.RemoveListener"), 1u);
+    EXPECT_TRUE(Subscribed().empty());
     EXPECT_EQ(Listener().registration.listener, &Listener());
 }
 
 TEST_F(CoreTest, LoadWithoutMessageBusStillSucceeds) {
     table.p6 = nullptr;
     EXPECT_TRUE(Load());
-    EXPECT_TRUE(host.addedListeners.empty());
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(Subscribed().empty());
+    EXPECT_TRUE(Calls().empty());
     // Unload still clears the overlays through the other services; only the bus is left alone.
     EXPECT_TRUE(Command(2, nullptr));
-    EXPECT_TRUE(host.removedListeners.empty());
+    EXPECT_EQ(Journal().Count("p6.RemoveListener"), 0u);
 }
 
 TEST_F(CoreTest, UnloadBeforeLoadIsHarmless) {
     EXPECT_TRUE(Command(2, nullptr));
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(Calls().empty());
     // The listener exists now, with its registration.
     EXPECT_EQ(Listener().registration.listener, &Listener());
 }
