@@ -73,7 +73,7 @@ bool ScreenObjectService::AddSceneViewPicture(const ViewCamera& camera, const Pi
 }
 
 bool ScreenObjectService::MoveText(const GUID& id, const TextItem& item, uint32_t backgroundColor) {
-    std::string arguments = Text(id) + " to " + Text(item.position);
+    std::string arguments = Text(id) + " to " + Text(item) + " background " + Hex(backgroundColor);
     return state_.journal.Call("p4.MoveText", std::move(arguments), [&](std::string&) {
         ScreenObject* object = state_.screen.Find(id);
         if (!object || object->kind != ScreenObjectKind::Text) return false;

@@ -1,7 +1,8 @@
 #include "plugin/core/host_table.h"
 #include "plugin/settings/settings_store.h"
 #include "sdk/scene_records.h"
-#include "tests/measure/measure_fixture.h"
+#include "host/runtime/describe.h"
+#include "tests/plugin/overlays/measure_fixture.h"
 
 using namespace KORAXAppLabel;
 
@@ -24,7 +25,7 @@ TEST_F(MeasureTest, ThreeClicksMarkTheGroundUnderThePointer) {
     WriteSetting(u"TextBackColorConfig", u"Green", u"2");
     WriteSetting(u"TextBackColorConfig", u"Blue", u"3");
     WriteSetting(u"TextBackColorConfig", u"Alpha", u"4");
-    host.originOffset = AcGeVector3d(1000.0, -2000.0, 50.0);
+    OriginOffset() = AcGeVector3d(1000.0, -2000.0, 50.0);
     Send(HostMessageCode::ViewPositionToolOn);
 
     const POINT pixels[3] = {{400, 300}, {123, 456}, {700, 100}};
@@ -32,9 +33,11 @@ TEST_F(MeasureTest, ThreeClicksMarkTheGroundUnderThePointer) {
 
     const ViewPositionState& state = Positions();
     ASSERT_EQ(state.marks.size(), 3u);
-    ASSERT_EQ(host.createdGroups.size(), 1u);
-    EXPECT_EQ(state.groupId, host.createdGroups[0]);
-    EXPECT_EQ(host.layers.at(u"ViewPosition"), 0);
+    const auto groups = host.Journal().Entries("p5.CreateGroup");
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0]->outputs, korax::host::Text(state.groupId));
+    ASSERT_TRUE(HasLayer(u"ViewPosition"));
+    EXPECT_EQ(host.Layer(u"ViewPosition")->order, 0);
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const ViewPositionMark& mark = state.marks[i];
@@ -45,28 +48,28 @@ TEST_F(MeasureTest, ThreeClicksMarkTheGroundUnderThePointer) {
 
         // The marker: the position model with cross, named after its id, in the tools' group,
         // drawn under the pointer's pixel.
-        const measure_test::ModelObject& model = host.models.at(mark.modelId);
+        const korax::host::SceneObject& model = Model(mark.modelId);
         EXPECT_EQ(model.node.name, CString(u"位置模型_") + GuidToString(mark.modelId));
         EXPECT_EQ(model.node.meshes.size(), 3u);
         EXPECT_EQ(model.group, state.groupId);
         EXPECT_LT(MarkerCentre(model.node).distanceTo(mark.point), 1e-9);
-        const auto onScreen = host.Project(mark.point + host.originOffset);
+        const auto onScreen = Project(mark.point + OriginOffset());
         ASSERT_TRUE(onScreen);
         EXPECT_NEAR(onScreen->screen.x * 800.0, pixels[i].x + 0.5, 0.5);
         EXPECT_NEAR(onScreen->screen.y * 600.0, pixels[i].y + 0.5, 0.5);
 
         // The text, just above the marker in world coordinates.
-        const measure_test::TextObject& text = host.texts.at(mark.textId);
+        const korax::host::ScreenObject& text = Text(mark.textId);
         EXPECT_EQ(text.layer, u"ViewPosition");
-        EXPECT_EQ(text.item.text, mark.text);
-        EXPECT_EQ(text.item.height, 30.0);
-        EXPECT_EQ(text.item.color, PackRgba(10, 20, 30, 255));
-        EXPECT_EQ(text.item.mode, 6u);
-        EXPECT_EQ(text.item.value0, 1.0);
-        EXPECT_EQ(text.background, PackRgba(1, 2, 3, 4));
+        EXPECT_EQ(text.text.text, mark.text);
+        EXPECT_EQ(text.text.height, 30.0);
+        EXPECT_EQ(text.text.color, PackRgba(10, 20, 30, 255));
+        EXPECT_EQ(text.text.mode, 6u);
+        EXPECT_EQ(text.text.value0, 1.0);
+        EXPECT_EQ(text.backgroundColor, PackRgba(1, 2, 3, 4));
         EXPECT_FALSE(text.hidden);
-        const auto anchor = host.Project(mark.textAnchor + host.originOffset);
-        EXPECT_EQ(text.item.position, anchor->screen);
+        const auto anchor = Project(mark.textAnchor + OriginOffset());
+        EXPECT_EQ(text.text.position, anchor->screen);
     }
     EXPECT_NE(state.marks[0].modelId, state.marks[1].modelId);
     EXPECT_NE(state.marks[1].modelId, state.marks[2].modelId);
@@ -75,8 +78,8 @@ TEST_F(MeasureTest, ThreeClicksMarkTheGroundUnderThePointer) {
 
 TEST_F(MeasureTest, CoordinateTextsUseThreeDecimals) {
     // The camera's target fixes the ground height; the click at the view's centre marks it.
-    host.camera.target = AcGePoint3d(-1.0005, 2.25, -0.0004);
-    host.camera.eye = host.camera.target + AcGeVector3d(0.0, -10.0, 10.0);
+    camera.target = AcGePoint3d(-1.0005, 2.25, -0.0004);
+    camera.eye = camera.target + AcGeVector3d(0.0, -10.0, 10.0);
     Send(HostMessageCode::ViewPositionToolOn);
     Click(400, 300);
     ASSERT_EQ(Positions().marks.size(), 1u);
@@ -90,14 +93,14 @@ TEST_F(MeasureTest, CoordinateTextsUseThreeDecimals) {
 }
 
 TEST_F(MeasureTest, ClickInTheSkyMarksNothing) {
-    host.camera.eye = AcGePoint3d(0, -20, 3);
-    host.camera.target = AcGePoint3d(0, 0, 2);
+    camera.eye = AcGePoint3d(0, -20, 3);
+    camera.target = AcGePoint3d(0, 0, 2);
     Send(HostMessageCode::ViewPositionToolOn);
     Click(400, 5);
     EXPECT_TRUE(Positions().marks.empty());
-    EXPECT_EQ(host.Count("p5.CreateGroup"), 0u);
-    EXPECT_EQ(host.Count("p5.AddModel"), 0u);
-    EXPECT_EQ(host.Count("p4.AddText"), 0u);
+    EXPECT_EQ(host.Journal().Count("p5.CreateGroup"), 0u);
+    EXPECT_EQ(host.Journal().Count("p5.AddModel"), 0u);
+    EXPECT_EQ(host.Journal().Count("p4.AddText"), 0u);
     Click(400, 590);
     EXPECT_EQ(Positions().marks.size(), 1u);
 }
@@ -112,31 +115,33 @@ TEST_F(MeasureTest, ShownMarksFollowTheViewAndHideBehindTheCamera) {
     ASSERT_EQ(Positions().marks.size(), 1u);
     const ViewPositionMark mark = Positions().marks[0];
 
-    host.camera.eye = AcGePoint3d(-10, -10, 20);
+    camera.eye = AcGePoint3d(-10, -10, 20);
     RefreshViewPositionTexts(Positions());
-    ASSERT_EQ(host.moves.size(), 1u);
-    const measure_test::TextMove& move = host.moves[0];
-    EXPECT_EQ(move.id, mark.textId);
-    EXPECT_EQ(move.item.position, host.Project(mark.textAnchor)->screen);
-    EXPECT_EQ(move.item.mode, 6u);
-    EXPECT_EQ(move.item.height, 12.0);
-    EXPECT_TRUE(move.item.text.IsEmpty());
-    EXPECT_EQ(move.background, PackRgba(55, 171, 240, 0));
-    EXPECT_FALSE(host.texts.at(mark.textId).hidden);
+    const auto moves = host.Journal().Entries("p4.MoveText");
+    ASSERT_EQ(moves.size(), 1u);
+    // The move carries an item of its own: no text, height 12, mode 6, the default background.
+    const std::string& move = moves[0]->arguments;
+    EXPECT_EQ(move.rfind(korax::host::Text(mark.textId) + " to \"\" at " +
+                             korax::host::Text(Project(mark.textAnchor)->screen) + " height 12 colour ",
+                         0),
+              0u)
+        << move;
+    EXPECT_TRUE(move.ends_with(" mode 6 background " + korax::host::Hex(PackRgba(55, 171, 240, 0)))) << move;
+    EXPECT_FALSE(Text(mark.textId).hidden);
 
     // Turned round: the mark is behind the camera.
-    host.camera.target = host.camera.eye + (host.camera.eye - mark.point);
+    camera.target = camera.eye + (camera.eye - mark.point);
     RefreshViewPositionTexts(Positions());
-    EXPECT_TRUE(host.texts.at(mark.textId).hidden);
-    host.camera.target = mark.point;
+    EXPECT_TRUE(Text(mark.textId).hidden);
+    camera.target = mark.point;
     RefreshViewPositionTexts(Positions());
-    EXPECT_FALSE(host.texts.at(mark.textId).hidden);
+    EXPECT_FALSE(Text(mark.textId).hidden);
 
     // Switched off, nothing follows.
     Send(HostMessageCode::MeasureToolsOff);
-    const size_t moves = host.moves.size();
+    const uint64_t moved = host.Journal().Count("p4.MoveText");
     RefreshViewPositionTexts(Positions());
-    EXPECT_EQ(host.moves.size(), moves);
+    EXPECT_EQ(host.Journal().Count("p4.MoveText"), moved);
 }
 
 TEST_F(MeasureTest, SwitchingOffRemovesTheMarksAndANewGroupIsUsedNext) {
@@ -149,10 +154,10 @@ TEST_F(MeasureTest, SwitchingOffRemovesTheMarksAndANewGroupIsUsedNext) {
     EXPECT_FALSE(Positions().shown);
     EXPECT_TRUE(Positions().marks.empty());
     EXPECT_TRUE(IsNullGuid(Positions().groupId));
-    EXPECT_EQ(host.deletedGroups, std::vector<GUID>{firstGroup});
-    EXPECT_EQ(host.layers.count(u"ViewPosition"), 0u);
-    EXPECT_TRUE(host.models.empty());
-    EXPECT_TRUE(host.texts.empty());
+    EXPECT_EQ(host.Journal().Ids("p5.DeleteGroup"), std::vector<GUID>{firstGroup});
+    EXPECT_FALSE(HasLayer(u"ViewPosition"));
+    EXPECT_EQ(Models(), 0u);
+    EXPECT_EQ(Texts(), 0u);
 
     Click(400, 300);  // off: nothing
     EXPECT_TRUE(Positions().marks.empty());
@@ -160,29 +165,29 @@ TEST_F(MeasureTest, SwitchingOffRemovesTheMarksAndANewGroupIsUsedNext) {
     Click(400, 300);
     ASSERT_EQ(Positions().marks.size(), 1u);
     EXPECT_NE(Positions().groupId, firstGroup);
-    EXPECT_EQ(host.models.at(Positions().marks[0].modelId).group, Positions().groupId);
+    EXPECT_EQ(Model(Positions().marks[0].modelId).group, Positions().groupId);
 }
 
 TEST_F(MeasureTest, AGroupOrModelTheHostRefusesMakesNoMark) {
     Send(HostMessageCode::ViewPositionToolOn);
-    host.refuseGroups = true;
+    host.Refuse("p5.CreateGroup");
     Click(400, 300);
-    EXPECT_EQ(host.Count("p5.AddModel"), 0u);
-    host.refuseGroups = false;
-    host.refuseModels = true;
+    EXPECT_EQ(host.Journal().Count("p5.AddModel"), 0u);
+    host.ClearFaults();
+    host.Refuse("p5.AddModel");
     Click(400, 300);
-    EXPECT_EQ(host.Count("p5.AddModel"), 1u);
-    EXPECT_EQ(host.Count("p4.AddText"), 0u);
+    EXPECT_EQ(host.Journal().Count("p5.AddModel"), 1u);
+    EXPECT_EQ(host.Journal().Count("p4.AddText"), 0u);
     EXPECT_TRUE(Positions().marks.empty());
 
     // A group the host lost is created again under the same id.
-    host.refuseModels = false;
+    host.ClearFaults();
     const GUID group = Positions().groupId;
-    host.groups.clear();
+    host.State().scene.DeleteGroup(group);
     Click(400, 300);
     ASSERT_EQ(Positions().marks.size(), 1u);
     EXPECT_EQ(Positions().groupId, group);
-    EXPECT_EQ(host.createdGroups.back(), group);
+    EXPECT_EQ(host.Journal().Entries("p5.CreateGroup").back()->outputs, korax::host::Text(group));
 }
 
 TEST_F(MeasureTest, MissingSceneServiceNeitherMarksNorCrashes) {
@@ -195,10 +200,10 @@ TEST_F(MeasureTest, MissingSceneServiceNeitherMarksNorCrashes) {
     EXPECT_EQ(Positions().marks.size(), 1u);
     // The layer goes; the group, made through the missing service, is kept for later.
     Send(HostMessageCode::MeasureToolsOff);
-    EXPECT_EQ(host.layers.count(u"ViewPosition"), 0u);
+    EXPECT_FALSE(HasLayer(u"ViewPosition"));
     EXPECT_TRUE(Positions().marks.empty());
     EXPECT_FALSE(IsNullGuid(Positions().groupId));
-    EXPECT_TRUE(host.deletedGroups.empty());
+    EXPECT_TRUE(host.Journal().Ids("p5.DeleteGroup").empty());
 }
 
 TEST_F(MeasureTest, StartUpAndUnloadRemoveTheMarks) {
@@ -206,12 +211,12 @@ TEST_F(MeasureTest, StartUpAndUnloadRemoveTheMarks) {
     Click(400, 300);
     Send(HostMessageCode::SceneStartup);
     EXPECT_TRUE(Positions().marks.empty());
-    EXPECT_EQ(host.deletedGroups.size(), 1u);
+    EXPECT_EQ(host.Journal().Ids("p5.DeleteGroup").size(), 1u);
     EXPECT_TRUE(Positions().placing);  // the tool stays on
     Click(400, 300);
     ASSERT_EQ(Positions().marks.size(), 1u);
     ASSERT_TRUE(Command(2, nullptr));
     EXPECT_TRUE(Positions().marks.empty());
-    EXPECT_EQ(host.deletedGroups.size(), 2u);
-    EXPECT_EQ(host.layers.count(u"ViewPosition"), 0u);
+    EXPECT_EQ(host.Journal().Ids("p5.DeleteGroup").size(), 2u);
+    EXPECT_FALSE(HasLayer(u"ViewPosition"));
 }

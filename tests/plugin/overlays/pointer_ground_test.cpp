@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "plugin/core/host_table.h"
-#include "tests/measure/measure_fixture.h"
+#include "host/runtime/describe.h"
+#include "tests/plugin/overlays/measure_fixture.h"
 
 using namespace KORAXAppLabel;
 
@@ -34,12 +35,11 @@ const POINT kPixels[] = {{400, 300}, {0, 0}, {799, 599}, {799, 0}, {13, 577}, {2
 // pointer's pixel, whatever the projection.
 TEST_F(MeasureTest, GroundPointProjectsOntoThePointersPixel) {
     for (const CameraCase& c : kCameras) {
-        host.camera.eye = c.eye;
-        host.camera.target = c.target;
-        host.camera.angle = c.angle;
-        host.parallel = c.parallel;
-        host.shiftX = c.shiftX;
-        host.shiftY = c.shiftY;
+        camera.eye = c.eye;
+        camera.target = c.target;
+        camera.angle = c.angle;
+        SetParallel(c.parallel);
+        ShiftAxis(c.shiftX, c.shiftY);
         for (const POINT& pixel : kPixels) {
             SCOPED_TRACE(testing::Message() << c.name << " at " << pixel.x << "," << pixel.y);
             PointAt(pixel.x, pixel.y);
@@ -48,9 +48,9 @@ TEST_F(MeasureTest, GroundPointProjectsOntoThePointersPixel) {
             EXPECT_EQ(pointer.width, 800u);
             EXPECT_EQ(pointer.height, 600u);
             AcGePoint3d world;
-            ASSERT_TRUE(FindGroundPoint(*table.p4, host.camera, pointer, world));
+            ASSERT_TRUE(FindGroundPoint(*table.p4, camera, pointer, world));
             EXPECT_EQ(world.z, c.target.z);
-            const auto projected = host.Project(world);
+            const auto projected = Project(world);
             ASSERT_TRUE(projected);
             EXPECT_GT(projected->depth, 0.0);
             // The pointer aims at its pixel's centre; half a pixel off would be a corner.
@@ -65,42 +65,43 @@ TEST_F(MeasureTest, GroundPointProjectsOntoThePointersPixel) {
 
 TEST_F(MeasureTest, LineOfSightMissingTheGroundFindsNothing) {
     // Nearly level: the upper rows look over the horizon into the sky.
-    host.camera.eye = AcGePoint3d(0, -20, 3);
-    host.camera.target = AcGePoint3d(0, 0, 2);
+    camera.eye = AcGePoint3d(0, -20, 3);
+    camera.target = AcGePoint3d(0, 0, 2);
     PointerInView pointer;
     AcGePoint3d world(7, 7, 7);
     PointAt(400, 5);
     ASSERT_TRUE(ReadPointerInView(table, pointer));
-    EXPECT_FALSE(FindGroundPoint(*table.p4, host.camera, pointer, world));
+    EXPECT_FALSE(FindGroundPoint(*table.p4, camera, pointer, world));
     EXPECT_EQ(world, AcGePoint3d(7, 7, 7));
     PointAt(400, 595);
     ASSERT_TRUE(ReadPointerInView(table, pointer));
-    EXPECT_TRUE(FindGroundPoint(*table.p4, host.camera, pointer, world));
+    EXPECT_TRUE(FindGroundPoint(*table.p4, camera, pointer, world));
 
     // Level: the plane is seen edge-on, no pixel shows it.
-    host.camera.eye = AcGePoint3d(0, -20, 2);
+    camera.eye = AcGePoint3d(0, -20, 2);
     for (const POINT& pixel : kPixels) {
         PointAt(pixel.x, pixel.y);
         ASSERT_TRUE(ReadPointerInView(table, pointer));
-        EXPECT_FALSE(FindGroundPoint(*table.p4, host.camera, pointer, world)) << pixel.x << "," << pixel.y;
+        EXPECT_FALSE(FindGroundPoint(*table.p4, camera, pointer, world)) << pixel.x << "," << pixel.y;
     }
 }
 
 TEST_F(MeasureTest, PointUnderPointerIsInDocumentCoordinatesFromEitherWindow) {
-    host.originOffset = AcGeVector3d(1000.0, -2000.0, 50.0);
+    OriginOffset() = AcGeVector3d(1000.0, -2000.0, 50.0);
     PointAt(123, 456);
     AcGePoint3d point;
     ASSERT_TRUE(FindPointUnderPointer(table, point));
     EXPECT_LT(point.distanceTo(DocumentPointUnder(123, 456)), 1e-6);
 
     // Without a view window the host main window's client area is the view.
-    host.viewWindow = nullptr;
+    host.Environment().hasViewWindow = false;
     AcGePoint3d again;
     ASSERT_TRUE(FindPointUnderPointer(table, again));
     EXPECT_LT(again.distanceTo(point), 1e-9);
 
     // A view window the platform cannot convert for, or no camera service, gives no point.
-    host.viewWindow = reinterpret_cast<HWND>(&point);
+    host.Environment().hasViewWindow = true;
+    host.Environment().viewWindowAnswers = false;
     EXPECT_FALSE(FindPointUnderPointer(table, again));
     HostInterfaceTable withoutView = table;
     withoutView.p2 = nullptr;

@@ -1,6 +1,7 @@
 #include "plugin/core/host_table.h"
 #include "sdk/scene_records.h"
-#include "tests/measure/measure_fixture.h"
+#include "host/runtime/describe.h"
+#include "tests/plugin/overlays/measure_fixture.h"
 
 using namespace KORAXAppLabel;
 
@@ -41,7 +42,7 @@ const DrawCase kDrawCases[] = {
 }  // namespace
 
 TEST_F(MeasureTest, DrawDistanceGivesTheValueCornerAnchorAndLineOfEachMode) {
-    host.originOffset = AcGeVector3d(100.0, 200.0, 300.0);
+    OriginOffset() = AcGeVector3d(100.0, 200.0, 300.0);
     DistanceState& state = Distances();
     for (const DrawCase& c : kDrawCases) {
         SCOPED_TRACE(c.name);
@@ -52,31 +53,34 @@ TEST_F(MeasureTest, DrawDistanceGivesTheValueCornerAnchorAndLineOfEachMode) {
         AcGePoint3d anchor;
         CString text;
         uint32_t textMode = 0;
-        const size_t lines = host.lineOrder.size();
+        const size_t lines = AddedLines().size();
         ASSERT_TRUE(DrawDistance(state, m, false, anchor, text, textMode));
         EXPECT_EQ(text, CString(c.text));
         EXPECT_EQ(textMode, c.textMode);
-        EXPECT_LT(anchor.distanceTo(c.anchor + host.originOffset), 1e-9);
-        ASSERT_EQ(host.lineOrder.size(), lines + 1);
-        const measure_test::LineObject& line = host.lines.at(host.lineOrder.back());
+        EXPECT_LT(anchor.distanceTo(c.anchor + OriginOffset()), 1e-9);
+        ASSERT_EQ(AddedLines().size(), lines + 1);
+        const korax::host::SceneObject& line = Model(AddedLines().back());
         if (c.mode == 0) {
-            ExpectPoints(line.points, {c.p1, c.p2});
+            ExpectPoints(PointsOf(line), {c.p1, c.p2});
         } else {
             EXPECT_LT(m.cornerPoint.distanceTo(c.corner), 1e-12);
-            ExpectPoints(line.points, {c.p1, c.corner, c.p2});
+            ExpectPoints(PointsOf(line), {c.p1, c.corner, c.p2});
         }
-        EXPECT_EQ(line.style, state.lineStyleId);
+        EXPECT_EQ(line.material, state.lineStyleId);
     }
     EXPECT_TRUE(state.rubberBandLineIds.empty());
     // One style for every line: white at alpha 200 ÷ 255, the record's defaults otherwise.
-    ASSERT_EQ(host.materials.size(), 1u);
+    const auto styles = host.Journal().Entries("p5.AddMaterial");
+    ASSERT_EQ(styles.size(), 1u);
+    ASSERT_EQ(host.State().scene.Materials().count(state.lineStyleId), 1u);
+    const SceneMaterial& kept = host.State().scene.Materials().at(state.lineStyleId);
     SceneMaterial expected;
-    expected.id = state.lineStyleId;
+    expected.id = kept.id;
     expected.color2[0] = expected.color2[1] = expected.color2[2] = 1.0f;
     expected.color2[3] = 0.78431374f;
-    EXPECT_EQ(host.materials[0].material, expected);
-    EXPECT_TRUE(host.materials[0].value);
-    EXPECT_EQ(host.Count("p5.UseMaterial"), std::size(kDrawCases));
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(styles[0]->arguments.ends_with(" value true")) << styles[0]->arguments;
+    EXPECT_EQ(host.Journal().Count("p5.UseMaterial"), std::size(kDrawCases));
 
     // A rubber band is listed for removal; an unknown mode draws nothing.
     DistanceMeasurement m;
@@ -84,16 +88,16 @@ TEST_F(MeasureTest, DrawDistanceGivesTheValueCornerAnchorAndLineOfEachMode) {
     CString text;
     uint32_t textMode = 0;
     EXPECT_TRUE(DrawDistance(state, m, true, anchor, text, textMode));
-    EXPECT_EQ(state.rubberBandLineIds, std::vector<GUID>{host.lineOrder.back()});
+    EXPECT_EQ(state.rubberBandLineIds, std::vector<GUID>{AddedLines().back()});
     state.mode = 3;
-    const size_t calls = host.calls.size();
+    const size_t calls = host.Journal().Calls().size();
     EXPECT_FALSE(DrawDistance(state, m, true, anchor, text, textMode));
-    EXPECT_EQ(host.Count("p5.AddPolyline"), std::size(kDrawCases) + 1);
-    EXPECT_EQ(host.calls.size(), calls + 1);  // the origin offset only
+    EXPECT_EQ(host.Journal().Count("p5.AddPolyline"), std::size(kDrawCases) + 1);
+    EXPECT_EQ(host.Journal().Calls().size(), calls + 1);  // the origin offset only
 }
 
 TEST_F(MeasureTest, DistanceBetweenTwoGroundPointsFollowsThePointerThenReadsTheLength) {
-    host.originOffset = AcGeVector3d(1000.0, 2000.0, 0.0);
+    OriginOffset() = AcGeVector3d(1000.0, 2000.0, 0.0);
     Send(HostMessageCode::DistanceToolOn);
     const AcGePoint3d a = DocumentPointUnder(200, 400);
     Click(200, 400);
@@ -102,67 +106,68 @@ TEST_F(MeasureTest, DistanceBetweenTwoGroundPointsFollowsThePointerThenReadsTheL
     ASSERT_EQ(state.measurements.size(), 1u);
     const GUID first = state.measurements[0].firstMarkerId;
     EXPECT_LT(state.measurements[0].firstPoint.distanceTo(a), 1e-6);
-    EXPECT_LT(MarkerCentre(host.models.at(first).node).distanceTo(a), 1e-6);
-    EXPECT_EQ(host.models.at(first).node.name, CString(u"位置模型_") + GuidToString(first));
-    EXPECT_TRUE(host.lines.empty());
+    EXPECT_LT(MarkerCentre(Model(first).node).distanceTo(a), 1e-6);
+    EXPECT_EQ(Model(first).node.name, CString(u"位置模型_") + GuidToString(first));
+    EXPECT_TRUE(Lines().empty());
 
     // The second marker is made at the first point and follows the pointer by a translation.
     const AcGePoint3d b = DocumentPointUnder(500, 350);
     MoveTo(500, 350);
     const GUID follower = state.measurements[0].secondMarkerId;
     ASSERT_FALSE(IsNullGuid(follower));
-    EXPECT_LT(MarkerCentre(host.models.at(follower).node).distanceTo(a), 1e-6);
-    EXPECT_TRUE(host.models.at(follower).transform.isEqualTo(AcGeMatrix3d::translation(b - a), {1e-6, 1e-6}));
+    EXPECT_LT(MarkerCentre(Model(follower).node).distanceTo(a), 1e-6);
+    EXPECT_TRUE(Model(follower).transform.isEqualTo(AcGeMatrix3d::translation(b - a), {1e-6, 1e-6}));
     ASSERT_EQ(state.rubberBandLineIds.size(), 1u);
     const GUID firstBand = state.rubberBandLineIds[0];
-    ExpectPoints(host.lines.at(firstBand).points, {a, b});
+    ExpectPoints(PointsOf(Model(firstBand)), {a, b});
 
     const AcGePoint3d c = DocumentPointUnder(600, 300);
     MoveTo(600, 300);
-    EXPECT_EQ(host.lines.count(firstBand), 0u);
+    EXPECT_FALSE(Exists(firstBand));
     ASSERT_EQ(state.rubberBandLineIds.size(), 1u);
-    ExpectPoints(host.lines.at(state.rubberBandLineIds[0]).points, {a, c});
+    ExpectPoints(PointsOf(Model(state.rubberBandLineIds[0])), {a, c});
     EXPECT_EQ(state.measurements[0].secondMarkerId, follower);
-    EXPECT_EQ(host.models.size(), 2u);
-    EXPECT_EQ(host.texts.size(), 0u);  // a rubber band shows no text
+    EXPECT_EQ(Models(), 2u);
+    EXPECT_EQ(Texts(), 0u);  // a rubber band shows no text
 
     Click(600, 300);
     EXPECT_FALSE(state.measuring);
     const DistanceMeasurement& m = state.measurements[0];
-    EXPECT_EQ(host.models.count(follower), 0u);
-    EXPECT_LT(MarkerCentre(host.models.at(m.secondMarkerId).node).distanceTo(c), 1e-6);
+    EXPECT_FALSE(Exists(follower));
+    EXPECT_LT(MarkerCentre(Model(m.secondMarkerId).node).distanceTo(c), 1e-6);
     EXPECT_TRUE(state.rubberBandLineIds.empty());
-    ASSERT_EQ(host.lines.size(), 1u);
-    ExpectPoints(host.lines.begin()->second.points, {a, c});
+    ASSERT_EQ(Lines().size(), 1u);
+    ExpectPoints(PointsOf(*Lines()[0]), {a, c});
     EXPECT_TRUE(IsNullGuid(m.cornerMarkerId));
 
-    const AcGePoint3d worldMiddle = a + (c - a) / 2.0 + host.originOffset;
+    const AcGePoint3d worldMiddle = a + (c - a) / 2.0 + OriginOffset();
     EXPECT_LT(m.textAnchor.distanceTo(worldMiddle), 1e-6);
-    const measure_test::TextObject& text = host.texts.at(m.textId);
+    const korax::host::ScreenObject& text = Text(m.textId);
     EXPECT_EQ(text.layer, u"DistPosition");
-    EXPECT_EQ(host.layers.at(u"DistPosition"), 0);
-    EXPECT_EQ(text.item.text, Formatted(u"距离:%.3f", a.distanceTo(c)));
-    EXPECT_EQ(text.item.mode, 4u);
-    EXPECT_EQ(text.item.height, 24.0);
-    EXPECT_EQ(text.item.color, PackRgba(255, 255, 255, 255));
-    EXPECT_EQ(text.background, PackRgba(55, 171, 240, 0));
-    EXPECT_EQ(text.item.position, host.Project(m.textAnchor)->screen);
-    EXPECT_EQ(m.textItem, text.item);
+    ASSERT_TRUE(HasLayer(u"DistPosition"));
+    EXPECT_EQ(host.Layer(u"DistPosition")->order, 0);
+    EXPECT_EQ(text.text.text, Formatted(u"距离:%.3f", a.distanceTo(c)));
+    EXPECT_EQ(text.text.mode, 4u);
+    EXPECT_EQ(text.text.height, 24.0);
+    EXPECT_EQ(text.text.color, PackRgba(255, 255, 255, 255));
+    EXPECT_EQ(text.backgroundColor, PackRgba(55, 171, 240, 0));
+    EXPECT_EQ(text.text.position, Project(m.textAnchor)->screen);
+    EXPECT_EQ(m.textItem, text.text);
     EXPECT_FALSE(text.hidden);
 
     // Every line used the one style.
-    ASSERT_EQ(host.materials.size(), 1u);
-    for (const auto& [id, line] : host.lines) EXPECT_EQ(line.style, state.lineStyleId);
+    EXPECT_EQ(host.Journal().Count("p5.AddMaterial"), 1u);
+    for (const auto* line : Lines()) EXPECT_EQ(line->material, state.lineStyleId);
 }
 
 TEST_F(MeasureTest, HeightBetweenPointsAtDifferentHeightsHasItsCornerMarker) {
-    host.originOffset = AcGeVector3d(10.0, 20.0, 30.0);
+    OriginOffset() = AcGeVector3d(10.0, 20.0, 30.0);
     Send(HostMessageCode::HeightToolOn);
     const AcGePoint3d low = DocumentPointUnder(400, 300);
     Click(400, 300);
     // The view rises by 5: the ground under the pointer is now 5 higher.
-    host.camera.eye += AcGeVector3d(0, 0, 5);
-    host.camera.target += AcGeVector3d(0, 0, 5);
+    camera.eye += AcGeVector3d(0, 0, 5);
+    camera.target += AcGeVector3d(0, 0, 5);
     const AcGePoint3d high = DocumentPointUnder(650, 150);
     MoveTo(650, 150);
     Click(650, 150);
@@ -171,32 +176,32 @@ TEST_F(MeasureTest, HeightBetweenPointsAtDifferentHeightsHasItsCornerMarker) {
     EXPECT_LT(m.secondPoint.distanceTo(high), 1e-6);
     const AcGePoint3d corner(low.x, low.y, high.z);  // the vertical stands on the lower point
     EXPECT_LT(m.cornerPoint.distanceTo(corner), 1e-6);
-    const measure_test::ModelObject& cornerModel = host.models.at(m.cornerMarkerId);
+    const korax::host::SceneObject& cornerModel = Model(m.cornerMarkerId);
     EXPECT_EQ(cornerModel.node.name, CString(u"位置模型Cube_") + GuidToString(m.cornerMarkerId));
     EXPECT_EQ(cornerModel.node.meshes.size(), 1u);
     EXPECT_LT(MarkerCentre(cornerModel.node).distanceTo(corner), 1e-6);
-    ASSERT_EQ(host.lines.size(), 1u);
-    ExpectPoints(host.lines.begin()->second.points, {low, corner, high});
+    ASSERT_EQ(Lines().size(), 1u);
+    ExpectPoints(PointsOf(*Lines()[0]), {low, corner, high});
 
-    const measure_test::TextObject& text = host.texts.at(m.textId);
-    EXPECT_EQ(text.item.text, CString(u"高度:5.000"));
-    EXPECT_EQ(text.item.mode, 4u);
-    EXPECT_LT(m.textAnchor.distanceTo(AcGePoint3d(low.x, low.y, low.z + 2.5) + host.originOffset), 1e-6);
+    const korax::host::ScreenObject& text = Text(m.textId);
+    EXPECT_EQ(text.text.text, CString(u"高度:5.000"));
+    EXPECT_EQ(text.text.mode, 4u);
+    EXPECT_LT(m.textAnchor.distanceTo(AcGePoint3d(low.x, low.y, low.z + 2.5) + OriginOffset()), 1e-6);
 }
 
 TEST_F(MeasureTest, HorizontalMeasurementReadsTheLevelDistanceAtTheHigherPoint) {
     Send(HostMessageCode::HorizontalToolOn);
     const AcGePoint3d low = DocumentPointUnder(100, 500);
     Click(100, 500);
-    host.camera.eye += AcGeVector3d(0, 0, 3);
-    host.camera.target += AcGeVector3d(0, 0, 3);
+    camera.eye += AcGeVector3d(0, 0, 3);
+    camera.target += AcGeVector3d(0, 0, 3);
     const AcGePoint3d high = DocumentPointUnder(500, 200);
     Click(500, 200);
 
     const DistanceMeasurement& m = Distances().measurements.at(0);
     const AcGeVector3d across(high.x - low.x, high.y - low.y, 0.0);
-    EXPECT_EQ(host.texts.at(m.textId).item.text, Formatted(u"水平:%.3f", across.length()));
-    EXPECT_EQ(host.texts.at(m.textId).item.mode, 7u);
+    EXPECT_EQ(Text(m.textId).text.text, Formatted(u"水平:%.3f", across.length()));
+    EXPECT_EQ(Text(m.textId).text.mode, 7u);
     EXPECT_LT(m.cornerPoint.distanceTo(AcGePoint3d(low.x, low.y, high.z)), 1e-6);
     EXPECT_LT(m.textAnchor.distanceTo(high - across / 2.0), 1e-6);
     EXPECT_FALSE(IsNullGuid(m.cornerMarkerId));
@@ -208,8 +213,8 @@ TEST_F(MeasureTest, ALevelHeightMeasurementHasNoCornerMarker) {
     Click(700, 500);
     const DistanceMeasurement& m = Distances().measurements.at(0);
     EXPECT_TRUE(IsNullGuid(m.cornerMarkerId));
-    EXPECT_EQ(host.models.size(), 2u);
-    EXPECT_EQ(host.texts.at(m.textId).item.text, CString(u"高度:0.000"));
+    EXPECT_EQ(Models(), 2u);
+    EXPECT_EQ(Text(m.textId).text.text, CString(u"高度:0.000"));
 }
 
 TEST_F(MeasureTest, EscapeCancelsOnlyAMeasurementInProgress) {
@@ -219,44 +224,44 @@ TEST_F(MeasureTest, EscapeCancelsOnlyAMeasurementInProgress) {
     Click(400, 300);
     MoveTo(500, 200);
     ASSERT_EQ(Distances().measurements.size(), 2u);
-    ASSERT_EQ(host.models.size(), 4u);
+    ASSERT_EQ(Models(), 4u);
 
     Send(HostMessageCode::KeyDown);  // Escape not held
     EXPECT_TRUE(Distances().measuring);
 
-    env.escapeDown = true;
+    host.Environment().keysDown.insert(VK_ESCAPE);
     Send(HostMessageCode::KeyDown);
     EXPECT_FALSE(Distances().measuring);
     ASSERT_EQ(Distances().measurements.size(), 1u);
     EXPECT_TRUE(Distances().rubberBandLineIds.empty());
-    EXPECT_EQ(host.models.size(), 2u);  // the finished measurement's markers
-    EXPECT_EQ(host.lines.size(), 1u);   // and its line
-    EXPECT_EQ(host.texts.size(), 1u);
+    EXPECT_EQ(Models(), 2u);  // the finished measurement's markers
+    EXPECT_EQ(Lines().size(), 1u);   // and its line
+    EXPECT_EQ(Texts(), 1u);
 
-    const size_t calls = host.calls.size();
+    const size_t calls = host.Journal().Calls().size();
     Send(HostMessageCode::KeyDown);
-    EXPECT_EQ(host.calls.size(), calls);
+    EXPECT_EQ(host.Journal().Calls().size(), calls);
     EXPECT_EQ(Distances().measurements.size(), 1u);
 }
 
 TEST_F(MeasureTest, PointerInTheSkyLeavesTheRubberBandWhereItWas) {
-    host.camera.eye = AcGePoint3d(0, -20, 3);
-    host.camera.target = AcGePoint3d(0, 0, 2);
+    camera.eye = AcGePoint3d(0, -20, 3);
+    camera.target = AcGePoint3d(0, 0, 2);
     Send(HostMessageCode::DistanceToolOn);
     Click(300, 590);
     MoveTo(500, 580);
     const DistanceMeasurement before = Distances().measurements.at(0);
     const std::vector<GUID> band = Distances().rubberBandLineIds;
-    const size_t transforms = host.Count("p5.SetObjectTransform");
+    const size_t transforms = host.Journal().Count("p5.SetObjectTransform");
 
     MoveTo(500, 10);
     Click(500, 10);
     EXPECT_TRUE(Distances().measuring);
     EXPECT_EQ(Distances().rubberBandLineIds, band);
     EXPECT_EQ(Distances().measurements.at(0).secondPoint, before.secondPoint);
-    EXPECT_EQ(host.Count("p5.SetObjectTransform"), transforms);
-    EXPECT_EQ(host.Count("p5.DeleteObject"), 0u);
-    EXPECT_EQ(host.lines.count(band.at(0)), 1u);
+    EXPECT_EQ(host.Journal().Count("p5.SetObjectTransform"), transforms);
+    EXPECT_EQ(host.Journal().Count("p5.DeleteObject"), 0u);
+    EXPECT_TRUE(Exists(band.at(0)));
 }
 
 TEST_F(MeasureTest, MeasuredTextsFollowTheView) {
@@ -265,18 +270,20 @@ TEST_F(MeasureTest, MeasuredTextsFollowTheView) {
     Click(600, 300);
     Send(HostMessageCode::MeasureToolsShown);
     const DistanceMeasurement m = Distances().measurements.at(0);
-    host.camera.eye = AcGePoint3d(30, -30, 25);
+    camera.eye = AcGePoint3d(30, -30, 25);
     RefreshDistanceTexts(Distances());
-    ASSERT_EQ(host.moves.size(), 1u);
-    EXPECT_EQ(host.moves[0].id, m.textId);
+    const auto moves = host.Journal().Entries("p4.MoveText");
+    ASSERT_EQ(moves.size(), 1u);
     TextItem expected = m.textItem;
-    expected.position = host.Project(m.textAnchor)->screen;
-    EXPECT_EQ(host.moves[0].item, expected);  // the whole item, text and height kept
+    expected.position = Project(m.textAnchor)->screen;
+    // The whole item, text and height kept.
+    EXPECT_EQ(moves[0]->arguments, korax::host::Text(m.textId) + " to " + korax::host::Text(expected) +
+                                       " background " + korax::host::Hex(Text(m.textId).backgroundColor));
     EXPECT_EQ(Distances().measurements[0].textItem.position, expected.position);
 
-    host.camera.target = host.camera.eye + (host.camera.eye - m.textAnchor);
+    camera.target = camera.eye + (camera.eye - m.textAnchor);
     RefreshDistanceTexts(Distances());
-    EXPECT_TRUE(host.texts.at(m.textId).hidden);
+    EXPECT_TRUE(Text(m.textId).hidden);
 }
 
 TEST_F(MeasureTest, SwitchingBothToolsOffRemovesGroupsLineStyleAndTextLayers) {
@@ -292,13 +299,13 @@ TEST_F(MeasureTest, SwitchingBothToolsOffRemovesGroupsLineStyleAndTextLayers) {
     const GUID style = Distances().lineStyleId;
 
     Send(HostMessageCode::MeasureToolsOff);
-    EXPECT_EQ(host.deletedGroups, (std::vector<GUID>{positionGroup, distanceGroup}));
-    EXPECT_EQ(host.deletedMaterials, std::vector<GUID>{style});
-    EXPECT_EQ(host.layers.count(u"ViewPosition"), 0u);
-    EXPECT_EQ(host.layers.count(u"DistPosition"), 0u);
-    EXPECT_TRUE(host.models.empty());
-    EXPECT_TRUE(host.lines.empty());
-    EXPECT_TRUE(host.texts.empty());
+    EXPECT_EQ(host.Journal().Ids("p5.DeleteGroup"), (std::vector<GUID>{positionGroup, distanceGroup}));
+    EXPECT_EQ(host.Journal().Ids("p5.DeleteMaterial"), std::vector<GUID>{style});
+    EXPECT_FALSE(HasLayer(u"ViewPosition"));
+    EXPECT_FALSE(HasLayer(u"DistPosition"));
+    EXPECT_EQ(Models(), 0u);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(Texts(), 0u);
     const DistanceState& state = Distances();
     EXPECT_TRUE(state.measurements.empty());
     EXPECT_TRUE(state.rubberBandLineIds.empty());
@@ -309,9 +316,9 @@ TEST_F(MeasureTest, SwitchingBothToolsOffRemovesGroupsLineStyleAndTextLayers) {
     Send(HostMessageCode::DistanceToolOn);
     Click(200, 400);
     Click(600, 300);
-    EXPECT_EQ(host.materials.size(), 2u);
+    EXPECT_EQ(host.Journal().Count("p5.AddMaterial"), 2u);
     EXPECT_NE(Distances().groupId, distanceGroup);
-    EXPECT_EQ(host.lines.size(), 1u);
+    EXPECT_EQ(Lines().size(), 1u);
 }
 
 TEST_F(MeasureTest, ToolSwitchesSetTheFlagsOfBothTools) {
@@ -354,8 +361,8 @@ TEST_F(MeasureTest, AnotherToolOrModeDropsTheUnfinishedMeasurement) {
         Send(code);
         EXPECT_EQ(Distances().measurements.size(), 1u);
         EXPECT_TRUE(Distances().rubberBandLineIds.empty());
-        EXPECT_EQ(host.models.size(), 2u);
-        EXPECT_EQ(host.lines.size(), 1u);
+        EXPECT_EQ(Models(), 2u);
+        EXPECT_EQ(Lines().size(), 1u);
         Send(HostMessageCode::MeasureToolsOff);
     }
 }
@@ -369,7 +376,7 @@ TEST_F(MeasureTest, AClickAfterTheSceneStartsAgainBeginsANewMeasurement) {
     EXPECT_FALSE(Distances().measuring);
     EXPECT_TRUE(Distances().active);
     MoveTo(350, 300);  // nothing to follow
-    EXPECT_TRUE(host.lines.empty());
+    EXPECT_TRUE(Lines().empty());
 
     const AcGePoint3d start = DocumentPointUnder(500, 300);
     Click(500, 300);
@@ -379,6 +386,6 @@ TEST_F(MeasureTest, AClickAfterTheSceneStartsAgainBeginsANewMeasurement) {
 
     ASSERT_TRUE(Command(2, nullptr));
     EXPECT_TRUE(Distances().measurements.empty());
-    EXPECT_EQ(host.layers.count(u"DistPosition"), 0u);
-    EXPECT_TRUE(host.models.empty());
+    EXPECT_FALSE(HasLayer(u"DistPosition"));
+    EXPECT_EQ(Models(), 0u);
 }
