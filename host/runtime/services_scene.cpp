@@ -125,9 +125,10 @@ bool SceneObjectService::AddMaterial(const SceneMaterial& material, bool value, 
                             Text(material.textureId) + " value " + Text(value);
     return state_.journal.Call("p5.AddMaterial", std::move(arguments), [&](std::string& out) {
         if (material.kind == 2 && !state_.scene.HasTexture(material.textureId)) return false;
+        const bool intoRecord = &materialId == &material.id;
         const GUID id = state_.scene.AddMaterial(material);
         materialId = id;
-        out = Text(id);
+        out = Text(id) + (intoRecord ? " into the record's own id" : "");
         return true;
     });
 }

@@ -1,82 +1,36 @@
-#include "tests/scene_models/scene_fixture.h"
+#include "tests/plugin/scene/scene_fixture.h"
 
-#include <stdlib.h>
-
-#include "platform/environment.h"
+#include "host/runtime/describe.h"
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "platform/profile.h"
-#include "platform/resources.h"
 #include "plugin/core/host_metrics.h"
 #include "plugin/core/host_table.h"
 #include "plugin/core/singletons.h"
 #include "plugin/settings/settings_store.h"
-#include "resource-manager/library_folder.h"
 
 namespace scene_test {
 
-namespace {
-
-HWND const kMainWindow = reinterpret_cast<HWND>(0x4242);
-
-struct ProcessWorld {
-    ProcessWorld() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korax-scene-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
-        hostModule = RegisterModule(FromNativePath((root / "host.exe").string()).View());
-    }
-    ~ProcessWorld() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    std::filesystem::path root;
-    HMODULE hostModule = nullptr;
-    RECT clientRect{0, 0, 1000, 800};
-};
-
-ProcessWorld& World() {
-    static ProcessWorld world;
-    return world;
-}
-
-}  // namespace
-
 SceneModelTest::SceneModelTest() {
-    ProcessWorld& world = World();
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(world.root)) {
-        std::filesystem::remove_all(entry.path(), ignored);
-    }
-    std::filesystem::create_directories(Pictures());
-    KORAXResourceManager::SetLibraryFolder(Windows(world.root / "library"));
-    AfxSetResourceHandle(world.hostModule);
-
-    world.clientRect = RECT{0, 0, 1000, 800};
-    EnvironmentProvider provider;
-    provider.mainWindow = [] { return kMainWindow; };
-    provider.clientRect = [](HWND window, RECT& rect) {
-        if (window != kMainWindow) return false;
-        rect = World().clientRect;
+    korax::host::HostEnvironment& environment = host.Environment();
+    environment.SetViewSize(800, 600);
+    environment.SetMainWindowSize(1000, 800);
+    host.State().renderText = [this](const CString&, const LOGFONTA&, uint32_t, uint32_t, RgbaImage& image) {
+        image = RenderedPicture();
         return true;
     };
-    SetEnvironmentProvider(std::move(provider));
-    KORAXAppLabel::UpdateClientSize();
-
-    const HostInterfaceTable table = host.Table();
-    KORAXAppLabel::StoreHostInterfaceTable(&table);
+    host.State().projection = [this](const AcGePoint3d&) {
+        return std::optional<korax::host::ProjectedPoint>(korax::host::ProjectedPoint{screenPoint, depth});
+    };
+    EXPECT_TRUE(host.Attach());
+    // The layer the reload makes current before it places labels.
+    host.State().screen.CreateLayer(u"FixedLabel", true, 10);
 
     KORAXAppLabel::LabelRegistry& registry = Registry();
     registry.ClearRegistry();
     registry.ClearLabelModels();
     registry.ClearTextRecords();
-}
-
-SceneModelTest::~SceneModelTest() {
-    const HostInterfaceTable none;
-    KORAXAppLabel::StoreHostInterfaceTable(&none);
-    SetEnvironmentProvider(EnvironmentProvider());
-    KORAXResourceManager::SetLibraryFolder(u"");
+    mark = host.Mark();
 }
 
 void SceneModelTest::SetStyle(const char16_t* key, const char16_t* value) {
@@ -107,25 +61,17 @@ void SceneModelTest::SavePictureAt(const std::filesystem::path& file, int width,
     ASSERT_EQ(picture.Save(Windows(file).View()), S_OK) << file;
 }
 
-std::filesystem::path SceneModelTest::Pictures() const {
-    return World().root / "library" / "Label" / "Pictures";
-}
-
-std::filesystem::path SceneModelTest::Root() const {
-    return World().root;
-}
-
 CString SceneModelTest::Windows(const std::filesystem::path& native) const {
     return FromNativePath(native.string());
 }
 
 void SceneModelTest::SetClientSize(int width, int height) {
-    World().clientRect = RECT{0, 0, width, height};
+    host.Environment().SetMainWindowSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     KORAXAppLabel::UpdateClientSize();
 }
 
 void SceneModelTest::DropInterface(int slot) {
-    HostInterfaceTable table = host.Table();
+    HostInterfaceTable table = host.Host().Table();
     if (slot == 1) table.p1 = nullptr;
     if (slot == 4) table.p4 = nullptr;
     if (slot == 5) table.p5 = nullptr;
@@ -135,6 +81,47 @@ void SceneModelTest::DropInterface(int slot) {
 
 KORAXAppLabel::LabelRegistry& SceneModelTest::Registry() {
     return KORAXAppLabel::GetLabelRegistry();
+}
+
+RgbaImage SceneModelTest::RenderedPicture() const {
+    RgbaImage image;
+    image.width = renderedWidth;
+    image.height = renderedHeight;
+    image.pixels.resize(static_cast<size_t>(renderedWidth) * renderedHeight);
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint32_t>(i + 1);
+    return image;
+}
+
+std::vector<std::string> SceneModelTest::Calls() const {
+    std::vector<std::string> names;
+    for (const std::string& call : host.JournalSince(mark).Calls()) names.push_back(call.substr(call.find('.') + 1));
+    return names;
+}
+
+GUID SceneModelTest::HostTextureId() const {
+    const auto added = host.Journal().Entries("p5.AddTexture");
+    GUID id{};
+    if (!added.empty()) GuidFromString(CString::FromUtf8(added.back()->outputs).View(), id);
+    return id;
+}
+
+const SceneMaterial& SceneModelTest::KeptMaterial() const {
+    const auto& materials = host.State().scene.Materials();
+    EXPECT_EQ(materials.size(), 1u);
+    static const SceneMaterial none;
+    return materials.empty() ? none : materials.begin()->second;
+}
+
+bool SceneModelTest::MaterialIdWrittenIntoRecord() const {
+    const auto added = host.Journal().Entries("p5.AddMaterial");
+    return !added.empty() && added.back()->outputs.ends_with(" into the record's own id");
+}
+
+std::vector<korax::host::ScreenObject> SceneModelTest::AddedPictures(size_t fromAdded) const {
+    std::vector<korax::host::ScreenObject> pictures;
+    const auto& added = host.AddedScreenObjects();
+    for (size_t i = fromAdded; i < added.size(); ++i) pictures.push_back(added[i]);
+    return pictures;
 }
 
 KORAXAppLabel::CLabelProc::FixedLabel MakeFixedLabel() {

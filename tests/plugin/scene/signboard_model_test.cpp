@@ -3,7 +3,8 @@
 #include <filesystem>
 
 #include "plugin/records/scene_model.h"
-#include "tests/scene_models/scene_fixture.h"
+#include "host/runtime/describe.h"
+#include "tests/plugin/scene/scene_fixture.h"
 
 namespace scene_test {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(SignboardModelTest, MissingPictureShowsNothingAndCachesNothing) {
     EXPECT_FALSE(BuildSignboardModel(record, u"o", false));
     EXPECT_FALSE(PlaceSignboard(record, u"o", false));
 
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(Registry().pictureCache.empty());
     EXPECT_TRUE(Registry().textRecords.empty());
     EXPECT_TRUE(Registry().placedLabels.empty());
@@ -73,30 +74,31 @@ TEST_F(SignboardModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegiste
     ASSERT_TRUE(BuildSignboardModel(MakeSignboard(), u"标识牌对象", false));
     const RgbaImage& picture = *GetSignboardPicture(MakeSignboard());
 
-    EXPECT_EQ(host.calls,
+    EXPECT_EQ(Calls(),
               (std::vector<std::string>{"AddTexture", "AddMaterial", "CreateGroup", "AddModelNode"}));
-    ASSERT_EQ(host.textures.size(), 1u);
-    EXPECT_FALSE(IsNullGuid(host.textures[0].id));
-    EXPECT_EQ(host.textures[0].image, picture);
+    ASSERT_EQ(Entries("p5.AddTexture").size(), 1u);
+    EXPECT_FALSE(IsNullGuid(host.JournalSince(mark).Ids("p5.AddTexture")[0]));
+    ASSERT_EQ(host.State().scene.Textures().size(), 1u);
+    EXPECT_EQ(host.State().scene.Textures().begin()->second.image, picture);
 
-    ASSERT_EQ(host.materials.size(), 1u);
-    const SceneMaterial& material = host.materials[0].material;
-    EXPECT_TRUE(host.materials[0].idIsOwnField);
+    ASSERT_EQ(Entries("p5.AddMaterial").size(), 1u);
+    const SceneMaterial& material = KeptMaterial();
+    EXPECT_TRUE(MaterialIdWrittenIntoRecord());
     EXPECT_EQ(material.kind, 2);
-    EXPECT_EQ(material.textureId, host.hostTextureId);  // the id the host wrote back
+    EXPECT_EQ(material.textureId, HostTextureId());  // the id the host wrote back
     EXPECT_EQ(material.factor1, 1.0f);
     EXPECT_EQ(material.factor2, 1.0f);
     for (const float* color : {material.color1, material.color2, material.color3, material.color4}) {
         EXPECT_EQ(std::vector<float>(color, color + 4), (std::vector<float>{0, 0, 0, 1}));
     }
     EXPECT_EQ(material.flag, 1);
-    ASSERT_EQ(host.groups.size(), 1u);
-    EXPECT_TRUE(IsNullGuid(host.groups[0].id));
-    EXPECT_TRUE(host.groups[0].value);
+    const auto groups = Entries("p5.CreateGroup");
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0]->arguments, korax::host::Text(GUID_NULL) + " true");
 
-    ASSERT_EQ(host.nodes.size(), 1u);
-    const SceneModelNode& node = host.nodes[0].node;
-    const GUID nodeId = host.nodes[0].id;
+    ASSERT_EQ(Nodes().size(), 1u);
+    const SceneModelNode& node = Nodes()[0]->node;
+    const GUID nodeId = Nodes()[0]->id;
     EXPECT_EQ(node.name, GuidToString(nodeId));
     ASSERT_EQ(node.meshes.size(), 1u);
     EXPECT_EQ(node.meshes[0], MakeLabelQuad(3.0, 4.0));
@@ -145,9 +147,9 @@ TEST_F(SignboardModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegiste
 
 TEST_F(SignboardModelTest, BuildSurvivesTheHostClearingTheCacheInsideACall) {
     const RgbaImage picture = *GetSignboardPicture(MakeSignboard());
-    host.duringCall = [this](const std::string& call) {
-        if (call == "AddTexture") Registry().ClearRegistry();
-    };
+    host.DuringCalls([this](const korax::host::JournalEntry& call) {
+        if (call.operation == "p5.AddTexture") Registry().ClearRegistry();
+    });
     ASSERT_TRUE(BuildSignboardModel(MakeSignboard(), u"o", false));
     ASSERT_EQ(Registry().textRecords.size(), 1u);
     EXPECT_EQ(Registry().textRecords[0].picture, picture);
@@ -155,7 +157,7 @@ TEST_F(SignboardModelTest, BuildSurvivesTheHostClearingTheCacheInsideACall) {
 
 TEST_F(SignboardModelTest, RegisterOnlyCreatesTheGroupButNoTextureOrMaterial) {
     ASSERT_TRUE(BuildSignboardModel(MakeSignboard(), u"o", true));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"CreateGroup"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"CreateGroup"}));
     EXPECT_EQ(Registry().textRecords.size(), 1u);
     EXPECT_TRUE(Registry().labelModels.empty());
     EXPECT_TRUE(Registry().signboardModels.empty());
@@ -164,46 +166,47 @@ TEST_F(SignboardModelTest, RegisterOnlyCreatesTheGroupButNoTextureOrMaterial) {
 TEST_F(SignboardModelTest, RefusedHostCallsStopTheBuild) {
     struct Case {
         const char* name;
-        bool SceneHost::*answer;
+        const char* operation;
         size_t textRecords;  // left registered
     };
     const Case cases[] = {
-        {"texture", &SceneHost::textureOk, 0},
-        {"material", &SceneHost::materialOk, 0},
-        {"group", &SceneHost::groupOk, 0},
-        {"node", &SceneHost::nodeOk, 1},
+        {"texture", "p5.AddTexture", 0},
+        {"material", "p5.AddMaterial", 0},
+        {"group", "p5.CreateGroup", 0},
+        {"node", "p5.AddModelNode", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.*c.answer = false;
+        host.Refuse(c.operation);
         EXPECT_FALSE(BuildSignboardModel(MakeSignboard(), u"o", false));
         EXPECT_EQ(Registry().textRecords.size(), c.textRecords);
         EXPECT_TRUE(Registry().labelModels.empty());
         EXPECT_TRUE(Registry().signboardModels.empty());
-        host.*c.answer = true;
+        host.ClearFaults();
         Registry().ClearTextRecords();
     }
     DropInterface(5);
-    host.calls.clear();
+    ClearCalls();
     EXPECT_FALSE(BuildSignboardModel(MakeSignboard(), u"o", false));
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(SignboardModelTest, ScreenModeSizesAtTenPixelsPerMetreOfTheMainWindow) {
-    host.originOffset = AcGeVector3d(-10.0, 0.0, 5.0);
-    host.screenPoint = AcGePoint3d(0.5, 0.7, 0.2);
-    host.depth = 50.0;
+    host.State().modelTree.originOffset = AcGeVector3d(-10.0, 0.0, 5.0);
+    screenPoint = AcGePoint3d(0.5, 0.7, 0.2);
+    depth = 50.0;
     ASSERT_TRUE(PlaceSignboard(MakeSignboard(), u"标识牌对象", false));
 
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"GetOriginOffset", "ProjectPoint", "AddPicture"}));
-    ExpectPoint(host.projected.at(0), 0.0, 20.0, 35.0);
-    ASSERT_EQ(host.pictures.size(), 1u);
-    const PictureCall& picture = host.pictures[0];
-    EXPECT_DOUBLE_EQ(picture.item.height, 0.05);  // 4 m x 10 / 800
-    EXPECT_DOUBLE_EQ(picture.item.width, 0.03);   // 3 m x 10 / 1000
-    ExpectPoint(picture.item.position, 0.5, 0.7, 0.2);
-    EXPECT_EQ(picture.item.mode, 7u);
-    EXPECT_EQ(picture.item.image, *GetSignboardPicture(MakeSignboard()));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"GetOriginOffset", "ProjectPoint", "AddPicture"}));
+    ASSERT_FALSE(Entries("p4.ProjectPoint").empty());
+    EXPECT_EQ(Entries("p4.ProjectPoint")[0]->arguments, korax::host::Text(AcGePoint3d(0.0, 20.0, 35.0)));
+    ASSERT_EQ(AddedPictures().size(), 1u);
+    const korax::host::ScreenObject picture = AddedPictures()[0];
+    EXPECT_DOUBLE_EQ(picture.picture.height, 0.05);  // 4 m x 10 / 800
+    EXPECT_DOUBLE_EQ(picture.picture.width, 0.03);   // 3 m x 10 / 1000
+    ExpectPoint(picture.picture.position, 0.5, 0.7, 0.2);
+    EXPECT_EQ(picture.picture.mode, 7u);
+    EXPECT_EQ(picture.picture.image, *GetSignboardPicture(MakeSignboard()));
     EXPECT_EQ(picture.value, 1.0);
 
     ASSERT_EQ(Registry().hoverList.size(), 1u);
@@ -244,16 +247,17 @@ TEST_F(SignboardModelTest, OutOfViewPictureKeepsItsHoverRectangleAtTheProjectedP
     for (const Case& c : {Case{300.0, false, true}, Case{300.5, false, false}, Case{-1.0, false, false},
                           Case{20.0, true, false}}) {
         SCOPED_TRACE(testing::Message() << c.depth << " " << c.labelsHidden);
-        host.pictures.clear();
+        const size_t added = Added();
         Registry().ClearHoverList();
-        host.screenPoint = AcGePoint3d(0.25, 0.5, 0.4);
-        host.depth = c.depth;
+        screenPoint = AcGePoint3d(0.25, 0.5, 0.4);
+        depth = c.depth;
         ASSERT_TRUE(PlaceSignboard(MakeSignboard(), u"o", c.labelsHidden));
-        ASSERT_EQ(host.pictures.size(), 1u);
+        const auto pictures = AddedPictures(added);
+        ASSERT_EQ(pictures.size(), 1u);
         if (c.shown) {
-            ExpectPoint(host.pictures[0].item.position, 0.25, 0.5, 0.4);
+            ExpectPoint(pictures[0].picture.position, 0.25, 0.5, 0.4);
         } else {
-            ExpectPoint(host.pictures[0].item.position, -2.0, -2.0, 0.4);
+            ExpectPoint(pictures[0].picture.position, -2.0, -2.0, 0.4);
         }
         const auto& hover = Registry().hoverList.back();
         EXPECT_DOUBLE_EQ(hover.minX, 0.235);
@@ -264,12 +268,12 @@ TEST_F(SignboardModelTest, OutOfViewPictureKeepsItsHoverRectangleAtTheProjectedP
 }
 
 TEST_F(SignboardModelTest, ScreenModeFailuresRegisterNothing) {
-    host.pictureOk = false;
+    host.Refuse("p4.AddPicture");
     EXPECT_FALSE(PlaceSignboard(MakeSignboard(), u"o", false));
-    host.pictureOk = true;
-    host.projectOk = false;
+    host.ClearFaults();
+    host.Refuse("p4.ProjectPoint");
     EXPECT_FALSE(PlaceSignboard(MakeSignboard(), u"o", false));
-    host.projectOk = true;
+    host.ClearFaults();
     SetClientSize(0, 0);  // fractions of an unmeasured window are undefined
     EXPECT_FALSE(PlaceSignboard(MakeSignboard(), u"o", false));
     SetClientSize(1000, 800);
@@ -278,7 +282,7 @@ TEST_F(SignboardModelTest, ScreenModeFailuresRegisterNothing) {
         DropInterface(slot);
         EXPECT_FALSE(PlaceSignboard(MakeSignboard(), u"o", false));
     }
-    EXPECT_EQ(host.pictures.size(), 1u);  // only the refused one
+    EXPECT_EQ(Entries("p4.AddPicture").size(), 1u);  // only the refused one
     EXPECT_TRUE(Registry().hoverList.empty());
     EXPECT_TRUE(Registry().placedLabels.empty());
 }

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tests/scene_models/scene_fixture.h"
+#include "host/runtime/describe.h"
+#include "tests/plugin/scene/scene_fixture.h"
+#include "tests/support/files.h"
 
 namespace scene_test {
 namespace {
@@ -25,6 +27,9 @@ TEST_F(LabelTextStyleTest, NoFileGivesTheDefaultsWithEmptyFaceAndWritesNothing) 
     LabelTextStyle style;
     std::memset(style.font.lfFaceName, 'x', sizeof style.font.lfFaceName);
     style.font.lfUnderline = 9;
+    const auto settings = Root() / "Config.ini";
+    const bool settingsBefore = std::filesystem::exists(settings);
+    const auto bytesBefore = korax::test::ReadBytes(settings);
     LoadLabelTextStyle(style);
 
     LOGFONTA expected;
@@ -40,7 +45,8 @@ TEST_F(LabelTextStyleTest, NoFileGivesTheDefaultsWithEmptyFaceAndWritesNothing) 
     EXPECT_EQ(style.color, 0x00FFFFFFu);
     EXPECT_EQ(Bytes(GetLabelTextColor(style)), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(Bytes(KORAXAppLabel::kLabelTextBackground), (std::vector<uint8_t>{0, 0, 0, 0}));
-    EXPECT_FALSE(std::filesystem::exists(Root() / "Config.ini"));
+    EXPECT_EQ(std::filesystem::exists(settings), settingsBefore);
+    EXPECT_EQ(korax::test::ReadBytes(settings), bytesBefore);
 }
 
 TEST_F(LabelTextStyleTest, ValuesConvertAsDecimalIntegersAndBytesKeepTheirLowEightBits) {

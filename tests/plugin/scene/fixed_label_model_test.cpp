@@ -1,7 +1,8 @@
 #include "plugin/scene/fixed_label_model.h"
 
 #include "plugin/records/scene_model.h"
-#include "tests/scene_models/scene_fixture.h"
+#include "host/runtime/describe.h"
+#include "tests/plugin/scene/scene_fixture.h"
 
 namespace scene_test {
 namespace {
@@ -21,26 +22,26 @@ TEST_F(FixedLabelModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegist
     const auto record = MakeFixedLabel();  // 32 pixels: H = 3 m; picture 200 x 40: W = 15 m
     ASSERT_TRUE(BuildFixedLabelModel(record, u"标注对象", false, u"楼.三维块标注"));
 
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"RenderTextImage", "AddTexture", "AddMaterial",
-                                                    "CreateGroup", "AddModelNode"}));
-    ASSERT_EQ(host.renders.size(), 1u);
-    EXPECT_EQ(host.renders[0].text, u"标注");
-    EXPECT_EQ(host.renders[0].font.lfHeight, -25);
-    EXPECT_EQ(host.renders[0].font.lfCharSet, 134);
-    EXPECT_EQ(host.renders[0].textColor, 0xFFFFFFFFu);
-    EXPECT_EQ(host.renders[0].backgroundColor, 0u);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"RenderTextImage", "AddTexture", "AddMaterial", "CreateGroup",
+                                                 "AddModelNode"}));
+    const auto renders = Entries("p5.RenderTextImage");
+    ASSERT_EQ(renders.size(), 1u);
+    EXPECT_EQ(renders[0]->arguments, "\"标注\" face \"\" height -25 weight 500 charset 134 colour " +
+                                         korax::host::Hex(0xFFFFFFFFu) + " background " + korax::host::Hex(0u));
 
-    ASSERT_EQ(host.textures.size(), 1u);
-    EXPECT_TRUE(IsNullGuid(host.textures[0].id));  // the host names the texture
-    EXPECT_EQ(host.textures[0].image, host.RenderedPicture());
+    ASSERT_EQ(Entries("p5.AddTexture").size(), 1u);
+    EXPECT_EQ(host.JournalSince(mark).Ids("p5.AddTexture"), std::vector<GUID>{GUID_NULL})
+        << "the host names the texture";
+    ASSERT_EQ(host.State().scene.Textures().size(), 1u);
+    EXPECT_EQ(host.State().scene.Textures().begin()->second.image, RenderedPicture());
 
-    ASSERT_EQ(host.materials.size(), 1u);
-    const SceneMaterial& material = host.materials[0].material;
+    ASSERT_EQ(Entries("p5.AddMaterial").size(), 1u);
+    const SceneMaterial& material = KeptMaterial();
     EXPECT_FALSE(IsNullGuid(material.id));
-    EXPECT_TRUE(host.materials[0].value);
-    EXPECT_TRUE(host.materials[0].idIsOwnField);
+    EXPECT_TRUE(Entries("p5.AddMaterial")[0]->arguments.ends_with(" value true"));
+    EXPECT_TRUE(MaterialIdWrittenIntoRecord());
     EXPECT_EQ(material.kind, 2);
-    EXPECT_EQ(material.textureId, host.hostTextureId);
+    EXPECT_EQ(material.textureId, HostTextureId());
     EXPECT_EQ(material.factor1, 0.0f);
     EXPECT_EQ(material.factor2, 1.0f);
     for (const float* color : {material.color1, material.color2, material.color3, material.color4}) {
@@ -49,15 +50,15 @@ TEST_F(FixedLabelModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegist
     EXPECT_EQ(material.factor3, 0.1f);
     EXPECT_EQ(material.flag, 1);
 
-    ASSERT_EQ(host.groups.size(), 1u);
-    EXPECT_TRUE(IsNullGuid(host.groups[0].id));
-    EXPECT_TRUE(host.groups[0].value);
+    const auto groups = Entries("p5.CreateGroup");
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0]->arguments, korax::host::Text(GUID_NULL) + " true");
 
-    ASSERT_EQ(host.nodes.size(), 1u);
-    const GUID nodeId = host.nodes[0].id;
-    EXPECT_EQ(host.nodes[0].node.name, GuidToString(nodeId));
-    ASSERT_EQ(host.nodes[0].node.meshes.size(), 1u);
-    EXPECT_EQ(host.nodes[0].node.meshes[0], MakeLabelQuad(15.0, 3.0));
+    ASSERT_EQ(Nodes().size(), 1u);
+    const GUID nodeId = Nodes()[0]->id;
+    EXPECT_EQ(Nodes()[0]->node.name, GuidToString(nodeId));
+    ASSERT_EQ(Nodes()[0]->node.meshes.size(), 1u);
+    EXPECT_EQ(Nodes()[0]->node.meshes[0], MakeLabelQuad(15.0, 3.0));
 
     auto& registry = Registry();
     ASSERT_EQ(registry.textRecords.size(), 1u);
@@ -70,7 +71,7 @@ TEST_F(FixedLabelModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegist
     EXPECT_DOUBLE_EQ(text.pixelWidth, 150.0);
     EXPECT_DOUBLE_EQ(text.pixelHeight, 30.0);
     ExpectPoint(text.position, 10.0, 20.0, 30.0);
-    EXPECT_EQ(text.picture, host.RenderedPicture());
+    EXPECT_EQ(text.picture, RenderedPicture());
 
     ASSERT_EQ(registry.labelModels.size(), 1u);
     const auto& model = registry.labelModels[0];
@@ -116,7 +117,7 @@ TEST_F(FixedLabelModelTest, HeightIsWholeMetresOfTenPixels) {
 
 TEST_F(FixedLabelModelTest, RegisterOnlyRendersAndAddsTheTextureButNothingOfTheScene) {
     ASSERT_TRUE(BuildFixedLabelModel(MakeFixedLabel(), u"o", true, u"g"));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"RenderTextImage", "AddTexture"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"RenderTextImage", "AddTexture"}));
     EXPECT_EQ(Registry().textRecords.size(), 1u);
     EXPECT_TRUE(Registry().labelModels.empty());
 }
@@ -130,38 +131,38 @@ TEST_F(FixedLabelModelTest, EmptyTextOrMissingInterfaceBuildsNothing) {
         DropInterface(slot);
         EXPECT_FALSE(BuildFixedLabelModel(MakeFixedLabel(), u"o", false, u""));
     }
-    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(Registry().textRecords.empty());
 }
 
 TEST_F(FixedLabelModelTest, RefusedHostCallsStopTheBuild) {
     struct Case {
         const char* name;
-        bool SceneHost::*answer;
+        const char* operation;
         size_t textRecords;  // left registered
     };
     const Case cases[] = {
-        {"render", &SceneHost::renderOk, 0},     {"texture", &SceneHost::textureOk, 0},
-        {"material", &SceneHost::materialOk, 0}, {"group", &SceneHost::groupOk, 0},
-        {"node", &SceneHost::nodeOk, 1},
+        {"render", "p5.RenderTextImage", 0}, {"texture", "p5.AddTexture", 0},
+        {"material", "p5.AddMaterial", 0},   {"group", "p5.CreateGroup", 0},
+        {"node", "p5.AddModelNode", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.*c.answer = false;
+        host.Refuse(c.operation);
         EXPECT_FALSE(BuildFixedLabelModel(MakeFixedLabel(), u"o", false, u"g"));
         EXPECT_EQ(Registry().textRecords.size(), c.textRecords);
         EXPECT_TRUE(Registry().labelModels.empty());
-        host.*c.answer = true;
+        host.ClearFaults();
         Registry().ClearTextRecords();
     }
 }
 
 TEST_F(FixedLabelModelTest, EmptyRenderedPictureBuildsNothing) {
-    host.renderedHeight = 0;
+    renderedHeight = 0;
     EXPECT_FALSE(BuildFixedLabelModel(MakeFixedLabel(), u"o", false, u""));
     EXPECT_FALSE(PlaceFixedLabel(MakeFixedLabel(), false, u""));
-    EXPECT_TRUE(host.textures.empty());
-    EXPECT_TRUE(host.pictures.empty());
+    EXPECT_EQ(Entries("p5.AddTexture").size(), 0u);
+    EXPECT_EQ(Entries("p4.AddPicture").size(), 0u);
     EXPECT_TRUE(Registry().textRecords.empty());
 }
 
@@ -173,34 +174,37 @@ TEST_F(FixedLabelModelTest, BuildUsesTheStyleOfTheFileAtThatMoment) {
     ASSERT_TRUE(BuildFixedLabelModel(MakeFixedLabel(), u"o", true, u""));
     SetStyle(u"ColorG", u"255");
     ASSERT_TRUE(PlaceFixedLabel(MakeFixedLabel(), false, u""));
-    ASSERT_EQ(host.renders.size(), 2u);
-    EXPECT_EQ(host.renders[0].textColor, PackRgba(255, 0, 0, 255));
-    EXPECT_EQ(host.renders[0].font.lfWeight, 700);
-    EXPECT_EQ(host.renders[1].textColor, PackRgba(255, 255, 0, 255));
-    EXPECT_EQ(host.renders[1].backgroundColor, 0u);
+    const auto renders = Entries("p5.RenderTextImage");
+    ASSERT_EQ(renders.size(), 2u);
+    EXPECT_NE(renders[0]->arguments.find(" weight 700 "), std::string::npos) << renders[0]->arguments;
+    EXPECT_TRUE(renders[0]->arguments.ends_with(" colour " + korax::host::Hex(PackRgba(255, 0, 0, 255)) +
+                                                " background " + korax::host::Hex(0u)));
+    EXPECT_TRUE(renders[1]->arguments.ends_with(" colour " + korax::host::Hex(PackRgba(255, 255, 0, 255)) +
+                                                " background " + korax::host::Hex(0u)));
 }
 
 TEST_F(FixedLabelModelTest, ScreenModePlacesThePictureAtTheProjectedPoint) {
-    host.originOffset = AcGeVector3d(100.0, 200.0, -5.0);
-    host.screenPoint = AcGePoint3d(0.4, 0.6, 0.25);
-    host.depth = 120.0;
+    host.State().modelTree.originOffset = AcGeVector3d(100.0, 200.0, -5.0);
+    screenPoint = AcGePoint3d(0.4, 0.6, 0.25);
+    depth = 120.0;
     ASSERT_TRUE(PlaceFixedLabel(MakeFixedLabel(), false, u""));
 
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"GetViewportSize", "GetOriginOffset", "ProjectPoint",
-                                                    "RenderTextImage", "AddPicture"}));
-    ASSERT_EQ(host.projected.size(), 1u);
-    ExpectPoint(host.projected[0], 110.0, 220.0, 25.0);
-    ASSERT_EQ(host.pictures.size(), 1u);
-    const PictureCall& picture = host.pictures[0];
-    ExpectPoint(picture.item.position, 0.4, 0.6, 0.25);
-    EXPECT_DOUBLE_EQ(picture.item.width, 200.0 / 800.0);
-    EXPECT_DOUBLE_EQ(picture.item.height, 40.0 / 600.0);
-    EXPECT_EQ(picture.item.mode, 7u);
-    EXPECT_EQ(picture.item.image, host.RenderedPicture());
-    EXPECT_EQ(picture.item.firstVector, PictureItem().firstVector);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"GetViewportSize", "GetOriginOffset", "ProjectPoint",
+                                                 "RenderTextImage", "AddPicture"}));
+    const auto projected = Entries("p4.ProjectPoint");
+    ASSERT_EQ(projected.size(), 1u);
+    EXPECT_EQ(projected[0]->arguments, korax::host::Text(AcGePoint3d(110.0, 220.0, 25.0)));
+    ASSERT_EQ(AddedPictures().size(), 1u);
+    const korax::host::ScreenObject picture = AddedPictures()[0];
+    ExpectPoint(picture.picture.position, 0.4, 0.6, 0.25);
+    EXPECT_DOUBLE_EQ(picture.picture.width, 200.0 / 800.0);
+    EXPECT_DOUBLE_EQ(picture.picture.height, 40.0 / 600.0);
+    EXPECT_EQ(picture.picture.mode, 7u);
+    EXPECT_EQ(picture.picture.image, RenderedPicture());
+    EXPECT_EQ(picture.picture.firstVector, PictureItem().firstVector);
     EXPECT_EQ(picture.value, 1.0);
     EXPECT_FALSE(IsNullGuid(picture.id));
-    EXPECT_TRUE(host.modelHidden.empty());
+    EXPECT_TRUE(ModelHides().empty());
 
     ASSERT_EQ(Registry().placedLabels.size(), 1u);
     const auto& placed = Registry().placedLabels[0];
@@ -235,24 +239,26 @@ TEST_F(FixedLabelModelTest, ScreenModeMovesHiddenFarAndBehindLabelsOutOfTheView)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.limitDistance << " " << c.depth << " " << c.labelsHidden);
-        host.pictures.clear();
-        host.modelHidden.clear();
-        host.depth = c.depth;
-        host.screenPoint = AcGePoint3d(0.3, 0.7, 0.9);
+        const size_t added = Added();
+        ClearCalls();
+        depth = c.depth;
+        screenPoint = AcGePoint3d(0.3, 0.7, 0.9);
         auto record = MakeFixedLabel();
         record.limitDistance = c.limitDistance;
         ASSERT_TRUE(PlaceFixedLabel(record, c.labelsHidden, u"楼"));
-        ASSERT_EQ(host.pictures.size(), 1u);
+        const auto pictures = AddedPictures(added);
+        ASSERT_EQ(pictures.size(), 1u);
         if (c.shown) {
-            ExpectPoint(host.pictures[0].item.position, 0.3, 0.7, 0.9);
+            ExpectPoint(pictures[0].picture.position, 0.3, 0.7, 0.9);
         } else {
-            ExpectPoint(host.pictures[0].item.position, -2.0, -2.0, 0.9);
+            ExpectPoint(pictures[0].picture.position, -2.0, -2.0, 0.9);
         }
         // The group's model follows the picture at once.
-        ASSERT_EQ(host.modelHidden.size(), 1u);
-        EXPECT_EQ(host.modelHidden[0].name, u"楼");
-        EXPECT_EQ(host.modelHidden[0].hidden, !c.shown);
-        EXPECT_TRUE(host.modelHidden[0].hostFlag);
+        const auto models = ModelHides();
+        ASSERT_EQ(models.size(), 1u);
+        EXPECT_EQ(models[0].name, u"楼");
+        EXPECT_EQ(models[0].hidden, !c.shown);
+        EXPECT_TRUE(models[0].hostFlag);
         EXPECT_TRUE(Registry().placedLabels.back().hasNode);
         EXPECT_EQ(Registry().placedLabels.back().nodeName, u"楼");
     }
@@ -266,38 +272,38 @@ TEST_F(FixedLabelModelTest, GroupModelIsShownOnlyWhileThePictureLiesInTheView) {
     for (const Case& c :
          {Case{0.0, 1.0, false}, Case{1.0, 0.0, false}, Case{1.01, 0.5, true}, Case{0.5, -0.01, true}}) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        host.modelHidden.clear();
-        host.screenPoint = AcGePoint3d(c.x, c.y, 0.5);
+        ClearCalls();
+        screenPoint = AcGePoint3d(c.x, c.y, 0.5);
         ASSERT_TRUE(PlaceFixedLabel(MakeFixedLabel(), false, u"楼"));
-        ASSERT_EQ(host.modelHidden.size(), 1u);
-        EXPECT_EQ(host.modelHidden[0].hidden, c.hidden);
+        ASSERT_EQ(ModelHides().size(), 1u);
+        EXPECT_EQ(ModelHides()[0].hidden, c.hidden);
     }
 }
 
 TEST_F(FixedLabelModelTest, ScreenModeFailures) {
     // A refused picture object is not an error, but nothing is registered.
-    host.pictureOk = false;
+    host.Refuse("p4.AddPicture");
     EXPECT_TRUE(PlaceFixedLabel(MakeFixedLabel(), false, u"楼"));
-    EXPECT_TRUE(host.modelHidden.empty());
-    host.pictureOk = true;
+    EXPECT_TRUE(ModelHides().empty());
+    host.ClearFaults();
 
-    host.projectOk = false;
+    host.Refuse("p4.ProjectPoint");
     EXPECT_FALSE(PlaceFixedLabel(MakeFixedLabel(), false, u""));
-    host.projectOk = true;
-    host.renderOk = false;
+    host.ClearFaults();
+    host.Refuse("p5.RenderTextImage");
     EXPECT_FALSE(PlaceFixedLabel(MakeFixedLabel(), false, u""));
-    host.renderOk = true;
-    host.viewHeight = 0;  // fractions of a view without size are undefined
+    host.ClearFaults();
+    host.Environment().SetViewSize(800, 0);  // fractions of a view without size are undefined
     EXPECT_FALSE(PlaceFixedLabel(MakeFixedLabel(), false, u""));
-    host.viewHeight = 600;
-    EXPECT_EQ(host.pictures.size(), 1u);  // only the refused one
+    host.Environment().SetViewSize(800, 600);
+    EXPECT_EQ(Entries("p4.AddPicture").size(), 1u);  // only the refused one
 
     for (int slot : {1, 4, 5, 7}) {
         SCOPED_TRACE(slot);
         DropInterface(slot);
-        host.calls.clear();
+        ClearCalls();
         EXPECT_FALSE(PlaceFixedLabel(MakeFixedLabel(), false, u""));
-        EXPECT_TRUE(host.calls.empty());
+        EXPECT_TRUE(Calls().empty());
     }
     EXPECT_TRUE(Registry().placedLabels.empty());
 }
