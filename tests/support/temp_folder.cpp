@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/paths.h"
+#include "tests/support/files.h"
 
 namespace korax::test {
 
@@ -12,6 +13,7 @@ TempFolder::TempFolder(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / ("korax-" + prefix + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder from " + pattern);
     path_ = pattern;
+    native_ = pattern;
 }
 
 TempFolder::~TempFolder() {
@@ -20,7 +22,17 @@ TempFolder::~TempFolder() {
 }
 
 CString TempFolder::Windows() const {
-    return FromNativePath(path_.string());
+    return FromNativePath(native_ + "/");
+}
+
+CString TempFolder::WindowsFile(const std::string& name) const {
+    return FromNativePath(NativeFile(name));
+}
+
+CString TempFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    WriteBytes(NativeFile(name), bytes);
+    if (!std::filesystem::exists(NativeFile(name))) throw std::runtime_error("cannot write " + name);
+    return WindowsFile(name);
 }
 
 void TempFolder::Clear() const {

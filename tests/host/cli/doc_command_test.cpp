@@ -30,14 +30,14 @@ class DocCommand : public ::testing::Test {
         args.insert(args.begin(), "doc");
         return RunHost(args, dir.path());
     }
-    Json ReadJson(const std::string& name) { return Json::parse(ReadFile(dir / name)); }
+    Json ReadJson(const std::string& name) { return Json::parse(ReadText(dir.path() / name)); }
 
-    TempDir dir;
+    TempFolder dir{"host-cli"};
 };
 
 TEST_F(DocCommand, NewAddAndDumpRoundTrip) {
     const std::string picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-    WriteFile(dir / "shop.png", picture);
+    WriteText(dir.path() / "shop.png", picture);
 
     ExpectSuccess(Doc({"new", "d.json"}));
     ExpectSuccess(
@@ -101,20 +101,20 @@ TEST_F(DocCommand, NodeNamesAndIdsStayUnique) {
     EXPECT_EQ(file["nodes"][1]["name"], "标识牌 2");
     EXPECT_NE(file["nodes"][0]["data"]["id"], file["nodes"][1]["data"]["id"]);
 
-    const std::string before = ReadFile(dir / "d.json");
+    const std::string before = ReadText(dir.path() / "d.json");
     ExpectOneLineFailure(Doc({"add-fixed", "d.json", R"({"text":"B"})", "--name", "标识牌"}),
                          "already exists");
     ExpectOneLineFailure(
         Doc({"add-fixed", "d.json", R"({"text":"B"})", "--id", "{00000000-0000-4000-8000-000000000001}"}),
         "already exists");
     ExpectOneLineFailure(Doc({"add-fixed", "d.json", R"({"text":"B"})", "--id", "42"}), "--id");
-    EXPECT_EQ(ReadFile(dir / "d.json"), before);
+    EXPECT_EQ(ReadText(dir.path() / "d.json"), before);
 }
 
 TEST_F(DocCommand, FailedCommandsLeaveTheDocumentAsItWas) {
     ExpectSuccess(Doc({"new", "d.json"}));
     ExpectSuccess(Doc({"add-fixed", "d.json", R"({"text":"A"})"}));
-    const std::string before = ReadFile(dir / "d.json");
+    const std::string before = ReadText(dir.path() / "d.json");
 
     struct Case {
         std::vector<std::string> args;
@@ -136,7 +136,7 @@ TEST_F(DocCommand, FailedCommandsLeaveTheDocumentAsItWas) {
         HostRun run = Doc(c.args);
         EXPECT_EQ(run.out, "");
         ExpectOneLineFailure(run, c.says);
-        EXPECT_EQ(ReadFile(dir / "d.json"), before);
+        EXPECT_EQ(ReadText(dir.path() / "d.json"), before);
     }
     ExpectSuccess(Doc({"new", "--force", "d.json"}));
     EXPECT_EQ(ReadJson("d.json")["nodes"].size(), 0u);
@@ -176,7 +176,7 @@ TEST_F(DocCommand, MissingOrMalformedDocumentGivesOneLine) {
     ASSERT_EQ(Doc({"new", "ok.json"}).status, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content ? c.content : "(no file)");
-        if (c.content) WriteFile(dir / "d.json", c.content);
+        if (c.content) WriteText(dir.path() / "d.json", c.content);
         for (auto args :
              std::vector<std::vector<std::string>>{{"dump", "d.json"}, {"add-fixed", "d.json", "{}"}}) {
             HostRun run = Doc(args);
@@ -185,14 +185,14 @@ TEST_F(DocCommand, MissingOrMalformedDocumentGivesOneLine) {
             EXPECT_NE(run.err.find("d.json"), std::string::npos) << run.err;
         }
     }
-    WriteFile(dir / "d.json", good);
+    WriteText(dir.path() / "d.json", good);
     ExpectSuccess(Doc({"dump", "d.json"}));
 }
 
 TEST_F(DocCommand, DumpReportsLabelNodesThatDoNotDecode) {
     // A fixed label cut inside its text, a signboard without any buffer, and a node of another
     // type, which is no label and so no fault.
-    WriteFile(dir / "d.json", R"({"format":"korax-document","version":1,"nodes":[
+    WriteText(dir.path() / "d.json", R"({"format":"korax-document","version":1,"nodes":[
         {"name":"cut","data":{"text2":"固定名标注","buffers":["aVMzAQAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAEGAA=="]}},
         {"name":"bare","data":{"text2":"标识牌标注"}},
         {"name":"other","data":{"text2":"模型","buffers":["AAAA"]}}]})");
@@ -212,9 +212,9 @@ TEST_F(DocCommand, DumpReportsLabelNodesThatDoNotDecode) {
 TEST_F(DocCommand, SampleDocumentIsTheOutputOfItsScript) {
     const std::string examples = std::string(KORAX_SOURCE_DIR) + "/examples";
     HostRun made =
-        RunProgram({"bash", examples + "/make_sample.sh", HostBinary().string(), (dir / "s.json").string()});
+        RunProgram({"bash", examples + "/make_sample.sh", HostBinary().string(), (dir.path() / "s.json").string()});
     ASSERT_EQ(made.status, 0) << made.err;
-    EXPECT_EQ(ReadFile(dir / "s.json"), ReadFile(examples + "/sample.kxdoc.json"));
+    EXPECT_EQ(ReadText(dir.path() / "s.json"), ReadText(examples + "/sample.kxdoc.json"));
 
     HostRun dump = Doc({"dump", "s.json", "--json"});
     ExpectSuccess(dump);

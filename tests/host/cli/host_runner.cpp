@@ -26,9 +26,9 @@ std::filesystem::path HostBinary() {
 
 HostRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
     // Output goes to files rather than pipes, so a chatty child can never block on a full pipe.
-    TempDir capture;
-    const std::string outFile = (capture / "stdout").string();
-    const std::string errFile = (capture / "stderr").string();
+    TempFolder capture{"host-run"};
+    const std::string outFile = capture.NativeFile("stdout");
+    const std::string errFile = capture.NativeFile("stderr");
     // A program named with a folder is made absolute (the child may change folder); a bare name
     // is looked up on PATH.
     const bool bare = argv.at(0).find('/') == std::string::npos;
@@ -58,8 +58,8 @@ HostRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::
     }
     HostRun run;
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    run.out = ReadFile(outFile);
-    run.err = ReadFile(errFile);
+    run.out = ReadText(outFile);
+    run.err = ReadText(errFile);
     return run;
 }
 
@@ -67,27 +67,6 @@ HostRun RunHost(const std::vector<std::string>& args, const std::filesystem::pat
     std::vector<std::string> argv{HostBinary().string()};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(argv, cwd);
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korax-host-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace korax::test

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+
 namespace korax::test {
 
 struct HostRun {
@@ -23,22 +26,5 @@ HostRun RunHost(const std::vector<std::string>& args, const std::filesystem::pat
 
 // Runs any program the same way (used for the example scripts).
 HostRun RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& cwd = {});
-
-// A fresh folder under the system's temporary directory, removed with everything in it.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::filesystem::path& file);
-void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace korax::test

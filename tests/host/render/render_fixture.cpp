@@ -6,17 +6,6 @@
 
 namespace korax::test {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korax-render-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-}
-
 RgbaImage SolidImage(uint32_t width, uint32_t height, uint32_t color) {
     RgbaImage image;
     image.width = width;

@@ -12,20 +12,11 @@
 #include "host/render/frame.h"
 #include "host/render/headless_view.h"
 #include "host/runtime/host_state.h"
+#include "tests/support/temp_folder.h"
 
 namespace korax::test {
 
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using korax::test::TempFolder;
 
 // Bytes red, green, blue, alpha in memory, as pictures hold them.
 constexpr uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {

@@ -8,7 +8,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "tests/host/runtime/host_fixture.h"
+#include "host/runtime/reference_host.h"
+#include "tests/support/files.h"
+#include "tests/support/journal_view.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -16,7 +19,7 @@ using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 TEST(EditLabelSampleTest, SnapshotsTheDialogAndStoresTheLabels) {
-    korax::test::TempHome home;
+    korax::test::TempFolder home;
     // The layout the demo plays it in: the sample document beside the script's folder.
     fs::create_directories(home.path() / "sessions");
     fs::copy_file(korax::test::SourceFile("examples/sample.kxdoc.json"), home.path() / "sample.kxdoc.json");

@@ -15,7 +15,9 @@
 #include "host/runtime/fixed_label_editing.h"
 #include "host/runtime/reference_host.h"
 #include "host/runtime/session_script.h"
-#include "tests/host/runtime/host_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/journal_view.h"
+#include "tests/support/temp_folder.h"
 
 namespace korax::test {
 
@@ -92,7 +94,7 @@ class EditingTest : public ::testing::Test {
         return Json::array();
     }
 
-    TempHome home_;
+    TempFolder home_;
     std::unique_ptr<host::ReferenceHost> host_;
 };
 

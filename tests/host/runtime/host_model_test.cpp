@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "host/runtime/view_projection.h"
-#include "host_fixture.h"
+#include "host/runtime/reference_host.h"
+#include "tests/support/files.h"
+#include "tests/support/journal_view.h"
+#include "tests/support/temp_folder.h"
 #include "sdk/entry.h"
 #include "sdk/interfaces.h"
 
@@ -72,7 +75,7 @@ class HostModelTest : public ::testing::Test {
         return config;
     }
 
-    korax::test::TempHome home;
+    korax::test::TempFolder home;
     ScriptedPlugin plugin;
 };
 

@@ -21,7 +21,9 @@
 #include "host/runtime/state_dump.h"
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
-#include "tests/host/runtime/host_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/journal_view.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -144,7 +146,7 @@ class LabelCensusTest : public ::testing::Test {
         return byName;
     }
 
-    korax::test::TempHome home;
+    korax::test::TempFolder home;
     std::unique_ptr<korax::host::ReferenceHost> host;
 };
 

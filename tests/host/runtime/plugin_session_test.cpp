@@ -12,7 +12,10 @@
 #include "host/host_error.h"
 #include "host/runtime/describe.h"
 #include "host/runtime/plugin_module.h"
-#include "host_fixture.h"
+#include "host/runtime/reference_host.h"
+#include "tests/support/files.h"
+#include "tests/support/journal_view.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ using korax::host::DocumentMessages;
 using korax::host::HostConfig;
 using korax::host::JournalKind;
 using korax::host::ReferenceHost;
-using korax::test::CallsSince;
+using korax::test::JournalView;
 
 class PluginSessionTest : public ::testing::Test {
   protected:
@@ -50,7 +53,7 @@ class PluginSessionTest : public ::testing::Test {
         return host.Deliver(0xb0000014, &payload);
     }
 
-    korax::test::TempHome home;
+    korax::test::TempFolder home;
 };
 
 TEST_F(PluginSessionTest, LoadSubscribesAndStartUpRegistersTheTwoModelTypes) {
@@ -136,7 +139,7 @@ TEST_F(PluginSessionTest, AfterUnloadTheModuleLeavesWithoutCallingTheHost) {
         << "the module called the host while it went away: " << entries.back().operation;
     EXPECT_TRUE(host->State().bus.Registrations().empty()) << "command 2 unsubscribed the listener";
     EXPECT_EQ(host->ListenersDroppedAtUnload(), 0u);
-    EXPECT_EQ(CallsSince(host->Journal(), 0, "p6.RemoveListener"), 1u);
+    EXPECT_EQ(JournalView(host->Journal(), 0).Count("p6.RemoveListener"), 1u);
 
     void* still = dlopen(korax::test::PluginFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
     EXPECT_EQ(still, nullptr) << "the module stayed in the process after dlclose";
@@ -157,18 +160,18 @@ TEST_F(PluginSessionTest, TwoOptionPollsWithin1500msReadOnce) {
     host->AdvanceClock(1499);
     size_t mark = Mark(*host);
     host->Idle();
-    const uint64_t within = CallsSince(host->Journal(), mark, "p4.ProjectPoint");
+    const uint64_t within = JournalView(host->Journal(), mark).Count("p4.ProjectPoint");
 
     host->AdvanceClock(1);
     mark = Mark(*host);
     host->Idle();
-    const uint64_t after = CallsSince(host->Journal(), mark, "p4.ProjectPoint");
+    const uint64_t after = JournalView(host->Journal(), mark).Count("p4.ProjectPoint");
     EXPECT_GE(after, within + ObjectsInLayer(*host, u"FixedLabel"))
         << "1500 ms after the last poll the changed option starts a refresh pass";
 
     mark = Mark(*host);
     host->Idle();
-    EXPECT_EQ(CallsSince(host->Journal(), mark, "p4.ProjectPoint"), within) << "and no second one";
+    EXPECT_EQ(JournalView(host->Journal(), mark).Count("p4.ProjectPoint"), within) << "and no second one";
 }
 
 TEST_F(PluginSessionTest, SwitchCommandsAndTheirEmptyPieces) {
@@ -195,7 +198,7 @@ TEST_F(PluginSessionTest, SwitchCommandsAndTheirEmptyPieces) {
     };
     size_t mark = Mark(*host);
     EXPECT_TRUE(Switch(*host, u"PicLabelSwitch,k,,no-such-group").Answer());
-    EXPECT_EQ(CallsSince(host->Journal(), mark, "p4.SetObjectHidden"), fixed);
+    EXPECT_EQ(JournalView(host->Journal(), mark).Count("p4.SetObjectHidden"), fixed);
     EXPECT_EQ(fixedHidden(), fixed) << "a key never seen switches off";
     EXPECT_TRUE(Switch(*host, u"PicLabelSwitch,k,,no-such-group").Answer());
     EXPECT_EQ(fixedHidden(), 0u) << "the same command switches back on";
@@ -203,7 +206,7 @@ TEST_F(PluginSessionTest, SwitchCommandsAndTheirEmptyPieces) {
     mark = Mark(*host);
     EXPECT_TRUE(Switch(*host, u"PicLabelSwitch,k,no-such-group,").Answer())
         << "a trailing empty rest is no piece";
-    EXPECT_EQ(CallsSince(host->Journal(), mark, "p4.SetObjectHidden"), 0u);
+    EXPECT_EQ(JournalView(host->Journal(), mark).Count("p4.SetObjectHidden"), 0u);
 }
 
 TEST_F(PluginSessionTest, UnknownCodesAnswerTrueAndTouchNothing) {
@@ -214,7 +217,7 @@ TEST_F(PluginSessionTest, UnknownCodesAnswerTrueAndTouchNothing) {
     for (uint32_t code : {0x00000000u, 0x60000000u, 0x60000003u, 0x7fffffffu, 0xffffffffu}) {
         EXPECT_TRUE(host->Deliver(code).Answer()) << korax::host::Hex(code);
     }
-    EXPECT_EQ(CallsSince(host->Journal(), mark), 0u);
+    EXPECT_EQ(JournalView(host->Journal(), mark).CallCount(), 0u);
 
     // A reported node of neither model type is not kept: a later reload builds nothing from it.
     SceneModelNode node;
@@ -223,7 +226,7 @@ TEST_F(PluginSessionTest, UnknownCodesAnswerTrueAndTouchNothing) {
     node.data.buffers.emplace_back(HostVector<uint8_t>{1, 2, 3});
     EXPECT_TRUE(host->Deliver(0x6000001f, &node).Answer());
     host->Deliver(0x60000002);
-    EXPECT_EQ(CallsSince(host->Journal(), mark, "p5.RenderTextImage"), 0u);
+    EXPECT_EQ(JournalView(host->Journal(), mark).Count("p5.RenderTextImage"), 0u);
 }
 
 TEST_F(PluginSessionTest, AClickIsAPressAndReleaseLessThanFivePixelsApart) {

@@ -6,7 +6,10 @@
 
 #include "host/runtime/host_label_proc.h"
 #include "host/runtime/view_projection.h"
-#include "tests/host/runtime/host_fixture.h"
+#include "host/runtime/reference_host.h"
+#include "tests/support/files.h"
+#include "tests/support/journal_view.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -56,7 +59,7 @@ class SelectPositionTest : public ::testing::Test {
         return {projected->screen.x * 1001 - 0.5, projected->screen.y * 801 - 0.5};
     }
 
-    korax::test::TempHome home_;
+    korax::test::TempFolder home_;
     std::unique_ptr<korax::host::ReferenceHost> host_;
 };
 

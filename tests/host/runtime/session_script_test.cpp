@@ -16,7 +16,10 @@
 
 #include "host/host_error.h"
 #include "host/runtime/state_dump.h"
-#include "host_fixture.h"
+#include "host/runtime/reference_host.h"
+#include "tests/support/files.h"
+#include "tests/support/journal_view.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -84,7 +87,7 @@ TEST(SessionScriptTest, MistakesAreFoundBeforeAnythingRunsAndNamedByPlace) {
 }
 
 TEST(SessionScriptTest, TheStartupSampleShowsTheTwoModelTypes) {
-    korax::test::TempHome home;
+    korax::test::TempFolder home;
     const auto script =
         korax::host::ReadSessionScript(korax::test::SourceFile("examples/sessions/startup.json"));
     korax::host::HostConfig config;
@@ -104,7 +107,7 @@ TEST(SessionScriptTest, TheStartupSampleShowsTheTwoModelTypes) {
 }
 
 TEST(SessionScriptTest, ADocumentSessionBuildsLabelsAndAnswersMessages) {
-    korax::test::TempHome home;
+    korax::test::TempFolder home;
     korax::test::WriteText(home.path() / "Config.ini", "[Options]\r\nShowOtherLabelMode=0\r\n");
     korax::test::WriteText(
         home.path() / "s.json",
@@ -155,7 +158,7 @@ struct HostRun {
     std::string err;
 };
 
-HostRun RunHost(const korax::test::TempHome& home, const std::string& arguments) {
+HostRun RunHost(const korax::test::TempFolder& home, const std::string& arguments) {
     const auto out = home.path() / "stdout.txt";
     const auto err = home.path() / "stderr.txt";
     const std::string command = std::string("'") + KORAX_HOST_BINARY + "' " + arguments + " >'" +
@@ -174,7 +177,7 @@ size_t Lines(const std::string& text) {
 }
 
 TEST(RunCommandTest, PlaysTheStartupSample) {
-    korax::test::TempHome home;
+    korax::test::TempFolder home;
     const HostRun run = RunHost(
         home, "run '" + korax::test::SourceFile("examples/sessions/startup.json").string() + "' --plugin '" +
                   korax::test::PluginFile().string() + "' --home '" + home.path().string() + "'");
@@ -185,7 +188,7 @@ TEST(RunCommandTest, PlaysTheStartupSample) {
 }
 
 TEST(RunCommandTest, FailuresSayWhatInOneLineWithANonZeroStatus) {
-    korax::test::TempHome home;
+    korax::test::TempFolder home;
     korax::test::WriteText(home.path() / "ok.json", Script(Json::array({Json{{"do", "start"}}})).dump());
     korax::test::WriteText(home.path() / "broken.json", "{\"format\": ");
     korax::test::WriteText(

@@ -10,7 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "host/document/document.h"
-#include "tests/host/runtime/host_fixture.h"
+#include "host/runtime/reference_host.h"
+#include "tests/support/files.h"
+#include "tests/support/journal_view.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ bool IsPng(const fs::path& file) {
 }
 
 TEST(SignboardsSampleTest, AddsMakesTransparentAndDrawsASignboard) {
-    korax::test::TempHome home;
+    korax::test::TempFolder home;
     const fs::path sessions = home.path() / "sessions";
     const fs::path temp = home.path() / "tmp";
     fs::create_directories(sessions);

@@ -17,33 +17,6 @@
 
 namespace fixtures {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korax-pictures-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    native_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(native_, ignored);
-}
-
-CString TempFolder::WindowsFile(const std::string& name) const {
-    return FromNativePath(NativeFile(name));
-}
-
-CString TempFolder::Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream out(NativeFile(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) throw std::runtime_error("write " + name);
-    return WindowsFile(name);
-}
-
-Bytes ReadFile(const std::string& nativePath) {
-    std::ifstream in(nativePath, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // ---- PNG ----
 
 namespace {
@@ -186,7 +159,7 @@ Bytes MakeTiff(const std::string& nativePath, const TiffLayout& layout) {
     }
     TIFFClose(tif);
     if (!ok) throw std::runtime_error("tiff write");
-    return ReadFile(nativePath);
+    return ReadBytes(nativePath);
 }
 
 // ---- GIF ----
@@ -223,7 +196,7 @@ Bytes MakeGif(const std::string& nativePath, const GifLayout& layout) {
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     if (!ok) throw std::runtime_error("gif write");
-    return ReadFile(nativePath);
+    return ReadBytes(nativePath);
 }
 
 // ---- BMP ----

@@ -7,30 +7,17 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace fixtures {
 
 using Bytes = std::vector<uint8_t>;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Native() const { return native_; }
-    std::string NativeFile(const std::string& name) const { return native_ + "/" + name; }
-    // The Windows form ("Z:\tmp\...\name") the platform's file calls take.
-    CString WindowsFile(const std::string& name) const;
-    // Writes bytes to a file of the folder and returns its Windows path.
-    CString Write(const std::string& name, const Bytes& bytes) const;
+// A folder of the test's own, removed with everything in it.
+using korax::test::TempFolder;
 
-  private:
-    std::string native_;
-};
-
-Bytes ReadFile(const std::string& nativePath);
+using korax::test::ReadBytes;
 
 // PNG through libpng. Rows are given in PNG's own packing (top row first).
 struct PngLayout {

@@ -37,7 +37,7 @@ TEST(PngWriter, StraightAlphaRoundTripsWhateverTheExtension) {
     for (const char* name : {"copy.jpg", "copy.bmp", "copy"}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(image.Save(folder.WindowsFile(name)), S_OK);
-        const Bytes file = fixtures::ReadFile(folder.NativeFile(name));
+        const Bytes file = fixtures::ReadBytes(folder.NativeFile(name));
         EXPECT_EQ(PngDepthAndType(file), std::make_pair(8, 6));  // 8-bit RGBA
         CImage back;
         ASSERT_EQ(back.Load(folder.WindowsFile(name)), S_OK);
@@ -107,7 +107,7 @@ TEST(PngWriter, ReplacesAnExistingFileWholeAndReportsFailures) {
     ASSERT_EQ(image.Save(target), S_OK);
     Bytes expected;
     ASSERT_EQ(image.SaveToMemory(expected), S_OK);
-    EXPECT_EQ(fixtures::ReadFile(folder.NativeFile("old.png")), expected);
+    EXPECT_EQ(fixtures::ReadBytes(folder.NativeFile("old.png")), expected);
 
     EXPECT_TRUE(FAILED(image.Save(folder.WindowsFile("no-such-folder\\x.png"))));
     const GUID jpegFormat{0xb96b3cae, 0x0728, 0x11d3, {0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};

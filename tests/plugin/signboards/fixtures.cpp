@@ -15,31 +15,6 @@
 
 namespace fixtures {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korax-picproc-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    native_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(native_, ignored);
-}
-
-CString TempFolder::Windows() const {
-    return FromNativePath(native_ + "/");
-}
-
-CString TempFolder::WindowsFile(const std::string& name) const {
-    return FromNativePath(NativeFile(name));
-}
-
-CString TempFolder::Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream out(NativeFile(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return WindowsFile(name);
-}
-
 bool Exists(const std::string& nativePath) {
     struct stat info {};
     return stat(nativePath.c_str(), &info) == 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "tests/support/temp_folder.h"
 #include "platform/environment.h"
 #include "platform/picture/image.h"
 
@@ -16,23 +17,8 @@ namespace fixtures {
 
 using Bytes = std::vector<uint8_t>;
 
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Native() const { return native_; }
-    std::string NativeFile(const std::string& name) const { return native_ + "/" + name; }
-    // The folder in Windows form with its trailing "\".
-    CString Windows() const;
-    CString WindowsFile(const std::string& name) const;
-    CString Write(const std::string& name, const Bytes& bytes) const;
-
-  private:
-    std::string native_;
-};
+// A folder of the test's own, removed with everything in it.
+using korax::test::TempFolder;
 
 bool Exists(const std::string& nativePath);
 Bytes ReadBytes(const std::string& nativePath);
