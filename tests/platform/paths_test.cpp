@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,12 +20,9 @@ namespace {
 class PathsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korax-paths-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = temp_.path();
         windowsRoot_ = FromNativePath(root_.string());
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     void Touch(const fs::path& relative, const std::string& content = "") {
         fs::create_directories((root_ / relative).parent_path());
@@ -36,6 +34,7 @@ class PathsTest : public ::testing::Test {
     }
     std::u16string Win(std::u16string_view tail) { return windowsRoot_.Str() + std::u16string(tail); }
 
+    korax::test::TempFolder temp_{"paths"};
     fs::path root_;
     CString windowsRoot_;
 };

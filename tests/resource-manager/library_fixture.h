@@ -14,21 +14,18 @@
 #include "platform/cstring.h"
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 class LibraryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korax-rm-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = temp_.path();
         KORAXResourceManager::SetLibraryFolder(FromNativePath((root_ / "lib").string()));
     }
     void TearDown() override {
         KORAXResourceManager::SetLibraryFolder(CString());
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     fs::path Library() const { return root_ / "lib"; }
@@ -75,5 +72,6 @@ class LibraryTest : public ::testing::Test {
         return value;
     }
 
+    korax::test::TempFolder temp_{"rm"};
     fs::path root_;
 };

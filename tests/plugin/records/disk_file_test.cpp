@@ -12,18 +12,12 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "plugin/records/data_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class DiskFile : public testing::Test {
   protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/records-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     // The Windows path of a file in the folder, as the plug-in spells paths.
     CString WindowsPath(const std::string& name) const { return FromNativePath(folder_ + "/" + name); }
@@ -35,7 +29,8 @@ class DiskFile : public testing::Test {
         std::ofstream(folder_ + "/" + name, std::ios::binary) << bytes;
     }
 
-    std::string folder_;
+    korax::test::TempFolder temp_{"records"};
+    const std::string folder_ = temp_.Native();
 };
 
 TEST_F(DiskFile, WritesReadsAndSeeksOnDisk) {

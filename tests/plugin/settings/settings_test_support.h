@@ -11,43 +11,25 @@
 
 #include "platform/cstring.h"
 #include "platform/environment.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
+#include "tests/support/temp_folder.h"
 
 namespace settings_test {
 
-// A fresh native folder, removed again when the object goes; Path() gives its Windows form
-// ("Z:\tmp\…", drive Z: being the native root).
-class TempFolder {
+// A folder of the test's own; Path() gives its Windows form ("Z:\tmp\…", drive Z: being the
+// native root).
+class TempFolder : public korax::test::TempFolder {
   public:
-    TempFolder() {
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/korax-settings-XXXXXX";
-        native_ = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
-        std::u16string windows = u"Z:";
-        const CString native = CString::FromUtf8(native_.string());
-        for (char16_t ch : native.View()) windows += ch == u'/' ? u'\\' : ch;
-        path_ = CString(windows);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!native_.empty()) std::filesystem::remove_all(native_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    TempFolder() : korax::test::TempFolder("settings"), path_(FromNativePath(path().string())) {}
 
-    bool Valid() const { return !native_.empty(); }
+    bool Valid() const { return !path().empty(); }
     const CString& Path() const { return path_; }
     CString File(const char16_t* name) const { return path_ + u"\\" + name; }
-    std::filesystem::path Native(const char* name) const { return native_ / name; }
-    bool IsEmptyFolder() const { return std::filesystem::is_empty(native_); }
-    // Removes every file, whatever the case of its name.
-    void Clear() const {
-        for (const auto& entry : std::filesystem::directory_iterator(native_))
-            std::filesystem::remove_all(entry.path());
-    }
+    std::filesystem::path Native(const char* name) const { return path() / name; }
+    bool IsEmptyFolder() const { return std::filesystem::is_empty(path()); }
 
   private:
-    std::filesystem::path native_;
     CString path_;
 };
 

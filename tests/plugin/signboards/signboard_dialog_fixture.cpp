@@ -87,9 +87,7 @@ void SignboardDialogTest::SetUp() {
     // The module registers its tables at attach; registering again replaces them in place.
     ASSERT_TRUE(KORAXAppLabel::RegisterPluginResources(KORAXAppLabel::GetPluginResourceHandle()));
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "korax-sbdialogs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = temp_.Native();
     const char* tmpdir = std::getenv("TMPDIR");
     hadTmpDir_ = tmpdir != nullptr;
     if (tmpdir) savedTmpDir_ = tmpdir;
@@ -105,8 +103,6 @@ void SignboardDialogTest::TearDown() {
         setenv("TMPDIR", savedTmpDir_.c_str(), 1);
     else
         unsetenv("TMPDIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 void SignboardDialogTest::Play(const std::string& steps, const std::function<void()>& body,

@@ -18,6 +18,7 @@
 #include "platform/picture/dc.h"
 #include "platform/resources.h"
 #include "platform/ui/scripted_driver.h"
+#include "tests/support/temp_folder.h"
 
 // Texts in failure messages as UTF-8.
 inline void PrintTo(const CString& text, std::ostream* out) {
@@ -103,6 +104,7 @@ class SignboardDialogTest : public ::testing::Test {
     static std::string Quoted(const CString& text);
 
   private:
+    korax::test::TempFolder temp_{"sbdialogs"};
     std::string folder_;
     std::string savedTmpDir_;
     bool hadTmpDir_ = false;

@@ -18,9 +18,7 @@
 namespace signboard_tests {
 
 void SignboardLibraryTest::SetUp() {
-    std::string pattern = (fs::temp_directory_path() / "korax-sblib-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = temp_.path();
     fs::create_directories(Temp());
     fs::create_directories(Sources());
     ASSERT_EQ(setenv("TMPDIR", Temp().c_str(), 1), 0);
@@ -36,8 +34,6 @@ void SignboardLibraryTest::TearDown() {
     ui::SetUiDriver(nullptr);
     KORAXResourceManager::SetLibraryFolder(CString());
     unsetenv("TMPDIR");
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
 }
 
 std::vector<CString> SignboardLibraryTest::Messages() const {

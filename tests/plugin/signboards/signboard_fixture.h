@@ -15,6 +15,7 @@
 #include "platform/ui/wnd.h"
 #include "plugin/core/label_proc.h"
 #include "resource-manager/db_resource.h"
+#include "tests/support/temp_folder.h"
 
 namespace signboard_tests {
 
@@ -56,6 +57,7 @@ class SignboardLibraryTest : public ::testing::Test {
     // Adds an item straight to the library with a picture of that size; its id.
     int AddItem(const CString& name, const CString& param, int width = 30, int height = 20);
 
+    korax::test::TempFolder temp_{"sblib"};
     fs::path root_;
     std::unique_ptr<ui::ScriptedDriver> driver_;
     CWnd owner_;  // a parent for the entry points that need one
