@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -29,8 +30,7 @@ class PathsTest : public ::testing::Test {
         std::ofstream(root_ / relative, std::ios::binary) << content;
     }
     std::string Slurp(const fs::path& native) {
-        std::ifstream in(native, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return korax::test::ReadText(native);
     }
     std::u16string Win(std::u16string_view tail) { return windowsRoot_.Str() + std::u16string(tail); }
 

@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/utf.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 using namespace std::literals;
@@ -53,8 +54,7 @@ class ProfileTest : public ::testing::Test {
         std::ofstream(root_ / name, std::ios::binary | std::ios::trunc) << bytes;
     }
     std::string Slurp(const char* name = "Config.ini") const {
-        std::ifstream in(root_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return korax::test::ReadText(root_ / name);
     }
     std::set<std::string> Listing() const {
         std::set<std::string> names;

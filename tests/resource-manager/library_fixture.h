@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -41,8 +42,7 @@ class LibraryTest : public ::testing::Test {
         return path;
     }
     static std::string ReadBytes(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return korax::test::ReadText(path);
     }
     // Names in the picture folder, as UTF-8.
     std::set<std::string> PictureFiles() const {

@@ -104,10 +104,7 @@ std::vector<const host::SceneObject*> LabelSceneTest::Nodes() const {
 }
 
 const host::SceneObject& LabelSceneTest::Node(const GUID& id) const {
-    const host::SceneObject* object = host.SceneObject(id);
-    EXPECT_NE(object, nullptr) << "no scene object " << GuidToString(id).ToUtf8();
-    static const host::SceneObject none;
-    return object ? *object : none;
+    return host.HeldSceneObject(id);
 }
 
 size_t LabelSceneTest::Moves(const GUID& id) const {

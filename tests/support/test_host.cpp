@@ -1,5 +1,7 @@
 #include "tests/support/test_host.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/guid.h"
 #include "platform/profile.h"
 #include "plugin/core/entry.h"
@@ -127,6 +129,20 @@ const host::SceneObject* TestHost::SceneObject(const GUID& id) const {
         if (object->id == id) return object;
     }
     return nullptr;
+}
+
+const host::ScreenObject& TestHost::HeldScreenObject(const GUID& id) const {
+    static const host::ScreenObject none;
+    const host::ScreenObject* object = ScreenObject(id);
+    if (!object) ADD_FAILURE() << "the host holds no screen object " << GuidToString(id).ToUtf8();
+    return object ? *object : none;
+}
+
+const host::SceneObject& TestHost::HeldSceneObject(const GUID& id) const {
+    static const host::SceneObject none;
+    const host::SceneObject* object = SceneObject(id);
+    if (!object) ADD_FAILURE() << "the host holds no scene object " << GuidToString(id).ToUtf8();
+    return object ? *object : none;
 }
 
 void TestHost::AddNamedModel(const std::u16string& name) {

@@ -81,6 +81,10 @@ class TestHost {
     const host::ScreenObject* ScreenObject(const GUID& id) const;
     // The layer holding a screen object; empty when it does not exist.
     std::u16string LayerOf(const GUID& id) const;
+    // The objects the host holds by id; a test that expects one fails when it is missing, and gets
+    // an empty object to read on.
+    const host::ScreenObject& HeldScreenObject(const GUID& id) const;
+    const host::SceneObject& HeldSceneObject(const GUID& id) const;
     std::vector<const host::SceneObject*> SceneObjects(host::SceneObjectKind kind) const;
     const host::SceneObject* SceneObject(const GUID& id) const;
     // A named model as the model tree knows it (added to the tree's named models when missing),

@@ -6,6 +6,7 @@
 
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
+#include "tests/support/files.h"
 
 namespace korax::test {
 
@@ -32,9 +33,8 @@ std::vector<std::string> SignboardHostTest::FilesIn(const fs::path& folder) cons
 }
 
 std::vector<unsigned char> SignboardHostTest::Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_TRUE(in) << file;
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(fs::exists(file)) << file;
+    return korax::test::ReadBytes(file);
 }
 
 host::DocumentNode SignboardHostTest::SignboardNode(const std::string& name, const Json& fields,

@@ -58,9 +58,7 @@ std::vector<std::string> MapWorld::DeletedLayers() const {
 }
 
 AcGeMatrix3d MapWorld::MatrixOf(const GUID& id) const {
-    const korax::host::ScreenObject* object = host.ScreenObject(id);
-    EXPECT_NE(object, nullptr);
-    return object ? object->textureMatrix : AcGeMatrix3d();
+    return host.HeldScreenObject(id).textureMatrix;
 }
 
 }  // namespace map_test

@@ -48,10 +48,7 @@ std::optional<AcGePoint3d> MeasureTest::GroundAt(double fx, double fy, double he
 }
 
 const korax::host::SceneObject& MeasureTest::Model(const GUID& id) const {
-    const korax::host::SceneObject* object = host.SceneObject(id);
-    EXPECT_NE(object, nullptr) << "no scene object " << GuidToString(id).ToUtf8();
-    static const korax::host::SceneObject none;
-    return object ? *object : none;
+    return host.HeldSceneObject(id);
 }
 
 std::vector<GUID> MeasureTest::AddedLines() const {
@@ -69,10 +66,7 @@ std::vector<AcGePoint3d> MeasureTest::PointsOf(const korax::host::SceneObject& l
 }
 
 const korax::host::ScreenObject& MeasureTest::Text(const GUID& id) const {
-    const korax::host::ScreenObject* object = host.ScreenObject(id);
-    EXPECT_NE(object, nullptr) << "no screen object " << GuidToString(id).ToUtf8();
-    static const korax::host::ScreenObject none;
-    return object ? *object : none;
+    return host.HeldScreenObject(id);
 }
 
 size_t MeasureTest::Texts() const {

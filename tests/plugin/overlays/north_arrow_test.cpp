@@ -60,12 +60,7 @@ class NorthArrowTest : public OverlayTest {
     std::vector<const korax::host::JournalEntry*> Turns() const {
         return host.JournalSince(mark).Entries("p4.SetPictureTransform");
     }
-    const korax::host::ScreenObject& Arrow() const {
-        const auto* arrow = host.ScreenObject(GetNorthArrowId());
-        EXPECT_NE(arrow, nullptr);
-        static const korax::host::ScreenObject none;
-        return arrow ? *arrow : none;
-    }
+    const korax::host::ScreenObject& Arrow() const { return host.HeldScreenObject(GetNorthArrowId()); }
     uint64_t CameraReads() const { return host.Journal().Count("p2.GetViewCamera"); }
     size_t ObjectCount() const { return host.State().screen.ObjectCount(); }
 

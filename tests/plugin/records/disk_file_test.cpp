@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "plugin/records/data_file.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ class DiskFile : public testing::Test {
     // The Windows path of a file in the folder, as the plug-in spells paths.
     CString WindowsPath(const std::string& name) const { return FromNativePath(folder_ + "/" + name); }
     std::string Contents(const std::string& name) const {
-        std::ifstream in(folder_ + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return korax::test::ReadText(folder_ + "/" + name);
     }
     void Put(const std::string& name, const std::string& bytes) const {
         std::ofstream(folder_ + "/" + name, std::ios::binary) << bytes;

@@ -20,11 +20,6 @@ bool Exists(const std::string& nativePath) {
     return stat(nativePath.c_str(), &info) == 0;
 }
 
-Bytes ReadBytes(const std::string& nativePath) {
-    std::ifstream in(nativePath, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 CString SavePicture(const TempFolder& folder, const std::string& name, int width, int height,
                     int bitsPerPixel, const std::function<Bgra(int x, int y)>& pixel) {
     CImage picture;

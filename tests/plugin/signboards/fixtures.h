@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "platform/environment.h"
 #include "platform/picture/image.h"
@@ -21,7 +22,7 @@ using Bytes = std::vector<uint8_t>;
 using korax::test::TempFolder;
 
 bool Exists(const std::string& nativePath);
-Bytes ReadBytes(const std::string& nativePath);
+using korax::test::ReadBytes;
 
 struct Bgra {
     uint8_t b, g, r, a;

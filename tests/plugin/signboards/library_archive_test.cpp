@@ -11,6 +11,7 @@
 #include "resource-manager/db_resource.h"
 #include "resource-manager/library_folder.h"
 #include "tests/plugin/signboards/signboard_fixture.h"
+#include "tests/support/files.h"
 
 namespace signboard_tests {
 namespace {
@@ -25,8 +26,7 @@ struct Stored {
 };
 
 std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return korax::test::ReadText(path);
 }
 
 class LibraryArchiveTest : public SignboardLibraryTest {

@@ -11,6 +11,7 @@
 #include "platform/picture/image.h"
 #include "platform/ui/file_dialog.h"
 #include "tests/plugin/signboards/signboard_fixture.h"
+#include "tests/support/files.h"
 
 namespace signboard_tests {
 namespace {
@@ -96,8 +97,7 @@ TEST_F(PictureImportTest, AsksForAPictureAndWritesAThirtyTwoBitWorkingCopy) {
 TEST_F(PictureImportTest, RefusesWhatTheRuleDoesNotAcceptWithItsMessage) {
     const std::string png = [&] {
         MakePicture("whole.png", 16, 16, 24);
-        std::ifstream in(Sources() / "whole.png", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return korax::test::ReadText(Sources() / "whole.png");
     }();
     struct Case {
         const char* what;
