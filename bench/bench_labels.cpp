@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "platform/paths.h"
-#include "plugin/core/entry.h"
-#include "plugin/core/label_proc.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/reload.h"
-#include "plugin/core/singletons.h"
+#include "sdk/entry_point.h"
+#include "sdk/label_proc.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/dispatch/listener.h"
+#include "plugin/labels/reload.h"
+#include "plugin/state/singletons.h"
 #include "plugin/scene/label_update.h"
 #include "resource-manager/library_folder.h"
 #include "host/runtime/host_environment.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 namespace {
 

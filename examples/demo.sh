@@ -61,3 +61,19 @@ cp "$HERE/sessions/census.json" "$SESSIONS/"
 rm -rf "$OUT/home-census"
 mkdir -p "$OUT/home-census"
 KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" run "$SESSIONS/census.json" --home "$OUT/home-census"
+
+# The fixed labels' text style, from the LabelParameter section of Config.ini: the street view in
+# screen mode with the default style and two others, to judge weight, decorations and colour.
+for style in "default=" \
+  "bold-underlined=lfHeight=-32\nlfWidth=0\nlfWeight=700\nlfUnderline=1\nColorR=255\nColorG=220\nColorB=60\n" \
+  "italic-struck=lfHeight=-28\nlfWidth=0\nlfWeight=400\nlfItalic=1\nlfStrikeOut=1\nColorR=255\nColorG=80\nColorB=80\n"; do
+  name="${style%%=*}"
+  home="$OUT/home-text-$name"
+  rm -rf "$home"
+  mkdir -p "$home"
+  printf '[Options]\nShowMap=0\nShowNorthLabel=0\n[LabelParameter]\n%b' "${style#*=}" > "$home/Config.ini"
+  frame="$OUT/frame-text-$name.png"
+  KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" render "$DOC" --out "$frame" --mode screen \
+    --size 1200x675 --camera "180,-60,40,20,20,10" --home "$home"
+  echo "frame:    $frame"
+done

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 //
 // Bitmap resources hold a packed DIB (a .bmp file without its 14-byte file header). Cursor
 // resources hold a whole .cur file: the cursor directory and its images (DIBs with the AND mask
-// after the colour rows, or PNG). Dialog resources hold the template as the resource script
-// gives it.
+// after the colour rows, or PNG). Dialog resources hold the template in its binary form
+// (platform/ui/dialog_template.h).
 
 #include <cstddef>
 #include <cstdint>

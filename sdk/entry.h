@@ -8,9 +8,18 @@
 
 #include "sdk/interfaces.h"
 
-// The record whose address the host passes to the entry function.
+// The entry function's commands, the values of EntryCommand::code.
+enum class EntryCommandCode : int32_t {
+    Probe = 1,
+    Unload = 2,
+    Load = 3,
+    InterfaceVersion = 4,
+};
+
+// The record whose address the host passes to the entry function. code is kept a plain integer: the
+// host may pass any value, and the entry function answers false for one it does not know.
 struct EntryCommand {
-    int32_t code = 0;  // 1 probe, 2 unload, 3 load, 4 interface version
+    int32_t code = 0;  // EntryCommandCode
     // Command 3: the address of the 88-byte HostInterfaceTable; command 4: the address of a 32-bit
     // unsigned result; not read by commands 1 and 2.
     void* argument = nullptr;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/cstring.h"
 #include "platform/guid.h"
@@ -23,38 +24,98 @@ struct HostMessage {
     void* payload = nullptr;     // see HostMessageCode; null when the message carries none
 };
 
-// The message codes and, for each, what its payload points to (nothing unless stated).
+// The message codes and, for each, what its payload points to (nothing unless stated). The list
+// is written once: it makes the HostMessageCode constants and the name table kHostMessageNames,
+// which hosts and tools use to speak the protocol in words (session scripts, documentation).
+#define KORAX_HOST_MESSAGE_CODES(X)                                                             \
+    /* update 3D labels after a scene change */                                                 \
+    X(LabelUpdateTick, 0x60000001)                                                              \
+    X(DocumentReload, 0x60000002)                                                               \
+    /* options poll, hover check, view size check */                                            \
+    X(ViewIdle, 0x60000005)                                                                     \
+    X(ViewQuery, 0x60000007)                                                                    \
+    /* camera or view options changed */                                                        \
+    X(ViewChanged, 0x60000008)                                                                  \
+    X(MouseButtonDown, 0x60000009)                                                              \
+    X(MouseButtonUp, 0x6000000a)                                                                \
+    X(PointerMoved, 0x6000000b)                                                                 \
+    X(KeyDown, 0x6000000e)                                                                      \
+    X(RemoveLabelModels, 0x60000017)                                                            \
+    /* the next DocumentReload is a document open */                                            \
+    X(ReloadPending, 0x60000018)                                                                \
+    X(SceneStartup, 0x6000001d)                                                                 \
+    X(DocumentOpened, 0x6000001e)                                                               \
+    /* payload: const SceneModelNode* */                                                        \
+    X(ModelNodeReported, 0x6000001f)                                                            \
+    /* payload: LabelPlacementRequest* */                                                       \
+    X(PlaceLabelsByName, 0x60000023)                                                            \
+    X(PointerMovedInView, 0x60000025)                                                           \
+    /* ShowOtherLabelMode and ShowMap re-read */                                                \
+    X(DisplayModeChanged, 0x60000028)                                                           \
+    /* ShowOtherLabelMode and ShowOtherLabel */                                                 \
+    X(OtherLabelsChanged, 0x6000002a)                                                           \
+    X(ViewPositionToolOn, 0xaf000002)                                                           \
+    X(DistanceToolOn, 0xaf000003)                                                               \
+    X(HeightToolOn, 0xaf000004)                                                                 \
+    X(HorizontalToolOn, 0xaf000005)                                                             \
+    X(MeasureToolsOff, 0xaf000007)                                                              \
+    X(MeasureToolsShown, 0xaf000008)                                                            \
+    /* payload: const CString* ("key,group,…") */                                             \
+    X(SwitchCommand, 0xb0000014)                                                                \
+    /* payload: const CString* */                                                               \
+    X(SettingsCommand, 0xb00003e7)                                                              \
+    /* payload by commandId: a CString* to fill, a HostVector<CString>* of scene-tree paths, */ \
+    /* a HostVector<LabelTextRecord>* to fill, a const CString*, or anything non-null */        \
+    X(GuidCommand, 0xb00003ea)
+
 namespace HostMessageCode {
-inline constexpr uint32_t LabelUpdateTick = 0x60000001;  // update 3D labels after a scene change
-inline constexpr uint32_t DocumentReload = 0x60000002;
-inline constexpr uint32_t ViewIdle = 0x60000005;  // options poll, hover check, view size check
-inline constexpr uint32_t ViewQuery = 0x60000007;
-inline constexpr uint32_t ViewChanged = 0x60000008;  // camera or view options changed
-inline constexpr uint32_t MouseButtonDown = 0x60000009;
-inline constexpr uint32_t MouseButtonUp = 0x6000000a;
-inline constexpr uint32_t PointerMoved = 0x6000000b;
-inline constexpr uint32_t KeyDown = 0x6000000e;
-inline constexpr uint32_t RemoveLabelModels = 0x60000017;
-inline constexpr uint32_t ReloadPending = 0x60000018;  // the next DocumentReload is a document open
-inline constexpr uint32_t SceneStartup = 0x6000001d;
-inline constexpr uint32_t DocumentOpened = 0x6000001e;
-inline constexpr uint32_t ModelNodeReported = 0x6000001f;  // payload: const SceneModelNode*
-inline constexpr uint32_t PlaceLabelsByName = 0x60000023;  // payload: LabelPlacementRequest*
-inline constexpr uint32_t PointerMovedInView = 0x60000025;
-inline constexpr uint32_t DisplayModeChanged = 0x60000028;  // ShowOtherLabelMode and ShowMap re-read
-inline constexpr uint32_t OtherLabelsChanged = 0x6000002a;  // ShowOtherLabelMode and ShowOtherLabel
-inline constexpr uint32_t ViewPositionToolOn = 0xaf000002;
-inline constexpr uint32_t DistanceToolOn = 0xaf000003;
-inline constexpr uint32_t HeightToolOn = 0xaf000004;
-inline constexpr uint32_t HorizontalToolOn = 0xaf000005;
-inline constexpr uint32_t MeasureToolsOff = 0xaf000007;
-inline constexpr uint32_t MeasureToolsShown = 0xaf000008;
-inline constexpr uint32_t SwitchCommand = 0xb0000014;    // payload: const CString* ("key,group,…")
-inline constexpr uint32_t SettingsCommand = 0xb00003e7;  // payload: const CString*
-// payload by commandId: a CString* to fill, a HostVector<CString>* of scene-tree paths, a
-// HostVector<LabelTextRecord>* to fill, a const CString*, or anything non-null.
-inline constexpr uint32_t GuidCommand = 0xb00003ea;
+#define KORAX_HOST_MESSAGE_CONSTANT(name, code) inline constexpr uint32_t name = code;
+KORAX_HOST_MESSAGE_CODES(KORAX_HOST_MESSAGE_CONSTANT)
+#undef KORAX_HOST_MESSAGE_CONSTANT
 }  // namespace HostMessageCode
+
+// A message code with its name in HostMessageCode.
+struct HostMessageName {
+    const char* name;
+    uint32_t code;
+};
+
+// Every code of HostMessageCode with its name, in code order.
+inline constexpr HostMessageName kHostMessageNames[] = {
+#define KORAX_HOST_MESSAGE_NAME(name, code) {#name, code},
+    KORAX_HOST_MESSAGE_CODES(KORAX_HOST_MESSAGE_NAME)
+#undef KORAX_HOST_MESSAGE_NAME
+};
+
+// The code of a name as HostMessageCode spells it (case-sensitive); false for any other text.
+constexpr bool HostMessageCodeOf(std::string_view name, uint32_t& code) {
+    for (const HostMessageName& entry : kHostMessageNames) {
+        if (name == entry.name) {
+            code = entry.code;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The name of a code; null for a code HostMessageCode does not name.
+constexpr const char* HostMessageNameOf(uint32_t code) {
+    for (const HostMessageName& entry : kHostMessageNames) {
+        if (entry.code == code) return entry.name;
+    }
+    return nullptr;
+}
+
+// A name or a code given twice would make one of them unreachable by the other.
+constexpr bool HostMessageNamesAreDistinct() {
+    for (const HostMessageName& a : kHostMessageNames) {
+        for (const HostMessageName& b : kHostMessageNames) {
+            if (&a != &b && (a.code == b.code || std::string_view(a.name) == b.name)) return false;
+        }
+    }
+    return true;
+}
+static_assert(HostMessageNamesAreDistinct());
 
 namespace KORAX::APP::System::IMessage {
 

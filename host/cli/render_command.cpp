@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The message on which the plug-in re-reads its display mode.
-constexpr uint32_t kOptionsChanged = 0x60000028;
+constexpr uint32_t kOptionsChanged = HostMessageCode::DisplayModeChanged;
 // Long enough for every throttled setting of the plug-in to be read again.
 constexpr uint32_t kSettleMilliseconds = 3100;
 

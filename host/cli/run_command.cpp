@@ -8,7 +8,7 @@
 #include "host/host_error.h"
 #include "host/runtime/plugin_module.h"
 #include "host/runtime/reference_host.h"
-#include "host/runtime/session_script.h"
+#include "host/session/session_script.h"
 
 namespace korax::host {
 

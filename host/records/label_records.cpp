@@ -8,7 +8,7 @@
 
 #include "host/host_error.h"
 #include "host/records/record_layout.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 namespace korax::host {
 

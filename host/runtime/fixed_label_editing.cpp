@@ -23,7 +23,7 @@ void ReportLabelNodes(ReferenceHost& host, const std::vector<DocumentNode>& node
     for (const DocumentNode& node : nodes) {
         if (host.State().modelTree.IsModelType(node.data.text2)) {
             SceneModelNode scene = ToSceneModelNode(node);
-            host.Deliver(0x6000001f, &scene);
+            host.Deliver(HostMessageCode::ModelNodeReported, &scene);
         } else {
             ReportLabelNodes(host, node.children);
         }
@@ -75,8 +75,8 @@ void AnnounceDocumentChange(ReferenceHost& host) {
     host.StartScene();
     for (const OpenDocument& open : host.State().modelTree.Documents())
         ReportLabelNodes(host, open.document.nodes);
-    host.Deliver(0x60000018);
-    host.Deliver(0x60000002);
+    host.Deliver(HostMessageCode::ReloadPending);
+    host.Deliver(HostMessageCode::DocumentReload);
 }
 
 FixedLabelEditing FixedLabelEditing::ForNodes(ReferenceHost& host, size_t document,

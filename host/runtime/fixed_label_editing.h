@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/runtime/reference_host.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 namespace korax::host {
 
@@ -27,9 +27,9 @@ FixedLabel CombineFixedLabels(const std::vector<FixedLabel>& labels);
 // One label after the dialog confirmed `edited` (which started as CombineFixedLabels).
 FixedLabel ApplyFixedLabelEdit(const FixedLabel& own, const FixedLabel& edited);
 
-// What the host sends when a document's label nodes changed: the scene starts again (0x6000001d,
+// What the host sends when a document's label nodes changed: the scene starts again (SceneStartup,
 // which empties the plug-in's node lists), every label node of every open document is reported
-// (0x6000001f), and the document is reloaded (0x60000018, 0x60000002).
+// (ModelNodeReported), and the document is reloaded (ReloadPending, DocumentReload).
 void AnnounceDocumentChange(ReferenceHost& host);
 
 struct StoredLabel {

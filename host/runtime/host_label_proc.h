@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "host/runtime/host_state.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 namespace korax::host {
 

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "sdk/entry.h"
+#include "sdk/entry_point.h"
 
 namespace korax::host {
 
-using EntryFunction = bool (*)(EntryCommand*);
+using EntryFunction = KORAXAPPEntryPointFunction;
 
-inline constexpr const char* kEntryPointName = "KORAXAPPEntryPoint";
+inline constexpr const char* kEntryPointName = kEntryPointSymbol;
 inline constexpr const char* kPluginFileName = "libKORAXAppLabel.so";
 
 class PluginModule {

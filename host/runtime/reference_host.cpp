@@ -34,12 +34,13 @@ ReferenceHost::~ReferenceHost() {
     UnloadPlugin();
 }
 
-bool ReferenceHost::CallEntry(int32_t code, void* argument) {
+bool ReferenceHost::CallEntry(EntryCommandCode code, void* argument) {
     if (!module_.IsOpen()) return false;
-    const size_t index = state_.journal.BeginEvent(JournalKind::Entry, "entry." + std::to_string(code),
-                                                   argument ? "with argument" : "null argument");
+    const size_t index =
+        state_.journal.BeginEvent(JournalKind::Entry, "entry." + std::to_string(static_cast<int32_t>(code)),
+                                  argument ? "with argument" : "null argument");
     EntryCommand command;
-    command.code = code;
+    command.code = static_cast<int32_t>(code);
     command.argument = argument;
     const bool result = module_.Entry()(&command);
     state_.journal.EndEvent(index, result);
@@ -48,9 +49,9 @@ bool ReferenceHost::CallEntry(int32_t code, void* argument) {
 
 bool ReferenceHost::Attached() {
     handedOver_ = Table();
-    const bool loaded = CallEntry(3, &handedOver_);
+    const bool loaded = CallEntry(EntryCommandCode::Load, &handedOver_);
     uint32_t version = 0;
-    if (CallEntry(4, &version)) interfaceVersion_ = version;
+    if (CallEntry(EntryCommandCode::InterfaceVersion, &version)) interfaceVersion_ = version;
     return loaded;
 }
 
@@ -69,7 +70,7 @@ bool ReferenceHost::AttachPlugin(EntryFunction entry, std::string name) {
 bool ReferenceHost::UnloadPlugin() {
     if (!module_.IsOpen()) return false;
     const size_t commandEntry = state_.journal.Entries().size();
-    CallEntry(2, nullptr);
+    CallEntry(EntryCommandCode::Unload, nullptr);
     // A listener still subscribed lives in the module that is about to go; its record must not
     // be reached afterwards.
     listenersDroppedAtUnload_ += state_.bus.Clear();
@@ -91,14 +92,14 @@ MessageAnswer ReferenceHost::Deliver(uint32_t code, void* payload, const GUID& c
 }
 
 MessageAnswer ReferenceHost::StartScene() {
-    return Deliver(0x6000001d);
+    return Deliver(HostMessageCode::SceneStartup);
 }
 
 void ReferenceHost::ReportNodes(const std::vector<DocumentNode>& nodes, size_t& reported) {
     for (const DocumentNode& node : nodes) {
         if (state_.modelTree.IsModelType(node.data.text2)) {
             const SceneModelNode scene = ToSceneModelNode(node);
-            Deliver(0x6000001f, const_cast<SceneModelNode*>(&scene));
+            Deliver(HostMessageCode::ModelNodeReported, const_cast<SceneModelNode*>(&scene));
             ++reported;
         } else {
             ReportNodes(node.children, reported);
@@ -112,11 +113,11 @@ size_t ReferenceHost::OpenDocument(Document document, std::string source, Docume
     ReportNodes(state_.modelTree.Documents().back().document.nodes, reported);
     switch (messages) {
         case DocumentMessages::Reload:
-            Deliver(0x60000018);
-            Deliver(0x60000002);
+            Deliver(HostMessageCode::ReloadPending);
+            Deliver(HostMessageCode::DocumentReload);
             break;
         case DocumentMessages::Opened:
-            Deliver(0x6000001e);
+            Deliver(HostMessageCode::DocumentOpened);
             break;
         case DocumentMessages::None:
             break;
@@ -125,8 +126,8 @@ size_t ReferenceHost::OpenDocument(Document document, std::string source, Docume
 }
 
 void ReferenceHost::ViewChanged() {
-    Deliver(0x60000008);
-    Deliver(0x60000001);
+    Deliver(HostMessageCode::ViewChanged);
+    Deliver(HostMessageCode::LabelUpdateTick);
 }
 
 void ReferenceHost::ResizeView(uint32_t width, uint32_t height) {
@@ -141,21 +142,21 @@ void ReferenceHost::SetCamera(const ViewCamera& camera) {
 
 void ReferenceHost::MovePointer(POINT inView) {
     state_.environment.SetPointerInView(inView);
-    Deliver(0x6000000b);
+    Deliver(HostMessageCode::PointerMoved);
 }
 
 void ReferenceHost::Click(POINT down, POINT up, int button) {
     state_.environment.SetPointerInView(down);
     state_.environment.keysDown.insert(button);
-    Deliver(0x60000009);
+    Deliver(HostMessageCode::MouseButtonDown);
     state_.environment.SetPointerInView(up);
     state_.environment.keysDown.erase(button);
-    Deliver(0x6000000a);
+    Deliver(HostMessageCode::MouseButtonUp);
 }
 
 void ReferenceHost::PressKey(int virtualKey) {
     state_.environment.keysDown.insert(virtualKey);
-    Deliver(0x6000000e);
+    Deliver(HostMessageCode::KeyDown);
     state_.environment.keysDown.erase(virtualKey);
 }
 

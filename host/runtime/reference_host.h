@@ -34,8 +34,8 @@ struct HostConfig {
 
 // How an opened document is announced after its label nodes were reported.
 enum class DocumentMessages {
-    Reload,  // 0x60000018 then 0x60000002: a document open, with the configured hidden models
-    Opened,  // 0x6000001e
+    Reload,  // ReloadPending then DocumentReload: a document open, with the configured hidden models
+    Opened,  // DocumentOpened
     None,
 };
 
@@ -64,7 +64,7 @@ class ReferenceHost {
     const std::string& PluginName() const { return module_.Name(); }
     std::optional<uint32_t> InterfaceVersion() const { return interfaceVersion_; }
     // Any entry command, journaled; false when no module is open.
-    bool CallEntry(int32_t code, void* argument);
+    bool CallEntry(EntryCommandCode code, void* argument);
     // The table as the host hands it over now.
     HostInterfaceTable Table() { return services_.Table(config_.missing); }
 
@@ -73,28 +73,28 @@ class ReferenceHost {
                           const CString& parameter = CString());
 
     // ---- what happens in a session ----
-    MessageAnswer StartScene();  // 0x6000001d
+    MessageAnswer StartScene();  // SceneStartup
     // Adds the document to the model tree, reports each node of a registered model type
-    // (0x6000001f, nodes at any depth; a reported node's children go with it), then announces
+    // (ModelNodeReported, nodes at any depth; a reported node's children go with it), then announces
     // the document. Returns the number of nodes reported.
     size_t OpenDocument(Document document, std::string source,
                         DocumentMessages messages = DocumentMessages::Reload);
-    // Resizes the view (and the main window, unless it was sized apart), then 0x60000008, 0x60000001.
+    // Resizes the view (and the main window, unless it was sized apart), then ViewChanged, LabelUpdateTick.
     void ResizeView(uint32_t width, uint32_t height);
-    // Replaces the camera, then 0x60000008, 0x60000001.
+    // Replaces the camera, then ViewChanged, LabelUpdateTick.
     void SetCamera(const ViewCamera& camera);
-    // Moves the pointer (view client coordinates), then 0x6000000b.
+    // Moves the pointer (view client coordinates), then PointerMoved.
     void MovePointer(POINT inView);
-    // Left button down at `down` (0x60000009), up at `up` (0x6000000a).
+    // Left button down at `down` (MouseButtonDown), up at `up` (MouseButtonUp).
     void Click(POINT down, POINT up, int button = VK_LBUTTON);
-    // The key is held while 0x6000000e is delivered.
+    // The key is held while KeyDown is delivered.
     void PressKey(int virtualKey);
     // Writes the value into the host's Config.ini (an empty value deletes the key), then delivers
     // the given messages.
     bool SetOption(const std::string& section, const std::string& key,
                    const std::optional<std::string>& value, const std::vector<uint32_t>& messages);
     void AdvanceClock(uint32_t milliseconds) { state_.environment.clock += milliseconds; }
-    MessageAnswer Idle() { return Deliver(0x60000005); }
+    MessageAnswer Idle() { return Deliver(HostMessageCode::ViewIdle); }
 
     // ---- the host's state ----
     HostState& State() { return state_; }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/runtime/reference_host.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 namespace korax::host {
 

@@ -8,7 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/data_exchange.h"
-#include "platform/ui/dialog_script.h"
+#include "platform/ui/dialog_template.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/window_state.h"
 
@@ -20,17 +20,6 @@ using ui::WindowState;
 using ui::WithoutMnemonics;
 
 namespace {
-
-// A dialog resource holds the binary template; a template kept as script text (one DIALOGEX
-// statement) is read as well.
-std::optional<ui::DialogTemplate> ReadTemplate(std::span<const uint8_t> bytes) {
-    if (bytes.size() >= 4 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0xFF && bytes[3] == 0xFF)
-        return ui::DecodeDialogTemplate(bytes);
-    ui::DialogScriptResult script =
-        ui::ParseDialogScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!script.error.empty() || script.dialogs.size() != 1) return std::nullopt;
-    return std::move(script.dialogs.front().dialog);
-}
 
 // While dialogs run, the pointer is where the last scripted press or move left it.
 struct PointerState {
@@ -308,7 +297,8 @@ int CDialog::DoModal() {
     const HINSTANCE module = AfxFindResourceHandle(templateId_, ResourceType::Dialog);
     const auto bytes = FindResource(module, ResourceType::Dialog, templateId_);
     if (!bytes) return -1;
-    const std::optional<ui::DialogTemplate> dialogTemplate = ReadTemplate(*bytes);
+    // The resource holds the template in its binary form, as the resource compiler wrote it.
+    const std::optional<ui::DialogTemplate> dialogTemplate = ui::DecodeDialogTemplate(*bytes);
     if (!dialogTemplate || !ui::GetUiDriver()) return -1;
 
     ended_ = false;

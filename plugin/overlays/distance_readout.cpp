@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <utility>
 
-#include "plugin/core/host_table.h"
+#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/picture_objects.h"
 #include "plugin/overlays/pointer_ground.h"
 #include "plugin/overlays/view_position_markers.h"
+#include "plugin/state/host_table.h"
 #include "sdk/interfaces.h"
 
 namespace KORAXAppLabel {
@@ -181,6 +182,10 @@ void RemoveDistanceMeasurements(DistanceState& state) {
     // The rubber band went with the group, and nothing is being measured any more.
     state.rubberBandLineIds.clear();
     state.measuring = false;
+}
+
+DistanceState& GetDistanceState() {
+    return Singleton<DistanceState>();
 }
 
 }  // namespace KORAXAppLabel

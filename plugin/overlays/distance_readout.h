@@ -60,6 +60,10 @@ struct DistanceState {
     std::vector<GUID> rubberBandLineIds;  // removed before each redraw
 };
 
+// The process-wide distance tool state (one of the plug-in's singletons): its flags,
+// measurements, scene group and line style; off at start.
+DistanceState& GetDistanceState();
+
 // A click in the view: starts a measurement, or finishes the one in progress. Needs p2, p4, p5.
 void DistanceClick(DistanceState& state);
 // The pointer moved with no button held: the unfinished measurement follows it. Needs p2, p4, p5.

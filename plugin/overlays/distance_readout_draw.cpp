@@ -2,9 +2,9 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "plugin/core/host_table.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/view_position_markers.h"
+#include "plugin/state/host_table.h"
 #include "sdk/interfaces.h"
 
 namespace KORAXAppLabel {

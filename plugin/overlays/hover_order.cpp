@@ -1,5 +1,7 @@
 #include "plugin/overlays/hover_order.h"
 
+#include "plugin/base/singleton_set.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +17,14 @@ namespace {
 
 using HoverIterator = std::list<HoverEntry>::iterator;
 
-uint64_t hoverListGeneration = 0;
+// The count of document reloads of the process.
+struct HoverListGeneration {
+    uint64_t value = 0;
+};
+
+uint64_t& Generation() {
+    return Singleton<HoverListGeneration>().value;
+}
 
 // The index holds a slot for every entry of the list, ordered by (depth, order label). Labels
 // increase along the list, so while the list is in depth order the slots run as the list does.
@@ -190,7 +199,7 @@ struct HoverIndex::Table {
     // cleared, which happens only in a reload (a new generation) or at the host's scene start-up
     // (which leaves it shorter, as does every clear not followed by a reload).
     bool Current(const std::list<HoverEntry>& hoverList) const {
-        return built && list == &hoverList && size == hoverList.size() && generation == hoverListGeneration;
+        return built && list == &hoverList && size == hoverList.size() && generation == Generation();
     }
 
     void Build(std::list<HoverEntry>& hoverList) {
@@ -212,7 +221,7 @@ struct HoverIndex::Table {
         }
         list = &hoverList;
         size = hoverList.size();
-        generation = hoverListGeneration;
+        generation = Generation();
         built = true;
     }
 
@@ -276,7 +285,7 @@ void HoverIndex::MoveToDepthOrder(LabelRegistry& registry, std::list<HoverEntry>
 }
 
 void NoteHoverListRebuilt() {
-    ++hoverListGeneration;
+    ++Generation();
 }
 
 }  // namespace KORAXAppLabel

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "platform/guid.h"
-#include "plugin/core/label_registry.h"
+#include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 

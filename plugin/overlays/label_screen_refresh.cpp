@@ -1,7 +1,7 @@
 #include "plugin/overlays/label_screen_refresh.h"
 
-#include "plugin/core/host_table.h"
-#include "plugin/core/singletons.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
 #include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {
@@ -45,7 +45,7 @@ bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden, HoverIn
     if (!host.p1 || !host.p4) return false;
     // Everything is read before the first host call, which may deliver messages that rebuild the
     // placed labels (record may be one of them).
-    const int32_t kind = record.kind;
+    const LabelKind kind = record.kind;
     const GUID objectId = record.objectId;
     const AcGePoint3d position = record.position;
     const bool limitDistance = record.limitDistance;
@@ -63,7 +63,7 @@ bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden, HoverIn
     if (!host.p4->ProjectPoint(position + offset, screen, depth)) return false;
 
     const bool hidden = (limitDistance && depth > maxDistance) || labelsHidden || depth < 0.0;
-    if (hasNode && (kind == 1 || GetLabelRegistry().fixedLabelsShown)) {
+    if (hasNode && (kind == LabelKind::Signboard || GetLabelRegistry().fixedLabelsShown)) {
         host.p1->SetModelHidden(nodeName, hidden || !InsideView(screen), true);
     }
 
@@ -72,9 +72,9 @@ bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden, HoverIn
     item.height = height;
     item.width = width;
     item.mode = mode;
-    if (kind != 0 && kind != 1) return false;
+    if (kind != LabelKind::FixedLabel && kind != LabelKind::Signboard) return false;
     if (!host.p4->MovePicture(objectId, item)) return false;
-    if (kind == 0) return true;
+    if (kind == LabelKind::FixedLabel) return true;
 
     // Looked up only now: the host calls above may have rebuilt the hover list.
     LabelRegistry& registry = GetLabelRegistry();

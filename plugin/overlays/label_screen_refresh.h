@@ -11,8 +11,8 @@
 //   HoverIndex for the pass, finding and moving a signboard's entry cost O(log n) in the length
 //   of the list.
 
-#include "plugin/core/label_registry.h"
 #include "plugin/overlays/hover_order.h"
+#include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/listener.h"
+#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/picture_objects.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/listener_state.h"
 
 namespace KORAXAppLabel {
 
@@ -17,9 +18,12 @@ const double kPi = 4.0 * std::atan(1.0);
 constexpr double kNorthArrowTolerance = 1e-5;
 constexpr double kArrowViewHeight = 0.1;
 
+struct NorthArrowObject {
+    GUID id = GUID_NULL;
+};
+
 GUID& NorthArrowIdSlot() {
-    static GUID id = GUID_NULL;
-    return id;
+    return Singleton<NorthArrowObject>().id;
 }
 
 }  // namespace
@@ -45,7 +49,7 @@ void PlaceNorthArrow(PictureItem& item, int clientWidth, int clientHeight) {
     item.mode = 4;
 }
 
-bool UpdateNorthArrow(CListener& listener, bool force) {
+bool UpdateNorthArrow(ListenerState& listener, bool force) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p4) return false;
     IScreenObjectService& screen = *host.p4;

@@ -16,14 +16,14 @@
 
 namespace KORAXAppLabel {
 
-class CListener;
+struct ListenerState;
 
 // Removes the arrow when the listener's northArrowHidden flag is set (true). Otherwise makes the
 // layer ready, adds the arrow when there is none yet or force asks to replace it, reads the camera
 // and turns the arrow: the result of the host's SetPictureTransform. False without the
 // screen-object service, without a north arrow picture, or when the camera cannot be read (the
 // arrow keeps its last turn). Callers may ignore the result.
-bool UpdateNorthArrow(CListener& listener, bool force);
+bool UpdateNorthArrow(ListenerState& listener, bool force);
 
 // The arrow object's id; all-zero while there is none.
 GUID GetNorthArrowId();

@@ -4,10 +4,10 @@
 
 #include "platform/picture/image.h"
 #include "platform/resources.h"
-#include "plugin/core/resource_switch.h"
 #include "plugin/overlays/overlay_pictures_load.h"
 #include "plugin/res/plugin_resources.h"
 #include "plugin/settings/cached_settings.h"
+#include "plugin/state/resource_switch.h"
 #include "resource-manager/db_resource.h"
 
 namespace KORAXAppLabel {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/environment.h"
-#include "plugin/core/host_metrics.h"
+#include "plugin/state/host_metrics.h"
 #include "sdk/interfaces.h"
 
 namespace KORAXAppLabel {

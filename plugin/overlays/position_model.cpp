@@ -1,5 +1,7 @@
 #include "plugin/overlays/position_model.h"
 
+#include "plugin/base/singleton_set.h"
+
 #include <cmath>
 #include <iterator>
 
@@ -28,6 +30,11 @@ SceneMesh NewMarkerMesh(uint32_t color) {
     mesh.triangleChunks.reserve(kChunkListReserve);
     return mesh;
 }
+
+struct MarkerTemplates {
+    SceneModelNode withCross;
+    SceneModelNode cube;
+};
 
 void BuildTemplates(SceneModelNode& withCross, SceneModelNode& cube) {
     if (withCross.meshes.empty()) {
@@ -78,12 +85,11 @@ bool AddBoxMesh(SceneMesh& mesh, double hx, double hy, double hz, const AcGeMatr
 }
 
 bool BuildPositionModel(SceneModelNode& target, double x, double y, double z, double size, bool withCross) {
-    // Built on first use and kept to the end of the process; every marker copies one of them.
-    static SceneModelNode markerWithCross;
-    static SceneModelNode markerCube;
-    BuildTemplates(markerWithCross, markerCube);
+    // Built on first use and kept with the process's other objects; every marker copies one.
+    MarkerTemplates& templates = Singleton<MarkerTemplates>();
+    BuildTemplates(templates.withCross, templates.cube);
 
-    target = withCross ? markerWithCross : markerCube;
+    target = withCross ? templates.withCross : templates.cube;
     const AcGeVector3d shift(x, y, z);
     for (SceneMesh& mesh : target.meshes) {
         // A copy holds only what it needs; every mesh keeps room for three chunks of each kind.

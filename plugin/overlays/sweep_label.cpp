@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "plugin/base/singleton_set.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/listener_state.h"
+#include "plugin/state/singletons.h"
 
 namespace KORAXAppLabel {
 
@@ -43,7 +44,7 @@ SweepLabelState MakeSweepLabelState() {
     return state;
 }
 
-bool UpdateSweepLabel(CListener& listener, bool force) {
+bool UpdateSweepLabel(ListenerState& listener, bool force) {
     if (force) listener.hoverCheckPending = true;
     if (!listener.hoverCheckPending) return true;
     if (listener.sweepHidden) return HideSweepText();
@@ -85,6 +86,10 @@ bool UpdateSweepLabel(CListener& listener, bool force) {
     ShowSweepText(text, AcGePoint3d(fx, fy + below, z));
     listener.hoverCheckPending = false;
     return true;
+}
+
+SweepLabelState& GetSweepLabelState() {
+    return Singleton<SweepLabelState>(MakeSweepLabelState);
 }
 
 }  // namespace KORAXAppLabel

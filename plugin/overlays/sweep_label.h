@@ -22,7 +22,7 @@
 
 namespace KORAXAppLabel {
 
-class CListener;
+struct ListenerState;
 
 inline constexpr const char16_t* kSweepLabelLayer = u"SignboardSweepContent";
 inline constexpr int32_t kSweepLabelLayerOrder = 30;
@@ -45,10 +45,14 @@ struct SweepLabelState {
 // The state as the process-wide accessor makes it: the rest timer starts now.
 SweepLabelState MakeSweepLabelState();
 
+// The process-wide sweep label state (one of the plug-in's singletons); the rest timer starts at
+// its creation.
+SweepLabelState& GetSweepLabelState();
+
 // force marks a check as pending; a pending check waits for the pointer to rest, then shows the
 // hover text of the nearest visible signboard under it (or removes the label). False when the
 // pointer or the main window cannot be read, or the screen-object service is missing.
-bool UpdateSweepLabel(CListener& listener, bool force);
+bool UpdateSweepLabel(ListenerState& listener, bool force);
 
 // Shows text at position (view fractions x, y; the anchor's z), replacing a label shown
 // elsewhere or with another text; an empty text removes the label. False only without the

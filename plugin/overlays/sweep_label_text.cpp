@@ -1,9 +1,9 @@
 // The sweep label's text object: kept while its text and place stay, replaced otherwise.
 
-#include "plugin/core/host_table.h"
-#include "plugin/core/singletons.h"
 #include "plugin/overlays/sweep_label.h"
 #include "plugin/settings/cached_settings.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
 #include "sdk/scene_records.h"
 
 namespace KORAXAppLabel {

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 
-#include "plugin/core/host_table.h"
+#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/picture_objects.h"
 #include "plugin/overlays/pointer_ground.h"
 #include "plugin/overlays/view_position_markers.h"
+#include "plugin/state/host_table.h"
 #include "sdk/interfaces.h"
 
 namespace KORAXAppLabel {
@@ -72,6 +73,10 @@ void RemoveViewPositionMarks(ViewPositionState& state) {
         host.p5->DeleteGroup(group);
     }
     state.marks.clear();
+}
+
+ViewPositionState& GetViewPositionState() {
+    return Singleton<ViewPositionState>();
 }
 
 }  // namespace KORAXAppLabel

@@ -41,6 +41,10 @@ struct ViewPositionState {
     GUID groupId{};  // all-zero until the first mark
 };
 
+// The process-wide view-position tool state (one of the plug-in's singletons): its flags, marks
+// and scene group; off at start.
+ViewPositionState& GetViewPositionState();
+
 // A click in the view: marks the point under the pointer. Needs p2, p4 and p5.
 void AddViewPositionMark(ViewPositionState& state);
 // The refresh pass: moves each text to its anchor's place in the view. Needs p2 and p4.

@@ -1,9 +1,10 @@
 #include "plugin/overlays/viewport_map.h"
 
-#include "plugin/core/host_table.h"
+#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/overlay_pictures_frame.h"
 #include "plugin/overlays/picture_objects.h"
+#include "plugin/state/host_table.h"
 
 namespace KORAXAppLabel {
 
@@ -127,6 +128,10 @@ void ApplyShowMapOption(ViewportMapState& state, bool showMap) {
         state.shown = false;
         RemoveViewportMap(state);
     }
+}
+
+ViewportMapState& GetViewportMapState() {
+    return Singleton<ViewportMapState>(MakeViewportMapState);
 }
 
 }  // namespace KORAXAppLabel

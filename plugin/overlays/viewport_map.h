@@ -40,6 +40,10 @@ struct ViewportMapState {
 // The state as the process-wide accessor makes it: defaults, with the view measured.
 ViewportMapState MakeViewportMapState();
 
+// The process-wide mini-map state (one of the plug-in's singletons); the view is measured when
+// it is created.
+ViewportMapState& GetViewportMapState();
+
 // Measures the 3D view window's client size into the state: the host's view window, or the host
 // main window when the host has no view service or no view window. When no client rectangle can
 // be read the host window metrics' client size is taken.

@@ -1,9 +1,9 @@
 // The 3D view window as the mini-map sees it: its client size, and clicks on the close button.
 
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/viewport_map.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
 
 namespace KORAXAppLabel {
 

@@ -1,5 +1,5 @@
-#include "plugin/core/label_proc.h"
 #include "plugin/records/record_buffer.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 

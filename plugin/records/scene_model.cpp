@@ -4,10 +4,16 @@
 #include <new>
 
 #include "platform/geometry.h"
+#include "plugin/base/singleton_set.h"
 
 namespace {
 
 const MeshVertex kDefaultVertex{};
+
+// What the mutable GetVertex hands out for an index without a vertex.
+struct ScratchVertex {
+    MeshVertex vertex;
+};
 
 // Room for 640000 elements: ⌈640000 / 262144⌉ chunks.
 constexpr size_t kChunkListReserve = 3;
@@ -70,7 +76,7 @@ MeshVertex& GetVertex(SceneMesh& mesh, uint32_t index) {
     if (const MeshVertex* vertex = FindVertex(mesh, index)) return const_cast<MeshVertex&>(*vertex);
     // Callers write through the result; an index without a vertex gets a fresh default each time
     // so that no write can change what later callers read.
-    static MeshVertex scratch;
+    MeshVertex& scratch = KORAXAppLabel::Singleton<ScratchVertex>().vertex;
     scratch = kDefaultVertex;
     return scratch;
 }

@@ -1,8 +1,8 @@
 // The exported editing of one fixed label record through CDlgLabelFixed.
 
-#include "plugin/core/label_proc.h"
-#include "plugin/core/resource_switch.h"
 #include "plugin/scene/fixed_label_dialog.h"
+#include "plugin/state/resource_switch.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 

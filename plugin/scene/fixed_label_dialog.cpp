@@ -5,22 +5,12 @@
 #include <string>
 
 #include "platform/ui/data_exchange.h"
-#include "plugin/core/label_dialog_parts.h"
-#include "plugin/core/label_proc.h"
+#include "plugin/dialogs/label_dialog_parts.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 
 namespace {
-
-// Control ids of template 113.
-constexpr int kLabelTextEdit = 192;
-constexpr int kYesButton = 193;
-constexpr int kNoButton = 194;
-constexpr int kYEdit = 195;
-constexpr int kDistanceEdit = 196;
-constexpr int kPickButton = 104;
-constexpr int kXEdit = 115;
-constexpr int kZEdit = 117;
 
 constexpr double kVariousValue = 1e300;
 constexpr char16_t kVariousText[] = u"*多种*";
@@ -80,20 +70,20 @@ CDlgLabelFixed::CDlgLabelFixed(CWnd* parent) : CDialog(IDD, parent) {}
 
 void CDlgLabelFixed::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kYesButton, m_yesButton);
-    DDX_Control(dx, kNoButton, m_noButton);
-    DDX_Text(dx, kXEdit, m_xText);
-    DDX_Text(dx, kYEdit, m_yText);
-    DDX_Text(dx, kZEdit, m_zText);
-    DDX_Text(dx, kLabelTextEdit, m_labelText);
-    DDX_Text(dx, kDistanceEdit, m_distanceText);
+    DDX_Control(dx, IDC_DISTANCE_YES, m_yesButton);
+    DDX_Control(dx, IDC_DISTANCE_NO, m_noButton);
+    DDX_Text(dx, IDC_POSITION_X, m_xText);
+    DDX_Text(dx, IDC_POSITION_Y, m_yText);
+    DDX_Text(dx, IDC_POSITION_Z, m_zText);
+    DDX_Text(dx, IDC_LABEL_TEXT, m_labelText);
+    DDX_Text(dx, IDC_DISTANCE_EDIT, m_distanceText);
 }
 
 bool CDlgLabelFixed::OnCommand(int id, UINT notification) {
     static constexpr CommandEntry<CDlgLabelFixed> kCommands[] = {
-        {kYesButton, BN_CLICKED, &CDlgLabelFixed::OnChooseYes},
-        {kNoButton, BN_CLICKED, &CDlgLabelFixed::OnChooseNo},
-        {kPickButton, BN_CLICKED, &CDlgLabelFixed::OnPick},
+        {IDC_DISTANCE_YES, BN_CLICKED, &CDlgLabelFixed::OnChooseYes},
+        {IDC_DISTANCE_NO, BN_CLICKED, &CDlgLabelFixed::OnChooseNo},
+        {IDC_PICK_POSITION, BN_CLICKED, &CDlgLabelFixed::OnPick},
         {IDOK, BN_CLICKED, &CDlgLabelFixed::OnOK},
     };
     return DispatchCommand<CDlgLabelFixed>(*this, kCommands, id, notification) ||
@@ -102,13 +92,13 @@ bool CDlgLabelFixed::OnCommand(int id, UINT notification) {
 
 bool CDlgLabelFixed::OnInitDialog() {
     CDialog::OnInitDialog();
-    ShowDistanceLimit(m_yesButton, m_noButton, *GetDlgItem(kDistanceEdit), m_limitDistance);
+    ShowDistanceLimit(m_yesButton, m_noButton, *GetDlgItem(IDC_DISTANCE_EDIT), m_limitDistance);
     if (m_hidePickButton) {
-        CWnd* pick = GetDlgItem(kPickButton);
+        CWnd* pick = GetDlgItem(IDC_PICK_POSITION);
         pick->EnableWindow(false);
         pick->ShowWindow(SW_HIDE);
     }
-    if (auto* label = static_cast<CEdit*>(GetDlgItem(kLabelTextEdit))) label->SetSel(0, -1);
+    if (auto* label = static_cast<CEdit*>(GetDlgItem(IDC_LABEL_TEXT))) label->SetSel(0, -1);
     // The label text edit comes first in the template and takes the focus.
     return true;
 }
@@ -116,7 +106,7 @@ bool CDlgLabelFixed::OnInitDialog() {
 void CDlgLabelFixed::OnChooseYes() {
     if (m_limitDistance) return;
     m_limitDistance = true;
-    CWnd* distance = GetDlgItem(kDistanceEdit);
+    CWnd* distance = GetDlgItem(IDC_DISTANCE_EDIT);
     ShowDistanceLimit(m_yesButton, m_noButton, *distance, true);
     distance->SetWindowText(m_keptDistanceText);
 }
@@ -124,7 +114,7 @@ void CDlgLabelFixed::OnChooseYes() {
 void CDlgLabelFixed::OnChooseNo() {
     if (!m_limitDistance) return;
     m_limitDistance = false;
-    CWnd* distance = GetDlgItem(kDistanceEdit);
+    CWnd* distance = GetDlgItem(IDC_DISTANCE_EDIT);
     // The distance typed is kept for the limit's return before the edit empties.
     distance->GetWindowText(m_keptDistanceText);
     ShowDistanceLimit(m_yesButton, m_noButton, *distance, false);
@@ -148,14 +138,16 @@ void CDlgLabelFixed::OnPick() {
 
 void CDlgLabelFixed::OnOK() {
     UpdateData(true);
-    const std::pair<const CString*, int> required[] = {
-        {&m_xText, kXEdit}, {&m_yText, kYEdit}, {&m_zText, kZEdit}, {&m_labelText, kLabelTextEdit}};
+    const std::pair<const CString*, int> required[] = {{&m_xText, IDC_POSITION_X},
+                                                       {&m_yText, IDC_POSITION_Y},
+                                                       {&m_zText, IDC_POSITION_Z},
+                                                       {&m_labelText, IDC_LABEL_TEXT}};
     for (const auto& [text, edit] : required) {
         if (text->IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, edit);
     }
     m_limitDistance = m_yesButton.GetCheck() == BST_CHECKED;
     if (m_limitDistance) {
-        if (m_distanceText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, kDistanceEdit);
+        if (m_distanceText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, IDC_DISTANCE_EDIT);
         m_keptDistanceText = m_distanceText;
     }
     EndDialog(IDOK);

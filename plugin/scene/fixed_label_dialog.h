@@ -9,6 +9,7 @@
 #include "platform/cstring.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "plugin/res/resource_ids.h"
 
 namespace KORAXAppLabel {
 
@@ -24,7 +25,7 @@ bool IsVariousText(const CString& text);
 
 class CDlgLabelFixed : public CDialog {
   public:
-    static constexpr int IDD = 113;
+    static constexpr int IDD = IDD_FIXED_LABEL;
 
     explicit CDlgLabelFixed(CWnd* parent = nullptr);
 

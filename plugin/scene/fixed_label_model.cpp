@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "platform/guid.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/singletons.h"
 #include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/scene/label_text_style.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 #include "sdk/entry.h"
 #include "sdk/label_records.h"
 #include "sdk/screen_records.h"
@@ -85,7 +85,7 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
     LabelModel model = MakeLabelRectangleModel(nodeId, position, widthMetres, heightMetres,
                                                record.limitDistance, record.maxDistance);
     model.groupName = groupName;
-    model.kind = 0;
+    model.kind = LabelKind::FixedLabel;
     model.pictureWidth = picture.width;
     model.pictureHeight = picture.height;
     model.nodeName = groupName;
@@ -122,7 +122,7 @@ bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, co
     if (!host.p4->AddPicture(item, objectId, 1.0)) return true;
 
     PlacedLabel placed;
-    placed.kind = 0;
+    placed.kind = LabelKind::FixedLabel;
     placed.objectId = objectId;
     placed.position = position;
     placed.limitDistance = record.limitDistance;

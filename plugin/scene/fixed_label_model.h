@@ -13,7 +13,7 @@
 //   picture's aspect ratio.
 
 #include "platform/cstring.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 

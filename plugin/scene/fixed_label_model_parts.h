@@ -5,7 +5,7 @@
 
 #include "platform/geometry.h"
 #include "platform/guid.h"
-#include "plugin/core/label_registry.h"
+#include "plugin/state/label_registry.h"
 #include "sdk/entry.h"
 #include "sdk/scene_records.h"
 

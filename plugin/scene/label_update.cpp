@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
 #include "plugin/records/scene_model.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 
@@ -27,7 +27,7 @@ ViewCamera DefaultCamera() {
 // messages that change the registry.
 struct ModelPlacement {
     bool hidden = false;
-    int32_t kind = 0;
+    LabelKind kind = LabelKind::FixedLabel;
     AcGePoint3d position;
     GUID objectId{};
     double pictureHeight = 0.0;
@@ -52,10 +52,11 @@ struct ModelPlacement {
 // hidden by the scene tree) and must not be placed.
 bool ApplyDistanceRule(const HostInterfaceTable& host, const ModelPlacement& model, const CString& nodeName,
                        double depth) {
-    if (!model.limitDistance || (model.kind != 0 && model.kind != 1)) return true;
+    if (!model.limitDistance || (model.kind != LabelKind::FixedLabel && model.kind != LabelKind::Signboard))
+        return true;
     const bool shown = depth <= model.maxDistance && !model.hidden;
     host.p5->SetObjectHidden(model.objectId, !shown);
-    if (model.kind == 0) host.p1->SetModelHidden(nodeName, !shown, true);
+    if (model.kind == LabelKind::FixedLabel) host.p1->SetModelHidden(nodeName, !shown, true);
     return shown;
 }
 

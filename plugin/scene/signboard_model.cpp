@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "platform/guid.h"
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/singletons.h"
 #include "plugin/overlays/overlay_pictures_load.h"
 #include "plugin/scene/fixed_label_model_parts.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 #include "resource-manager/db_resource.h"
 #include "sdk/entry.h"
 #include "sdk/label_records.h"
@@ -87,7 +87,7 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
                                                height, record.limitDistance, record.maxDistance);
     model.groupName = node.name;
     model.name = objectName;
-    model.kind = 1;
+    model.kind = LabelKind::Signboard;
     model.pictureWidth = width * pixelsPerMetre;
     model.pictureHeight = height * pixelsPerMetre;
     model.text = record.name;
@@ -148,7 +148,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     registry.AppendHoverEntry(hover);
 
     PlacedLabel placed;
-    placed.kind = 1;
+    placed.kind = LabelKind::Signboard;
     placed.objectId = objectId;
     placed.position = position;
     placed.limitDistance = record.limitDistance;

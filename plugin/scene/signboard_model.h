@@ -13,7 +13,7 @@
 //   next document reload clears it.
 
 #include "platform/cstring.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 #include "sdk/scene_records.h"
 
 namespace KORAXAppLabel {

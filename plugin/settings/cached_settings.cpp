@@ -1,6 +1,7 @@
 #include "plugin/settings/cached_settings.h"
 
 #include "platform/environment.h"
+#include "plugin/base/singleton_set.h"
 #include "plugin/settings/setting_keys.h"
 #include "plugin/settings/settings_store.h"
 
@@ -66,7 +67,7 @@ RgbaColor ReadColor(const SettingKey& red, const SettingKey& green, const Settin
 }  // namespace
 
 bool ReadNorthLabelConfig(CString& pictureName, double& viewHeightPixels) {
-    static NorthLabelGroup group;
+    NorthLabelGroup& group = Singleton<NorthLabelGroup>();
     if (group.clock.Due()) {
         group.pictureName = ReadSetting(kNorthLabelPictureName);
         group.viewHeightPixels = ReadDoubleSetting(kNorthLabelViewHeightPixels);
@@ -77,13 +78,13 @@ bool ReadNorthLabelConfig(CString& pictureName, double& viewHeightPixels) {
 }
 
 int ReadSweepTextHeight() {
-    static SweepTextGroup group;
+    SweepTextGroup& group = Singleton<SweepTextGroup>();
     if (group.clock.Due()) group.heightPixels = ReadIntSetting(kSweepLabelHeightPixel);
     return group.heightPixels;
 }
 
 TextColors ReadTextColors() {
-    static TextColorGroup group;
+    TextColorGroup& group = Singleton<TextColorGroup>();
     if (group.clock.Due()) {
         group.colors.text = ReadColor(kTextColorRed, kTextColorGreen, kTextColorBlue, kTextColorAlpha);
         group.colors.background =
@@ -93,7 +94,7 @@ TextColors ReadTextColors() {
 }
 
 ViewportMapConfig ReadViewportConfig() {
-    static ViewportGroup group;
+    ViewportGroup& group = Singleton<ViewportGroup>();
     if (group.clock.Due()) {
         ViewportMapConfig& config = group.config;
         config.widthPixels = ReadIntSetting(kViewportWidthPixels);

@@ -1,6 +1,7 @@
 #include "plugin/settings/settings_store.h"
 
 #include "platform/profile.h"
+#include "plugin/base/singleton_set.h"
 #include "plugin/settings/setting_text.h"
 #include "plugin/settings/settings_file_locator.h"
 
@@ -14,14 +15,19 @@ constexpr int kLabelStyleBufferSize = 30;
 
 // Two independent resolvers: the general one fixes its folder at the first setting read, the
 // label text style's at the first style read.
+struct GeneralSettingsFile {
+    SettingsFileLocator file{kSettingsFileName};
+};
+struct LabelStyleSettingsFile {
+    SettingsFileLocator file{kSettingsFileName};
+};
+
 SettingsFileLocator& GeneralFile() {
-    static SettingsFileLocator file(kSettingsFileName);
-    return file;
+    return Singleton<GeneralSettingsFile>().file;
 }
 
 SettingsFileLocator& LabelStyleFile() {
-    static SettingsFileLocator file(kSettingsFileName);
-    return file;
+    return Singleton<LabelStyleSettingsFile>().file;
 }
 
 // Reads with the platform's cut at bufferSize - 1 characters (bufferSize at most 1024).

@@ -2,17 +2,17 @@
 
 #include "plugin/signboards/manager_commands.h"
 
-#include "plugin/core/resource_switch.h"
+#include "plugin/base/singleton_set.h"
 #include "plugin/signboards/pic_label_cfg_dialog.h"
 #include "plugin/signboards/pic_label_library.h"
 #include "plugin/signboards/picture_import.h"
+#include "plugin/state/resource_switch.h"
 #include "resource-manager/db_resource.h"
 
 namespace KORAXAppLabel {
 
 RememberedDistance& LastAddDistance() {
-    static RememberedDistance remembered;
-    return remembered;
+    return Singleton<RememberedDistance>();
 }
 
 bool CPicLabelManger::ON_AddItemMenuProc(CDialog* window, const CString& /*entry*/,

@@ -13,23 +13,6 @@ namespace KORAXAppLabel {
 
 namespace {
 
-// Control ids of template 3053.
-constexpr int kRedEdit = 3008;
-constexpr int kGreenEdit = 3009;
-constexpr int kBlueEdit = 3010;
-constexpr int kTransparencyEdit = 3012;
-constexpr int kPickButton = 3035;
-constexpr int kColorKeyButton = 3036;
-constexpr int kResetButton = 3037;
-constexpr int kPreviewArea = 3038;
-constexpr int kPreviewPicture = 3039;
-constexpr int kTransparencyButton = 3040;
-constexpr int kSwatch = 3041;
-constexpr int kRedSlider = 3042;
-constexpr int kGreenSlider = 3043;
-constexpr int kBlueSlider = 3044;
-constexpr int kTransparencySlider = 3045;
-
 constexpr int kMaxColor = 255;
 constexpr int kMaxTransparency = 99;
 
@@ -63,34 +46,34 @@ CDlgPicAlphaProc::~CDlgPicAlphaProc() {
 
 void CDlgPicAlphaProc::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kPreviewArea, m_previewArea);
-    DDX_Control(dx, kPreviewPicture, m_previewPicture);
-    DDX_Control(dx, kSwatch, m_swatch);
-    DDX_Control(dx, kRedSlider, m_redSlider);
-    DDX_Control(dx, kGreenSlider, m_greenSlider);
-    DDX_Control(dx, kBlueSlider, m_blueSlider);
-    DDX_Control(dx, kTransparencySlider, m_transparencySlider);
-    DDX_Text(dx, kRedEdit, m_red);
+    DDX_Control(dx, IDC_ALPHA_PREVIEW_AREA, m_previewArea);
+    DDX_Control(dx, IDC_ALPHA_PREVIEW_PICTURE, m_previewPicture);
+    DDX_Control(dx, IDC_COLOR_SWATCH, m_swatch);
+    DDX_Control(dx, IDC_RED_SLIDER, m_redSlider);
+    DDX_Control(dx, IDC_GREEN_SLIDER, m_greenSlider);
+    DDX_Control(dx, IDC_BLUE_SLIDER, m_blueSlider);
+    DDX_Control(dx, IDC_TRANSPARENCY_SLIDER, m_transparencySlider);
+    DDX_Text(dx, IDC_RED_EDIT, m_red);
     DDV_MinMaxInt(dx, m_red, 0, kMaxColor);
-    DDX_Text(dx, kGreenEdit, m_green);
+    DDX_Text(dx, IDC_GREEN_EDIT, m_green);
     DDV_MinMaxInt(dx, m_green, 0, kMaxColor);
-    DDX_Text(dx, kBlueEdit, m_blue);
+    DDX_Text(dx, IDC_BLUE_EDIT, m_blue);
     DDV_MinMaxInt(dx, m_blue, 0, kMaxColor);
-    DDX_Text(dx, kTransparencyEdit, m_transparency);
+    DDX_Text(dx, IDC_TRANSPARENCY_EDIT, m_transparency);
     DDV_MinMaxInt(dx, m_transparency, 0, kMaxTransparency);
 }
 
 bool CDlgPicAlphaProc::OnCommand(int id, UINT notification) {
     static constexpr CommandEntry<CDlgPicAlphaProc> kCommands[] = {
-        {kColorKeyButton, BN_CLICKED, &CDlgPicAlphaProc::OnApplyColorKey},
-        {kRedEdit, EN_CHANGE, &CDlgPicAlphaProc::OnColorChanged},
-        {kGreenEdit, EN_CHANGE, &CDlgPicAlphaProc::OnColorChanged},
-        {kBlueEdit, EN_CHANGE, &CDlgPicAlphaProc::OnColorChanged},
-        {kTransparencyEdit, EN_CHANGE, &CDlgPicAlphaProc::OnTransparencyChanged},
-        {kResetButton, BN_CLICKED, &CDlgPicAlphaProc::OnReset},
-        {kTransparencyButton, BN_CLICKED, &CDlgPicAlphaProc::OnApplyTransparency},
+        {IDC_APPLY_COLOR_KEY, BN_CLICKED, &CDlgPicAlphaProc::OnApplyColorKey},
+        {IDC_RED_EDIT, EN_CHANGE, &CDlgPicAlphaProc::OnColorChanged},
+        {IDC_GREEN_EDIT, EN_CHANGE, &CDlgPicAlphaProc::OnColorChanged},
+        {IDC_BLUE_EDIT, EN_CHANGE, &CDlgPicAlphaProc::OnColorChanged},
+        {IDC_TRANSPARENCY_EDIT, EN_CHANGE, &CDlgPicAlphaProc::OnTransparencyChanged},
+        {IDC_RESET_PICTURE, BN_CLICKED, &CDlgPicAlphaProc::OnReset},
+        {IDC_APPLY_TRANSPARENCY, BN_CLICKED, &CDlgPicAlphaProc::OnApplyTransparency},
         {IDOK, BN_CLICKED, &CDlgPicAlphaProc::OnOK},
-        {kPickButton, BN_CLICKED, &CDlgPicAlphaProc::OnStartPicking},
+        {IDC_PICK_COLOR, BN_CLICKED, &CDlgPicAlphaProc::OnStartPicking},
     };
     return DispatchCommand<CDlgPicAlphaProc>(*this, kCommands, id, notification) ||
            CDialog::OnCommand(id, notification);
@@ -177,7 +160,7 @@ void CDlgPicAlphaProc::ReadTransparencyFromPicture() {
     m_transparency = TransparencyFromAlpha(GetUniformAlpha(m_workingPath));
     CString text;
     text.Format(u"%d", m_transparency);
-    SetDlgItemText(kTransparencyEdit, text);
+    SetDlgItemText(IDC_TRANSPARENCY_EDIT, text);
 }
 
 void CDlgPicAlphaProc::RefreshPreview() {
@@ -237,7 +220,7 @@ void CDlgPicAlphaProc::OnHScroll(UINT code, UINT position, CWnd* scrollBar) {
 void CDlgPicAlphaProc::OnStartPicking() {
     if (m_picking) return;
     m_picking = true;
-    GetDlgItem(kPickButton)->EnableWindow(false);
+    GetDlgItem(IDC_PICK_COLOR)->EnableWindow(false);
 }
 
 bool CDlgPicAlphaProc::CursorOverPreviewArea(POINT screenPoint) const {
@@ -279,7 +262,7 @@ void CDlgPicAlphaProc::OnLButtonDown(UINT flags, POINT point) {
     ShowFields();
     RefreshSwatch();
     m_picking = false;
-    GetDlgItem(kPickButton)->EnableWindow(true);
+    GetDlgItem(IDC_PICK_COLOR)->EnableWindow(true);
 }
 
 void CDlgPicAlphaProc::OnApplyColorKey() {

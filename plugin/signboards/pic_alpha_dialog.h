@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "plugin/res/resource_ids.h"
 #include "plugin/signboards/picture_files.h"
 
 namespace KORAXAppLabel {
@@ -24,7 +25,7 @@ uint8_t AlphaFromTransparency(int transparency);
 
 class CDlgPicAlphaProc : public CDialog {
   public:
-    static constexpr int IDD = 3053;
+    static constexpr int IDD = IDD_PIC_ALPHA_PROC;
 
     explicit CDlgPicAlphaProc(CWnd* parent = nullptr);
     ~CDlgPicAlphaProc() override;
@@ -42,13 +43,13 @@ class CDlgPicAlphaProc : public CDialog {
     HCURSOR m_pickCursor = nullptr;
     int32_t m_transparency = 0;
 
-    CStatic m_previewArea;     // 3038
-    CStatic m_previewPicture;  // 3039
-    CStatic m_swatch;          // 3041
-    CSliderCtrl m_redSlider;   // 3042
+    CStatic m_previewArea;     // IDC_ALPHA_PREVIEW_AREA
+    CStatic m_previewPicture;  // IDC_ALPHA_PREVIEW_PICTURE
+    CStatic m_swatch;          // IDC_COLOR_SWATCH
+    CSliderCtrl m_redSlider;   // IDC_RED_SLIDER
     CSliderCtrl m_greenSlider;
     CSliderCtrl m_blueSlider;
-    CSliderCtrl m_transparencySlider;  // 3045
+    CSliderCtrl m_transparencySlider;  // IDC_TRANSPARENCY_SLIDER
 
   protected:
     bool OnInitDialog() override;

@@ -6,35 +6,17 @@
 #include <cstdint>
 
 #include "platform/ui/data_exchange.h"
-#include "plugin/core/label_dialog_parts.h"
-#include "plugin/core/resource_switch.h"
+#include "plugin/dialogs/label_dialog_parts.h"
 #include "plugin/settings/setting_text.h"
 #include "plugin/signboards/pic_alpha_dialog.h"
 #include "plugin/signboards/pic_label_library.h"
 #include "plugin/signboards/picture_import.h"
 #include "plugin/signboards/picture_preview.h"
+#include "plugin/state/resource_switch.h"
 
 namespace KORAXAppLabel {
 
 namespace {
-
-// Control ids of template 3052.
-constexpr int kChangePictureButton = 3;
-constexpr int kReselectButton = 4;
-constexpr int kNaturalSizeButton = 5;
-constexpr int kTransparencyButton = 6;
-constexpr int kYesButton = 193;
-constexpr int kNoButton = 194;
-constexpr int kDistanceEdit = 196;
-constexpr int kHintEdit = 198;
-constexpr int kNameEdit = 200;
-constexpr int kNameCaption = 201;
-constexpr int kHeightEdit = 204;
-constexpr int kWidthEdit = 205;
-constexpr int kPreviewArea = 3030;
-constexpr int kLockCheck = 3031;
-constexpr int kPreviewPicture = 3033;
-constexpr int kFullViewButton = 3040;
 
 constexpr char16_t kFullViewCaption[] = u"全图显示";
 constexpr char16_t kRestoreRatioCaption[] = u"恢复比例";
@@ -133,32 +115,32 @@ bool CDlgPicLabelCfg::MeasurePicture() {
 
 void CDlgPicLabelCfg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kYesButton, m_yesButton);
-    DDX_Control(dx, kNoButton, m_noButton);
-    DDX_Control(dx, kPreviewArea, m_previewArea);
-    DDX_Control(dx, kLockCheck, m_lockButton);
-    DDX_Control(dx, kNameCaption, m_nameCaption);
-    DDX_Control(dx, kPreviewPicture, m_previewPicture);
-    DDX_Text(dx, kNameEdit, m_name);
-    DDX_Text(dx, kHintEdit, m_hintText);
-    DDX_Text(dx, kDistanceEdit, m_distanceText);
-    DDX_Text(dx, kHeightEdit, m_heightText);
-    DDX_Text(dx, kWidthEdit, m_widthText);
+    DDX_Control(dx, IDC_DISTANCE_YES, m_yesButton);
+    DDX_Control(dx, IDC_DISTANCE_NO, m_noButton);
+    DDX_Control(dx, IDC_CFG_PREVIEW_AREA, m_previewArea);
+    DDX_Control(dx, IDC_LOCK_RATIO, m_lockButton);
+    DDX_Control(dx, IDC_NAME_CAPTION, m_nameCaption);
+    DDX_Control(dx, IDC_CFG_PREVIEW_PICTURE, m_previewPicture);
+    DDX_Text(dx, IDC_NAME_EDIT, m_name);
+    DDX_Text(dx, IDC_HINT_EDIT, m_hintText);
+    DDX_Text(dx, IDC_DISTANCE_EDIT, m_distanceText);
+    DDX_Text(dx, IDC_HEIGHT_EDIT, m_heightText);
+    DDX_Text(dx, IDC_WIDTH_EDIT, m_widthText);
 }
 
 bool CDlgPicLabelCfg::OnCommand(int id, UINT notification) {
     static constexpr CommandEntry<CDlgPicLabelCfg> kCommands[] = {
-        {kYesButton, BN_CLICKED, &CDlgPicLabelCfg::OnChooseYes},
-        {kNoButton, BN_CLICKED, &CDlgPicLabelCfg::OnChooseNo},
+        {IDC_DISTANCE_YES, BN_CLICKED, &CDlgPicLabelCfg::OnChooseYes},
+        {IDC_DISTANCE_NO, BN_CLICKED, &CDlgPicLabelCfg::OnChooseNo},
         {IDOK, BN_CLICKED, &CDlgPicLabelCfg::OnOK},
-        {kChangePictureButton, BN_CLICKED, &CDlgPicLabelCfg::OnChangePicture},
-        {kLockCheck, BN_CLICKED, &CDlgPicLabelCfg::OnToggleLock},
-        {kHeightEdit, EN_CHANGE, &CDlgPicLabelCfg::OnHeightChanged},
-        {kWidthEdit, EN_CHANGE, &CDlgPicLabelCfg::OnWidthChanged},
-        {kReselectButton, BN_CLICKED, &CDlgPicLabelCfg::OnReselectPicture},
-        {kNaturalSizeButton, BN_CLICKED, &CDlgPicLabelCfg::OnNaturalSize},
-        {kTransparencyButton, BN_CLICKED, &CDlgPicLabelCfg::OnTransparency},
-        {kFullViewButton, BN_CLICKED, &CDlgPicLabelCfg::OnFullView},
+        {IDC_CHANGE_PICTURE, BN_CLICKED, &CDlgPicLabelCfg::OnChangePicture},
+        {IDC_LOCK_RATIO, BN_CLICKED, &CDlgPicLabelCfg::OnToggleLock},
+        {IDC_HEIGHT_EDIT, EN_CHANGE, &CDlgPicLabelCfg::OnHeightChanged},
+        {IDC_WIDTH_EDIT, EN_CHANGE, &CDlgPicLabelCfg::OnWidthChanged},
+        {IDC_RESELECT_PICTURE, BN_CLICKED, &CDlgPicLabelCfg::OnReselectPicture},
+        {IDC_NATURAL_SIZE, BN_CLICKED, &CDlgPicLabelCfg::OnNaturalSize},
+        {IDC_TRANSPARENCY_DIALOG, BN_CLICKED, &CDlgPicLabelCfg::OnTransparency},
+        {IDC_FULL_VIEW, BN_CLICKED, &CDlgPicLabelCfg::OnFullView},
     };
     return DispatchCommand<CDlgPicLabelCfg>(*this, kCommands, id, notification) ||
            CDialog::OnCommand(id, notification);
@@ -183,15 +165,15 @@ bool CDlgPicLabelCfg::OnInitDialog() {
     m_showingFields = wasShowing;
 
     if (!m_showName) {
-        GetDlgItem(kNameEdit)->ShowWindow(SW_HIDE);
+        GetDlgItem(IDC_NAME_EDIT)->ShowWindow(SW_HIDE);
         m_nameCaption.ShowWindow(SW_HIDE);
         RECT area = RectInDialog(*this, m_previewArea);
         area.bottom = RectInDialog(*this, m_nameCaption).bottom;
         m_previewArea.MoveWindow(&area);
     }
-    CWnd* change = GetDlgItem(kChangePictureButton);
-    CWnd* transparency = GetDlgItem(kTransparencyButton);
-    CWnd* reselect = GetDlgItem(kReselectButton);
+    CWnd* change = GetDlgItem(IDC_CHANGE_PICTURE);
+    CWnd* transparency = GetDlgItem(IDC_TRANSPARENCY_DIALOG);
+    CWnd* reselect = GetDlgItem(IDC_RESELECT_PICTURE);
     if (m_pictureButtons) {
         change->ShowWindow(SW_SHOW);
         transparency->ShowWindow(SW_SHOW);
@@ -207,13 +189,13 @@ bool CDlgPicLabelCfg::OnInitDialog() {
     m_previewPicture.ModifyStyle(SS_TYPEMASK, SS_BITMAP | SS_CENTERIMAGE);
     if (!m_picture.IsEmpty()) RefreshPreview();
 
-    ShowDistanceLimit(m_yesButton, m_noButton, *GetDlgItem(kDistanceEdit), m_limitDistance);
-    if (auto* nameEdit = static_cast<CEdit*>(GetDlgItem(kNameEdit))) nameEdit->SetSel(0, -1);
+    ShowDistanceLimit(m_yesButton, m_noButton, *GetDlgItem(IDC_DISTANCE_EDIT), m_limitDistance);
+    if (auto* nameEdit = static_cast<CEdit*>(GetDlgItem(IDC_NAME_EDIT))) nameEdit->SetSel(0, -1);
     return true;
 }
 
 void CDlgPicLabelCfg::ApplyLockState() {
-    CWnd* width = GetDlgItem(kWidthEdit);
+    CWnd* width = GetDlgItem(IDC_WIDTH_EDIT);
     if (m_lockRatio) {
         m_lockButton.SetCheck(BST_CHECKED);
         width->EnableWindow(false);
@@ -254,7 +236,7 @@ void CDlgPicLabelCfg::OnWidthChanged() {
 }
 
 void CDlgPicLabelCfg::RefreshPreview() {
-    SetDlgItemText(kFullViewButton, kFullViewCaption);
+    SetDlgItemText(IDC_FULL_VIEW, kFullViewCaption);
     RefreshPreview(ToInt(m_widthText), ToInt(m_heightText));
 }
 
@@ -281,7 +263,7 @@ void CDlgPicLabelCfg::RefreshPreview(int width, int height) {
 
 void CDlgPicLabelCfg::OnFullView() {
     CString caption;
-    GetDlgItemText(kFullViewButton, caption);
+    GetDlgItemText(IDC_FULL_VIEW, caption);
     if (caption != kFullViewCaption) {
         RefreshPreview();
         return;
@@ -301,7 +283,7 @@ void CDlgPicLabelCfg::OnFullView() {
             fullHeight = TruncateToInt(static_cast<double>(int64_t{areaWidth} * height) / width);
     }
     RefreshPreview(fullWidth, fullHeight);
-    SetDlgItemText(kFullViewButton, kRestoreRatioCaption);
+    SetDlgItemText(IDC_FULL_VIEW, kRestoreRatioCaption);
 }
 
 void CDlgPicLabelCfg::OnNaturalSize() {
@@ -316,7 +298,7 @@ void CDlgPicLabelCfg::OnNaturalSize() {
 void CDlgPicLabelCfg::OnChooseYes() {
     if (m_limitDistance) return;
     m_limitDistance = true;
-    CWnd* distance = GetDlgItem(kDistanceEdit);
+    CWnd* distance = GetDlgItem(IDC_DISTANCE_EDIT);
     ShowDistanceLimit(m_yesButton, m_noButton, *distance, true);
     distance->SetWindowText(m_savedDistanceText);
 }
@@ -324,7 +306,7 @@ void CDlgPicLabelCfg::OnChooseYes() {
 void CDlgPicLabelCfg::OnChooseNo() {
     if (!m_limitDistance) return;
     m_limitDistance = false;
-    CWnd* distance = GetDlgItem(kDistanceEdit);
+    CWnd* distance = GetDlgItem(IDC_DISTANCE_EDIT);
     // The distance typed is kept for the limit's return before the edit empties.
     distance->GetWindowText(m_savedDistanceText);
     ShowDistanceLimit(m_yesButton, m_noButton, *distance, false);
@@ -357,7 +339,7 @@ void CDlgPicLabelCfg::OnReselectPicture() {
     ReadFields();
     m_picture = chosen.picture;
     m_name = chosen.name;
-    SetDlgItemText(kNameEdit, m_name);
+    SetDlgItemText(IDC_NAME_EDIT, m_name);
     MeasurePicture();
     RefreshPreview();
     ApplyLockState();
@@ -377,16 +359,17 @@ void CDlgPicLabelCfg::OnTransparency() {
 
 void CDlgPicLabelCfg::OnOK() {
     ReadFields();
-    if (m_showName && m_name.IsEmpty()) return RefuseEntry(*this, kEmptyNameMessage, kNameEdit);
-    if (m_heightText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, kHeightEdit);
-    if (ToInt(m_heightText) <= 0) return RefuseEntry(*this, kNotPositiveMessage, kHeightEdit);
-    if (m_widthText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, kWidthEdit);
-    if (ToInt(m_widthText) <= 0) return RefuseEntry(*this, kNotPositiveMessage, kWidthEdit);
+    if (m_showName && m_name.IsEmpty()) return RefuseEntry(*this, kEmptyNameMessage, IDC_NAME_EDIT);
+    if (m_heightText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, IDC_HEIGHT_EDIT);
+    if (ToInt(m_heightText) <= 0) return RefuseEntry(*this, kNotPositiveMessage, IDC_HEIGHT_EDIT);
+    if (m_widthText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, IDC_WIDTH_EDIT);
+    if (ToInt(m_widthText) <= 0) return RefuseEntry(*this, kNotPositiveMessage, IDC_WIDTH_EDIT);
     m_limitDistance = m_yesButton.GetCheck() == BST_CHECKED;
     if (m_limitDistance) {
-        if (m_distanceText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, kDistanceEdit);
+        if (m_distanceText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, IDC_DISTANCE_EDIT);
         // Written so that a text reading as no number at all ("nan") is refused too.
-        if (!(ToDouble(m_distanceText) > 0)) return RefuseEntry(*this, kNotPositiveMessage, kDistanceEdit);
+        if (!(ToDouble(m_distanceText) > 0))
+            return RefuseEntry(*this, kNotPositiveMessage, IDC_DISTANCE_EDIT);
         m_savedDistanceText = m_distanceText;
     }
     EndDialog(IDOK);

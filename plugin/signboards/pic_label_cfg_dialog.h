@@ -10,8 +10,9 @@
 #include "platform/cstring.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
-#include "plugin/core/label_proc.h"
+#include "plugin/res/resource_ids.h"
 #include "plugin/signboards/picture_files.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 
@@ -25,7 +26,7 @@ bool ShowPicLabelCfg(CWnd* parent, CString& name, CLabelProc::PicLabel& record, 
 
 class CDlgPicLabelCfg : public CDialog {
   public:
-    static constexpr int IDD = 3052;
+    static constexpr int IDD = IDD_PIC_LABEL_CFG;
 
     explicit CDlgPicLabelCfg(CWnd* parent = nullptr);
     ~CDlgPicLabelCfg() override;
@@ -47,12 +48,12 @@ class CDlgPicLabelCfg : public CDialog {
     CString m_widthText;
     CFilesAutoDelete m_tempFiles;  // pictures this dialog replaced
 
-    CButton m_yesButton;       // 193
-    CButton m_noButton;        // 194
-    CStatic m_previewArea;     // 3030
-    CButton m_lockButton;      // 3031
-    CStatic m_nameCaption;     // 201
-    CStatic m_previewPicture;  // 3033
+    CButton m_yesButton;       // IDC_DISTANCE_YES
+    CButton m_noButton;        // IDC_DISTANCE_NO
+    CStatic m_previewArea;     // IDC_CFG_PREVIEW_AREA
+    CButton m_lockButton;      // IDC_LOCK_RATIO
+    CStatic m_nameCaption;     // IDC_NAME_CAPTION
+    CStatic m_previewPicture;  // IDC_CFG_PREVIEW_PICTURE
 
     // Takes the picture's pixel size and ratio; false (values kept) when it cannot be measured.
     bool MeasurePicture();

@@ -1,6 +1,6 @@
 #include "plugin/signboards/pic_label_library.h"
 
-#include "plugin/core/resource_switch.h"
+#include "plugin/state/resource_switch.h"
 #include "resource-manager/db_resource.h"
 
 namespace KORAXAppLabel {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/cstring.h"
-#include "plugin/core/label_proc.h"
 #include "plugin/signboards/pic_label_library_param.h"
 #include "plugin/signboards/picture_files.h"
 #include "resource-manager/manager_interface.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 

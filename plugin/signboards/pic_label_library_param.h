@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 

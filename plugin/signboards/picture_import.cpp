@@ -5,7 +5,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wnd.h"
-#include "plugin/core/label_dialog_parts.h"
+#include "plugin/dialogs/label_dialog_parts.h"
 #include "plugin/signboards/picture_files.h"
 
 namespace KORAXAppLabel {

@@ -1,12 +1,12 @@
 // The exported signboard operations of CLabelProc: the library's manager window, picking a
 // library item, and editing a placed signboard.
 
-#include "plugin/core/label_proc.h"
-#include "plugin/core/resource_switch.h"
 #include "plugin/signboards/pic_label_cfg_dialog.h"
 #include "plugin/signboards/pic_label_library.h"
 #include "plugin/signboards/signboard_paths.h"
+#include "plugin/state/resource_switch.h"
 #include "resource-manager/db_resource.h"
+#include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plugin/core/singletons.h"
+#include "plugin/state/singletons.h"
 #include "tests/support/files.h"
 
 namespace korax::test {

@@ -4,7 +4,7 @@
 
 #include "platform/guid.h"
 #include "platform/profile.h"
-#include "plugin/core/entry.h"
+#include "sdk/entry_point.h"
 
 namespace korax::test {
 

@@ -45,7 +45,7 @@ class TestHost {
     bool Load(const std::filesystem::path& file);
     bool Unload() { return host_->UnloadPlugin(); }
     // Any entry command of the attached plug-in.
-    bool Command(int32_t code, void* argument) { return host_->CallEntry(code, argument); }
+    bool Command(EntryCommandCode code, void* argument) { return host_->CallEntry(code, argument); }
     // Attach, then the host's scene start-up message.
     bool Start();
 

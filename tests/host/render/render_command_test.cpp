@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/host_error.h"
-#include "host/runtime/session_script.h"
+#include "host/session/session_script.h"
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "tests/host/render/render_fixture.h"
@@ -114,12 +114,7 @@ TEST(RenderStep, ScriptsRenderTheViewIntoTheirFolder) {
                           << Sample() << R"("},
         {"do": "render", "file": "first.png"},
         {"do": "resize", "width": 200, "height": 100}, {"do": "render", "file": "second.png"}]})";
-    // LeakSanitizer's stop-the-world tracer crashes (signal 11, before any leak report) when it
-    // stops this child, a GL session started from a process that already made a GL context; the
-    // same rendering is leak-checked in-process by the other render tests, so the child runs
-    // without the leak check.
-    const HostRun run = RunHost("run '" + script.string() + "' --home '" + folder.path().string() + "'",
-                                "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"");
+    const HostRun run = RunHost("run '" + script.string() + "' --home '" + folder.path().string() + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(PictureSize(folder.path() / "first.png"), std::make_pair(240, 160));
     EXPECT_EQ(PictureSize(folder.path() / "second.png"), std::make_pair(200, 100));

@@ -14,7 +14,7 @@
 #include "host/records/label_records.h"
 #include "host/runtime/fixed_label_editing.h"
 #include "host/runtime/reference_host.h"
-#include "host/runtime/session_script.h"
+#include "host/session/session_script.h"
 #include "tests/support/files.h"
 #include "tests/support/journal_view.h"
 #include "tests/support/temp_folder.h"

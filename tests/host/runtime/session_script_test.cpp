@@ -1,7 +1,7 @@
 // Session scripts: strict reading with one-line errors that name the place, playing them on the
 // in-process host, and `korax-host run` as people use it.
 
-#include "host/runtime/session_script.h"
+#include "host/session/session_script.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -62,6 +62,13 @@ TEST(SessionScriptTest, MistakesAreFoundBeforeAnythingRunsAndNamedByPlace) {
          "s.json: steps[0].width: expected a number from 1 to 16384"},
         {Script(Json::array({Json{{"do", "message"}, {"code", "0x6000zz"}}})),
          "s.json: steps[0].code: expected a message code"},
+        {Script(Json::array({Json{{"do", "message"}, {"code", "viewIdle"}}})),
+         "s.json: steps[0].code: expected a message code"},
+        {Script(Json::array({Json{{"do", "option"},
+                                  {"key", "ShowMap"},
+                                  {"value", 1},
+                                  {"messages", Json::array({"ViewIdle", "Idle"})}}})),
+         "s.json: steps[0].messages[1]: expected a message code"},
         {Script(Json::array({Json{{"do", "message"}, {"code", 1}, {"text", "a"}, {"paths", Json::array()}}})),
          "s.json: steps[0]: a message carries one payload"},
         {Script(Json::array({Json{{"do", "message"}, {"code", 1}, {"command", "{nope}"}}})),
@@ -116,7 +123,8 @@ TEST(SessionScriptTest, ADocumentSessionBuildsLabelsAndAnswersMessages) {
                    Json{{"do", "resize"}, {"width", 800}, {"height", 600}},
                    Json{{"do", "open"},
                         {"document", korax::test::SourceFile("examples/sample.kxdoc.json").string()}},
-                   Json{{"do", "message"}, {"code", "0xb0000014"}, {"text", "PicLabelSwitch"}},
+                   // A message by its name and one by its code.
+                   Json{{"do", "message"}, {"code", "SwitchCommand"}, {"text", "PicLabelSwitch"}},
                    Json{{"do", "message"},
                         {"code", "0xb00003ea"},
                         {"command", "{C65F127B-0E67-4500-9882-41986E82CC0D}"},

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/fonts/text_layout.h"
-#include "platform/picture/image.h"
-#include "platform/utf.h"
 #include "text_fixtures.h"
 
 using namespace fonts;
@@ -299,68 +296,6 @@ TEST(TextPicture, HostileRequestsNeverFail) {
     EXPECT_FALSE(RenderTextPicture(Request(-1024), std::u16string(200, u'标'), Colour{}, Colour{},
                                    ChannelOrder::Rgba, huge));
     EXPECT_TRUE(huge.pixels.empty());
-}
-
-// Set KORAX_FONT_SAMPLE to a Windows-style path (e.g. Z:\tmp\fonts-sample.png) to look at a
-// rendering with a picture viewer.
-TEST(TextPicture, SampleForPeopleToLookAt) {
-    const char* path = std::getenv("KORAX_FONT_SAMPLE");
-    if (!path) GTEST_SKIP() << "KORAX_FONT_SAMPLE not set";
-    struct Line {
-        FontRequest request;
-        std::u16string text;
-    };
-    FontRequest underlined = Request(-25, 500);
-    underlined.underline = true;
-    FontRequest italic = Request(-25, 400, kAnsiCharset);
-    italic.italic = true;
-    italic.strikeOut = true;
-    FontRequest label = Request(-25, 500);
-    label.width = 10;
-    const Line lines[] = {{Request(-25, 500), u"固定名标注 Label 123"},
-                          {Request(-25, 700), u"标识牌 Bold 粗体"},
-                          {underlined, u"下划线 underline"},
-                          {italic, u"Italic strike 斜体"},
-                          {label, u"默认标注样式 -25/10/500"},
-                          {DialogFontRequest(), u"固定标注配置 MS Shell Dlg 8: 确定 取消"}};
-    std::vector<TextPicture> pictures;
-    for (const Line& line : lines) {
-        TextPicture picture;
-        ASSERT_TRUE(RenderTextPicture(line.request, line.text, Colour{20, 20, 20, 255},
-                                      Colour{250, 250, 240, 255}, ChannelOrder::Bgra, picture));
-        pictures.push_back(std::move(picture));
-    }
-    // The dialog line again, four times enlarged, to judge the small size pixel by pixel.
-    constexpr int kZoom = 4;
-    const TextPicture& small = pictures.back();
-    TextPicture zoomed{small.width * kZoom, small.height * kZoom, {}};
-    for (int y = 0; y < zoomed.height; ++y) {
-        for (int x = 0; x < zoomed.width; ++x) {
-            const uint8_t* p = PixelAt(small, x / kZoom, y / kZoom);
-            zoomed.pixels.insert(zoomed.pixels.end(), p, p + 4);
-        }
-    }
-    pictures.push_back(std::move(zoomed));
-    int width = 0, height = 0;
-    for (const TextPicture& picture : pictures) {
-        width = std::max(width, picture.width);
-        height += picture.height + 4;
-    }
-    CImage image;
-    ASSERT_TRUE(image.Create(width, -height, 32));
-    for (int y = 0; y < height; ++y) {
-        auto* row = static_cast<uint8_t*>(image.GetPixelAddress(0, y));
-        for (int x = 0; x < width; ++x) std::copy_n("\xF0\xFA\xFA\xFF", 4, row + x * 4);
-    }
-    int top = 0;
-    for (const TextPicture& picture : pictures) {
-        for (int y = 0; y < picture.height; ++y) {
-            std::copy_n(picture.pixels.data() + static_cast<size_t>(y) * picture.width * 4, picture.width * 4,
-                        static_cast<uint8_t*>(image.GetPixelAddress(0, top + y)));
-        }
-        top += picture.height + 4;
-    }
-    EXPECT_EQ(image.Save(Utf8ToUtf16(path)), S_OK);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/dialog_script.h"
 #include "platform/ui/scripted_driver.h"
+#include "tools/resource_compiler/resource_script.h"
 
 inline constexpr int kProbeDialog = 500;
 
@@ -97,9 +97,9 @@ class DialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
         module_ = RegisterModule(u"Z:\\tmp\\probe_dialogs.dll");
-        ui::DialogScriptResult script = ui::ParseDialogScript(kProbeScript);
+        const rc::ScriptResult script = rc::ReadResourceScriptText(kProbeScript, "probe.rc");
         ASSERT_EQ(script.error, "");
-        bytes_ = ui::EncodeDialogTemplate(script.dialogs.at(0).dialog);
+        bytes_ = script.resources.at(0).bytes;
         const ResourceEntry entries[] = {{ResourceType::Dialog, kProbeDialog, bytes_.data(), bytes_.size()}};
         ASSERT_TRUE(RegisterModuleResources(module_, ResourceTable(entries)));
         saved_ = AfxGetResourceHandle();

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "plugin/core/entry.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "sdk/entry_point.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/dispatch/listener.h"
+#include "plugin/state/singletons.h"
 #include "plugin/settings/settings_store.h"
 #include "tests/support/test_host.h"
 

@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "plugin/core/app.h"
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/resource_switch.h"
+#include "plugin/state/app.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/resource_switch.h"
 #include "tests/plugin/core/core_fixture.h"
 
 using namespace KORAXAppLabel;

@@ -1,4 +1,4 @@
-#include "plugin/core/label_visibility.h"
+#include "plugin/labels/label_visibility.h"
 #include "tests/plugin/core/core_fixture.h"
 
 using namespace KORAXAppLabel;
@@ -107,7 +107,7 @@ class PathsTest : public CoreTest {
     }
     void Add(int32_t kind, const char16_t* node) {
         PlacedLabel label;
-        label.kind = kind;
+        label.kind = static_cast<LabelKind>(kind);
         label.objectId = NewGuid();
         label.nodeName = node;
         Registry().AppendPlacedLabel(label);
@@ -162,7 +162,7 @@ class ModelsTest : public CoreTest {
         ASSERT_TRUE(Load());
         for (const char16_t* name : {u"塔吊-1", u"塔吊-2", u"围墙"}) {
             LabelModel model;
-            model.kind = 1;
+            model.kind = LabelKind::Signboard;
             model.name = name;
             model.objectId = NewGuid();
             Registry().AppendLabelModel(model);

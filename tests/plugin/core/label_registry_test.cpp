@@ -1,4 +1,4 @@
-#include "plugin/core/host_table.h"
+#include "plugin/state/host_table.h"
 #include "tests/plugin/core/core_fixture.h"
 
 using namespace KORAXAppLabel;
@@ -31,7 +31,7 @@ TEST(LabelRegistry, FreshRegistryIsEmptyWithFixedLabelsShown) {
 
 TEST(LabelRegistry, FreshRecordsHaveTheDocumentedValues) {
     const PlacedLabel label;
-    EXPECT_EQ(label.kind, -1);
+    EXPECT_EQ(label.kind, LabelKind::None);
     EXPECT_TRUE(IsNullGuid(label.objectId));
     EXPECT_TRUE(label.nodeName.IsEmpty());
     EXPECT_FALSE(label.hidden);

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "host/runtime/describe.h"
-#include "plugin/core/host_table.h"
+#include "plugin/state/host_table.h"
 #include "tests/plugin/core/core_fixture.h"
 
 using namespace KORAXAppLabel;
@@ -238,7 +238,7 @@ TEST_F(CoreTest, RemoveLabelModelsMessageDeletesTheirObjects) {
 TEST_F(CoreTest, OtherLabelsMessageStoresChangedOptions) {
     ASSERT_TRUE(Load());
     LabelModel fixed;
-    fixed.kind = 0;
+    fixed.kind = LabelKind::FixedLabel;
     fixed.objectId = NewGuid();
     fixed.nodeName = u"node";
     Registry().AppendLabelModel(fixed);

@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "plugin/core/entry.h"
+#include "sdk/entry_point.h"
 #include "tests/support/files.h"
 #include "tests/support/test_host.h"
 

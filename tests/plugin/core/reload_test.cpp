@@ -3,8 +3,8 @@
 #include <set>
 
 #include "platform/paths.h"
-#include "plugin/core/entry.h"
-#include "plugin/core/reload.h"
+#include "sdk/entry_point.h"
+#include "plugin/labels/reload.h"
 #include "plugin/overlays/north_arrow.h"
 #include "plugin/settings/settings_store.h"
 #include "tests/support/files.h"

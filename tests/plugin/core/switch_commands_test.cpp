@@ -16,7 +16,7 @@ class SwitchTest : public CoreTest {
     }
     void AddLabel(int32_t kind, const char16_t* group, const char16_t* node) {
         PlacedLabel label;
-        label.kind = kind;
+        label.kind = static_cast<LabelKind>(kind);
         label.objectId = NewGuid();
         label.groupName = group;
         label.nodeName = node;

@@ -1,4 +1,4 @@
-#include "plugin/core/host_table.h"
+#include "plugin/state/host_table.h"
 #include "sdk/scene_records.h"
 #include "host/runtime/describe.h"
 #include "tests/plugin/overlays/measure_fixture.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/core/label_registry.h"
+#include "plugin/state/label_registry.h"
 
 using KORAXAppLabel::HoverDepthBefore;
 using KORAXAppLabel::HoverEntry;

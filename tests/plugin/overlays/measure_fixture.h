@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "plugin/core/entry.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "sdk/entry_point.h"
+#include "plugin/dispatch/listener.h"
+#include "plugin/state/singletons.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/view_position.h"
 #include "tests/support/test_host.h"

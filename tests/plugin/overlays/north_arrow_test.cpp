@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "plugin/core/host_table.h"
-#include "plugin/core/listener.h"
+#include "plugin/state/host_table.h"
+#include "plugin/dispatch/listener.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/picture_objects.h"
 #include "host/runtime/describe.h"

@@ -8,9 +8,9 @@
 
 #include "platform/paths.h"
 #include "platform/resources.h"
-#include "plugin/core/app.h"
 #include "plugin/overlays/overlay_pictures_frame.h"
 #include "plugin/overlays/overlay_pictures_load.h"
+#include "plugin/state/app.h"
 #include "tests/plugin/overlays/overlay_fixture.h"
 
 namespace overlay_test {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plugin/core/host_table.h"
+#include "plugin/state/host_table.h"
 #include "host/runtime/describe.h"
 #include "tests/plugin/overlays/measure_fixture.h"
 

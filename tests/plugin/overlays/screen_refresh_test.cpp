@@ -1,11 +1,12 @@
 #include <algorithm>
 
-#include "plugin/core/entry.h"
-#include "plugin/core/reload.h"
+#include "sdk/entry_point.h"
+#include "plugin/labels/reload.h"
 #include "plugin/overlays/label_screen_refresh.h"
 #include "tests/support/label_scene.h"
 
 using KORAXAppLabel::HoverEntry;
+using KORAXAppLabel::LabelKind;
 using KORAXAppLabel::PlacedLabel;
 using KORAXAppLabel::RefreshLabelPlacement;
 
@@ -26,7 +27,7 @@ class ScreenRefreshTest : public LabelSceneTest {
     // A placed label with its picture object and, for a signboard, its hover entry 0.2 x 0.1.
     PlacedLabel Place(int32_t kind, bool hasNode = false) {
         PlacedLabel label;
-        label.kind = kind;
+        label.kind = static_cast<LabelKind>(kind);
         label.objectId = NewGuid();
         label.limitDistance = true;
         label.maxDistance = 300.0;
@@ -138,7 +139,7 @@ TEST_F(ScreenRefreshTest, FixedLabelsSwitchedOffLeaveTheirModelsAlone) {
 
 TEST_F(ScreenRefreshTest, OtherKindsARefusedMoveAndAMissingServiceChangeNothing) {
     PlacedLabel other = Place(0);
-    other.kind = 2;
+    other.kind = static_cast<LabelKind>(2);
     ProjectTo(0.5, 0.5, 50.0);
     EXPECT_FALSE(RefreshLabelPlacement(other, false));
     EXPECT_EQ(host.JournalSince(mark).Count("p4.MovePicture"), 0u);

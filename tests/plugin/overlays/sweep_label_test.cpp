@@ -7,11 +7,11 @@
 
 #include <set>
 
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/label_registry.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/dispatch/listener.h"
+#include "plugin/state/singletons.h"
 #include "plugin/settings/settings_store.h"
 #include "sdk/scene_records.h"
 #include "tests/support/test_host.h"

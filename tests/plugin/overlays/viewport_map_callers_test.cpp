@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/core/entry.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/listener.h"
-#include "plugin/core/singletons.h"
+#include "sdk/entry_point.h"
+#include "plugin/state/host_table.h"
+#include "plugin/dispatch/listener.h"
+#include "plugin/state/singletons.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/viewport_map.h"
 #include "tests/plugin/overlays/map_world.h"

@@ -1,7 +1,7 @@
 // The exported class's members without behaviour, and the virtual slot orders the host and the
 // records rely on.
 
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 
 #include <gtest/gtest.h>
 

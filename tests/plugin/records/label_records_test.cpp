@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "plugin/core/label_proc.h"
+#include "sdk/label_proc.h"
 #include "tests/plugin/records/bytes.h"
 
 namespace {

@@ -9,10 +9,11 @@
 
 #include "platform/paths.h"
 #include "platform/ui/scripted_driver.h"
-#include "plugin/core/app.h"
-#include "plugin/core/label_proc.h"
-#include "plugin/core/resource_switch.h"
-#include "plugin/res/dialog_resources.h"
+#include "plugin/res/plugin_resources.h"
+#include "plugin/state/app.h"
+#include "plugin/state/resource_switch.h"
+#include "sdk/label_proc.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ class FixedLabelDialogTest : public ::testing::Test {
         ASSERT_NE(KORAXAppLabel::GetPluginResourceHandle(), nullptr);
         // The module registers its tables at attach; registering again replaces them in place.
         ASSERT_TRUE(RegisterModuleResources(KORAXAppLabel::GetPluginResourceHandle(),
-                                            KORAXAppLabel::PluginDialogResources()));
+                                            KORAXAppLabel::PluginResourceTable()));
     }
     void TearDown() override { ui::SetUiDriver(nullptr); }
 
@@ -343,9 +344,8 @@ TEST(FixedLabelValues, LeadingNumberOfATextAndThreeDecimals) {
 }
 
 TEST_F(FixedLabelDialogTest, SnapshotOfAChineseLabel) {
-    const std::string png =
-        (std::filesystem::temp_directory_path() / "korax_fixed_label_dialog.png").string();
-    std::filesystem::remove(png);
+    const korax::test::TempFolder folder("fixed-label-dialog");
+    const std::string png = folder.NativeFile("korax_fixed_label_dialog.png");
     FixedLabel label = Sample();
     label.text = u"行政楼东门";
     EXPECT_FALSE(Edit(label, R"([{"snapshot": ")" + png + R"("}])"));

@@ -8,6 +8,7 @@ namespace scene_test {
 namespace {
 
 using KORAXAppLabel::BuildFixedLabelModel;
+using KORAXAppLabel::LabelKind;
 using KORAXAppLabel::PlaceFixedLabel;
 
 class FixedLabelModelTest : public SceneModelTest {};
@@ -78,7 +79,7 @@ TEST_F(FixedLabelModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegist
     EXPECT_FALSE(model.hidden);
     EXPECT_EQ(model.groupName, u"楼.三维块标注");
     EXPECT_TRUE(model.name.IsEmpty());
-    EXPECT_EQ(model.kind, 0);
+    EXPECT_EQ(model.kind, LabelKind::FixedLabel);
     ExpectPoint(model.position, 10.0, 20.0, 30.0);
     EXPECT_DOUBLE_EQ(model.edge.x, 0.0);
     EXPECT_DOUBLE_EQ(model.edge.y, 15.0);
@@ -208,7 +209,7 @@ TEST_F(FixedLabelModelTest, ScreenModePlacesThePictureAtTheProjectedPoint) {
 
     ASSERT_EQ(Registry().placedLabels.size(), 1u);
     const auto& placed = Registry().placedLabels[0];
-    EXPECT_EQ(placed.kind, 0);
+    EXPECT_EQ(placed.kind, LabelKind::FixedLabel);
     EXPECT_EQ(placed.objectId, picture.id);
     ExpectPoint(placed.position, 10.0, 20.0, 30.0);  // document coordinates, without the offset
     EXPECT_TRUE(placed.limitDistance);

@@ -2,11 +2,12 @@
 
 #include <optional>
 
-#include "plugin/core/entry.h"
+#include "sdk/entry_point.h"
 #include "plugin/records/scene_model.h"
 #include "plugin/scene/label_update.h"
 #include "tests/support/label_scene.h"
 
+using KORAXAppLabel::LabelKind;
 using KORAXAppLabel::LabelModel;
 using KORAXAppLabel::UpdateLabelModels;
 
@@ -27,7 +28,7 @@ class LabelUpdateTest : public LabelSceneTest {
     // plus the origin offset) is the world origin unless moved.
     LabelModel& AddModel(int32_t kind, const char16_t* key = u"") {
         LabelModel model;
-        model.kind = kind;
+        model.kind = static_cast<LabelKind>(kind);
         model.groupName = key;
         model.nodeName = kind == 0 ? u"园区.三维块标注组" : u"";
         model.position = AcGePoint3d(-10.0, -20.0, -30.0);

@@ -4,9 +4,9 @@
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "platform/profile.h"
-#include "plugin/core/host_metrics.h"
-#include "plugin/core/host_table.h"
-#include "plugin/core/singletons.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
 #include "plugin/settings/settings_store.h"
 
 namespace scene_test {

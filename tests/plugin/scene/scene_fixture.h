@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/cstring.h"
-#include "plugin/core/label_proc.h"
-#include "plugin/core/label_registry.h"
+#include "sdk/label_proc.h"
+#include "plugin/state/label_registry.h"
 #include "sdk/scene_records.h"
 #include "tests/support/picture_library.h"
 #include "tests/support/test_host.h"

@@ -11,6 +11,7 @@ namespace {
 
 using KORAXAppLabel::BuildSignboardModel;
 using KORAXAppLabel::GetSignboardPicture;
+using KORAXAppLabel::LabelKind;
 using KORAXAppLabel::PlaceSignboard;
 
 void ExpectPoint(const AcGePoint3d& point, double x, double y, double z) {
@@ -121,7 +122,7 @@ TEST_F(SignboardModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegiste
     EXPECT_FALSE(model.hidden);
     EXPECT_EQ(model.groupName, node.name);
     EXPECT_EQ(model.name, u"标识牌对象");
-    EXPECT_EQ(model.kind, 1);
+    EXPECT_EQ(model.kind, LabelKind::Signboard);
     ExpectPoint(model.position, 10.0, 20.0, 30.0);
     EXPECT_DOUBLE_EQ(model.edge.y, 3.0);
     EXPECT_DOUBLE_EQ(model.edge.x, 0.0);
@@ -224,7 +225,7 @@ TEST_F(SignboardModelTest, ScreenModeSizesAtTenPixelsPerMetreOfTheMainWindow) {
 
     ASSERT_EQ(Registry().placedLabels.size(), 1u);
     const auto& placed = Registry().placedLabels[0];
-    EXPECT_EQ(placed.kind, 1);
+    EXPECT_EQ(placed.kind, LabelKind::Signboard);
     EXPECT_EQ(placed.objectId, picture.id);
     ExpectPoint(placed.position, 10.0, 20.0, 30.0);
     EXPECT_TRUE(placed.limitDistance);

@@ -5,8 +5,8 @@
 #include "platform/resources.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
-#include "plugin/core/app.h"
 #include "plugin/res/plugin_resources.h"
+#include "plugin/state/app.h"
 #include "tests/plugin/signboards/signboard_dialog_fixture.h"
 
 namespace signboard_tests {
@@ -172,7 +172,7 @@ TEST_F(AlphaDialogTest, EyedropperPicksFromThePictureOrTheDialog) {
             R"(, {"escape": true}])",
         source, besidePicture);
     const std::vector<Look>& looks = Looks();
-    const HCURSOR pipette = LoadCursor(KORAXAppLabel::GetPluginResourceHandle(), KORAXAppLabel::IDC_PIPETTE);
+    const HCURSOR pipette = LoadCursor(KORAXAppLabel::GetPluginResourceHandle(), IDC_PIPETTE);
     ASSERT_NE(pipette, nullptr);
     EXPECT_NE(looks[1].cursor, pipette) << "not picking yet";
     EXPECT_FALSE(looks[2][3035].enabled);
@@ -262,7 +262,7 @@ TEST_F(AlphaDialogTest, UnreadableSourceLeavesADialogWithoutPicture) {
     EXPECT_EQ(opened.dialog, kAlpha) << "the dialog stays open";
     EXPECT_EQ(opened[3039].bitmapWidth, 0);
     EXPECT_EQ(opened[3045].sliderMax, 100) << "the ranges were never set";
-    const HCURSOR pipette = LoadCursor(KORAXAppLabel::GetPluginResourceHandle(), KORAXAppLabel::IDC_PIPETTE);
+    const HCURSOR pipette = LoadCursor(KORAXAppLabel::GetPluginResourceHandle(), IDC_PIPETTE);
     EXPECT_NE(Looks()[2].cursor, pipette) << "no eyedropper was loaded";
     EXPECT_EQ(outcome.result, IDCANCEL);
     EXPECT_FALSE(Exists(outcome.tempFile));
@@ -276,8 +276,11 @@ TEST_F(AlphaDialogTest, SnapshotsBeforeAndAfterAColorKey) {
         if (x > 210 && x < 290 && y > 40 && y < 160) return kBlue;
         return kWhite;
     });
-    const Outcome outcome = Run(R"([{"snapshot": "/tmp/sbdialogs_alpha_preview.png"}, {"click": 3036},
-                                    {"snapshot": "/tmp/sbdialogs_alpha_keyed.png"}, {"click": 1}])",
+    // The snapshots go to the test's folder, which goes with the test.
+    const std::string before = Native() + "/sbdialogs_alpha_preview.png";
+    const std::string after = Native() + "/sbdialogs_alpha_keyed.png";
+    const Outcome outcome = Run(R"([{"snapshot": ")" + before + R"("}, {"click": 3036}, {"snapshot": ")" +
+                                    after + R"("}, {"click": 1}])",
                                 source);
     EXPECT_EQ(outcome.result, IDOK);
     EXPECT_TRUE(Script().Errors().empty());

@@ -434,8 +434,11 @@ TEST_F(CfgDialogTest, SnapshotWithAPicturePreviewed) {
     });
     PicLabel record = Record(picture, 16.0, 25.6);
     CString name = u"标识牌";
-    Play(R"([{"snapshot": "/tmp/sbdialogs_cfg_preview.png"}, {"click": 3040},
-            {"snapshot": "/tmp/sbdialogs_cfg_fullview.png"}, {"escape": true}])",
+    // The snapshots go to the test's folder, which goes with the test.
+    const std::string preview = Native() + "/sbdialogs_cfg_preview.png";
+    const std::string fullView = Native() + "/sbdialogs_cfg_fullview.png";
+    Play(R"([{"snapshot": ")" + preview + R"("}, {"click": 3040}, {"snapshot": ")" + fullView +
+             R"("}, {"escape": true}])",
          [&] { ShowPicLabelCfg(nullptr, name, record, true, true); });
     EXPECT_TRUE(Script().Errors().empty());
     EXPECT_EQ(Script().SnapshotsWritten().size(), 2u);

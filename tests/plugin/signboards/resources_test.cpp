@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
 #include "platform/picture/image.h"
 #include "platform/resource_cursor.h"
 #include "plugin/res/plugin_resources.h"
@@ -287,48 +284,4 @@ TEST(CursorFile, MalformedFilesAreRefused) {
     ASSERT_TRUE(resources::ParseCursorFile(pipette));
     Put32(pipette, 22 + 32, 3);
     EXPECT_FALSE(resources::ParseCursorFile(pipette));
-}
-
-TEST(ResourceScript, TheEmbeddingToolReadsItsStatementsAndNamesTheLineOfAnError) {
-    const std::string tool = std::string(KORAX_BINARY_DIR) + "/plugin/korax_embed_resources";
-    if (!fixtures::Exists(tool)) GTEST_SKIP() << "the embedding tool is built with the plug-in";
-    fixtures::TempFolder folder;
-    const Bytes bmp = fixtures::MakeBmp(2, 2, 24);
-    folder.Write("a b.bmp", bmp);
-    {
-        std::ofstream script(folder.NativeFile("good.rc"));
-        script << "#define IDD_SAMPLE 113\n"
-                  "/* a block\n   comment */\n"
-                  "7 BITMAP \"a b.bmp\" // trailing\n"
-                  "IDD_SAMPLE DIALOGEX 0, 0, 100, 50\n"
-                  "CAPTION \"标注 END\"\n"
-                  "BEGIN\n"
-                  "    LTEXT \"BEGIN\",-1,7,7,50,8\n"
-                  "END\n"
-                  "8 BITMAP \"a b.bmp\"\n";
-    }
-    const std::string out = folder.NativeFile("out.cpp");
-    const std::string run = "'" + tool + "' '" + folder.NativeFile("good.rc") + "' '" + out + "' '" + out +
-                            ".d' Sample Table 2>'" + folder.NativeFile("err.txt") + "'";
-    ASSERT_EQ(std::system(run.c_str()), 0);
-    const Bytes generated = fixtures::ReadBytes(out);
-    const std::string source(generated.begin(), generated.end());
-    EXPECT_NE(source.find("{ResourceType::Bitmap, 7, kResource0, " + std::to_string(bmp.size() - 14) + "}"),
-              std::string::npos);
-    // Dialog blocks belong to the dialog compiler: skipped to their END, quoted BEGIN and END
-    // notwithstanding, and the statement after them is read.
-    EXPECT_EQ(source.find("ResourceType::Dialog"), std::string::npos);
-    EXPECT_NE(source.find("{ResourceType::Bitmap, 8, kResource1, "), std::string::npos);
-    const Bytes deps = fixtures::ReadBytes(out + ".d");
-    EXPECT_NE(std::string(deps.begin(), deps.end()).find("a\\ b.bmp"), std::string::npos);
-
-    {
-        std::ofstream script(folder.NativeFile("bad.rc"));
-        script << "// resources\n7 BITMAP \"a b.bmp\"\n8 ICONGROUP \"x.ico\"\n";
-    }
-    const std::string bad = "'" + tool + "' '" + folder.NativeFile("bad.rc") + "' '" + out + "' '" + out +
-                            ".d' Sample Table 2>'" + folder.NativeFile("err.txt") + "'";
-    EXPECT_NE(std::system(bad.c_str()), 0);
-    const Bytes error = fixtures::ReadBytes(folder.NativeFile("err.txt"));
-    EXPECT_NE(std::string(error.begin(), error.end()).find("bad.rc:3:"), std::string::npos);
 }

@@ -13,9 +13,9 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/dialog.h"
-#include "plugin/core/app.h"
-#include "plugin/core/resource_switch.h"
 #include "plugin/res/plugin_resources.h"
+#include "plugin/state/app.h"
+#include "plugin/state/resource_switch.h"
 #include "resource-manager/library_folder.h"
 
 namespace signboard_tests {

@@ -10,9 +10,9 @@
 
 #include "platform/paths.h"
 #include "platform/picture/image.h"
-#include "plugin/core/app.h"
-#include "plugin/res/dialog_resources.h"
+#include "plugin/res/plugin_resources.h"
 #include "plugin/signboards/manager_commands.h"
+#include "plugin/state/app.h"
 #include "resource-manager/library_folder.h"
 
 namespace signboard_tests {
@@ -27,7 +27,7 @@ void SignboardLibraryTest::SetUp() {
     KORAXAppLabel::LastAddDistance() = {};
     ASSERT_NE(KORAXAppLabel::GetPluginResourceHandle(), nullptr);
     ASSERT_TRUE(RegisterModuleResources(KORAXAppLabel::GetPluginResourceHandle(),
-                                        KORAXAppLabel::PluginDialogResources()));
+                                        KORAXAppLabel::PluginResourceTable()));
 }
 
 void SignboardLibraryTest::TearDown() {

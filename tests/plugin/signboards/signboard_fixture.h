@@ -13,8 +13,8 @@
 #include "platform/cstring.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/wnd.h"
-#include "plugin/core/label_proc.h"
 #include "resource-manager/db_resource.h"
+#include "sdk/label_proc.h"
 #include "tests/support/temp_folder.h"
 
 namespace signboard_tests {

@@ -1,0 +1,55 @@
+#include <cstdint>
+
+#include "plugin/dispatch/listener.h"
+#include "plugin/overlays/distance_readout.h"
+#include "plugin/overlays/view_position.h"
+#include "plugin/overlays/viewport_map.h"
+#include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
+#include "sdk/entry_point.h"
+
+namespace KORAXAppLabel {
+
+namespace {
+
+bool Load(const void* interfaceBlock) {
+    CaptureHostWindowMetrics();
+    if (!interfaceBlock) return false;
+    StoreHostInterfaceTable(interfaceBlock);
+    CListener& listener = GetListener();
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (host.p6) host.p6->AddListener(&listener.registration);
+    return true;
+}
+
+bool Unload() {
+    CListener& listener = GetListener();
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (host.p6) host.p6->RemoveListener(&listener.registration);
+    ResetViewportMap(GetViewportMapState());
+    RemoveDistanceMeasurements(GetDistanceState());
+    RemoveViewPositionMarks(GetViewPositionState());
+    return true;
+}
+
+}  // namespace
+
+}  // namespace KORAXAppLabel
+
+extern "C" bool KORAXAPPEntryPoint(EntryCommand* command) {
+    if (!command) return false;
+    switch (static_cast<EntryCommandCode>(command->code)) {
+        case EntryCommandCode::Probe:
+            return true;
+        case EntryCommandCode::Unload:
+            return KORAXAppLabel::Unload();
+        case EntryCommandCode::Load:
+            return KORAXAppLabel::Load(command->argument);
+        case EntryCommandCode::InterfaceVersion:
+            if (!command->argument) return false;
+            *static_cast<uint32_t*>(command->argument) = kHostInterfaceVersion;
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,22 @@
+#include "plugin/base/singleton_set.h"
+#include "plugin/state/host_table.h"
+
+#include <cstring>
+
+namespace KORAXAppLabel {
+
+namespace {
+HostInterfaceTable& StoredTable() {
+    return Singleton<HostInterfaceTable>();
+}
+}  // namespace
+
+void StoreHostInterfaceTable(const void* block) {
+    std::memcpy(&StoredTable(), block, sizeof(HostInterfaceTable));
+}
+
+HostInterfaceTable GetHostInterfaceTable() {
+    return StoredTable();
+}
+
+}  // namespace KORAXAppLabel
