@@ -2,7 +2,7 @@
 
 #include "host/runtime/describe.h"
 #include "plugin/state/host_table.h"
-#include "tests/plugin/core/core_fixture.h"
+#include "tests/support/plugin_fixture.h"
 
 using namespace KORAXAppLabel;
 

@@ -1,4 +1,4 @@
-#include "tests/plugin/core/core_fixture.h"
+#include "tests/support/plugin_fixture.h"
 
 using namespace KORAXAppLabel;
 

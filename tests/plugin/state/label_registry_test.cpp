@@ -1,5 +1,5 @@
 #include "plugin/state/host_table.h"
-#include "tests/plugin/core/core_fixture.h"
+#include "tests/support/plugin_fixture.h"
 
 using namespace KORAXAppLabel;
 

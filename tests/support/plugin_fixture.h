@@ -1,7 +1,8 @@
 #pragma once
-// The fixture of the core tests: the reference host in a folder of its own, whose main window
-// (800 x 600) the tests make known when they need it, and helpers that hand the plug-in linked
-// into the test the host's table and deliver messages through the host's bus. Every test runs in
+// The fixture of the plug-in's dispatch, state and entry tests: the reference host in a folder of
+// its own, whose main window (800 x 600) the tests make known when they need it, and helpers that
+// hand the plug-in linked into the test the host's table and deliver messages through the host's
+// bus. Every test runs in
 // a process of its own, so the plug-in's singletons start fresh.
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/resource_switch.h"
-#include "tests/plugin/core/core_fixture.h"
+#include "tests/support/plugin_fixture.h"
 
 using namespace KORAXAppLabel;
 
