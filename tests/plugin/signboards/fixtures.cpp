@@ -90,21 +90,6 @@ Bytes MakeBmp(int width, int height, int bitCount) {
     return out;
 }
 
-ResourceModules::ResourceModules()
-    : plugin_(RegisterModule(u"Z:\\opt\\korax\\plugins\\KORAXAppLabel.dll")),
-      host_(RegisterModule(u"Z:\\opt\\korax\\korax-host.exe")),
-      saved_(AfxGetResourceHandle()) {
-    EXPECT_TRUE(KORAXAppLabel::RegisterPluginResources(plugin_));
-    UseHost();
-}
-
-ResourceModules::~ResourceModules() {
-    AfxSetResourceHandle(saved_);
-    KORAXAppLabel::UnregisterPluginResources(plugin_);
-    UnregisterModule(plugin_);
-    UnregisterModule(host_);
-}
-
 TempDirOverride::TempDirOverride(const std::string& nativeFolder) {
     const char* value = std::getenv("TMPDIR");
     hadValue_ = value != nullptr;

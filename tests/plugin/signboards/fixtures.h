@@ -10,6 +10,7 @@
 
 #include "platform/cstring.h"
 #include "tests/support/files.h"
+#include "tests/support/resource_modules.h"
 #include "tests/support/temp_folder.h"
 #include "platform/environment.h"
 #include "platform/picture/image.h"
@@ -45,25 +46,7 @@ Bgra PixelAt(const CImage& picture, int x, int y);  // 24- or 32-bit, y from the
 // entry 0 or black).
 Bytes MakeBmp(int width, int height, int bitCount);
 
-// The plug-in's resources registered for a module of their own, and a host module without them.
-// The host's handle is current at first; Use... switches. The previous handle comes back at the end.
-class ResourceModules {
-  public:
-    ResourceModules();
-    ~ResourceModules();
-    ResourceModules(const ResourceModules&) = delete;
-    ResourceModules& operator=(const ResourceModules&) = delete;
-
-    HMODULE plugin() const { return plugin_; }
-    HMODULE host() const { return host_; }
-    void UsePlugin() const { AfxSetResourceHandle(plugin_); }
-    void UseHost() const { AfxSetResourceHandle(host_); }
-
-  private:
-    HMODULE plugin_;
-    HMODULE host_;
-    HINSTANCE saved_;
-};
+using korax::test::ResourceModules;
 
 // Sets TMPDIR for the scope (the platform's temporary folder follows it).
 class TempDirOverride {

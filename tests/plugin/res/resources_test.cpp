@@ -7,15 +7,15 @@
 #include "platform/picture/image.h"
 #include "platform/resource_cursor.h"
 #include "plugin/res/plugin_resources.h"
-#include "tests/plugin/signboards/fixtures.h"
+#include "tests/support/resource_modules.h"
 
 using namespace KORAXAppLabel;
-using fixtures::Bytes;
+using Bytes = std::vector<uint8_t>;
 
 namespace {
 
 Bytes PipetteFile() {
-    fixtures::ResourceModules modules;
+    korax::test::ResourceModules modules;
     const auto bytes = FindResource(modules.plugin(), ResourceType::Cursor, IDC_PIPETTE);
     return bytes ? Bytes(bytes->begin(), bytes->end()) : Bytes();
 }
@@ -63,7 +63,7 @@ Bytes ColourCursor(int side, uint16_t hotX, uint16_t hotY) {
 }  // namespace
 
 TEST(ModuleResources, AreFoundOnlyInTheModuleThatIsTheCurrentResourceHandle) {
-    fixtures::ResourceModules modules;
+    korax::test::ResourceModules modules;
 
     // The host's handle is current: the plug-in's resources are not there.
     EXPECT_EQ(AfxFindResourceHandle(IDB_CHECKERBOARD, ResourceType::Bitmap), modules.host());
@@ -87,7 +87,7 @@ TEST(ModuleResources, AreFoundOnlyInTheModuleThatIsTheCurrentResourceHandle) {
 }
 
 TEST(ModuleResources, AModuleOfTheSameFileFindsTheRegisteredTable) {
-    fixtures::ResourceModules modules;
+    korax::test::ResourceModules modules;
     // Registering a file again gives a new handle; its lookups still find the file's resources.
     const HMODULE again = RegisterModule(u"Z:\\OPT\\korax\\plugins\\koraxapplabel.dll");
     const HMODULE other = RegisterModule(u"Z:\\opt\\korax\\plugins\\Other.dll");
@@ -134,7 +134,7 @@ TEST(ModuleResources, RegistrationCopiesTheBytesAndUnregisteringDropsThemWithThe
 }
 
 TEST(PluginArtwork, CheckerboardIsEightPixelSquaresOfGreyAndWhiteWithGreyAtTheTopLeft) {
-    fixtures::ResourceModules modules;
+    korax::test::ResourceModules modules;
     CImage board;
     ASSERT_TRUE(LoadDibResource(modules.plugin(), IDB_CHECKERBOARD, board));
     ASSERT_EQ(board.GetWidth(), 80);
@@ -151,7 +151,7 @@ TEST(PluginArtwork, CheckerboardIsEightPixelSquaresOfGreyAndWhiteWithGreyAtTheTo
 }
 
 TEST(PluginArtwork, CloseButtonIsAnOpaqueSixteenPixelSquare) {
-    fixtures::ResourceModules modules;
+    korax::test::ResourceModules modules;
     CImage button;
     ASSERT_TRUE(LoadDibResource(modules.plugin(), IDB_CLOSE_BUTTON, button));
     EXPECT_EQ(button.GetWidth(), 16);
@@ -176,7 +176,7 @@ TEST(PluginArtwork, CloseButtonIsAnOpaqueSixteenPixelSquare) {
 }
 
 TEST(PluginArtwork, PipetteIsAMonochromeCursorWithItsHotSpotOnItsBlackTip) {
-    fixtures::ResourceModules modules;
+    korax::test::ResourceModules modules;
     const HCURSOR cursor = LoadCursor(modules.plugin(), IDC_PIPETTE);
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(LoadCursor(modules.plugin(), IDC_PIPETTE), cursor);  // shared
