@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/picture/image.h"
 #include "platform/resource_cursor.h"
 #include "plugin/res/plugin_resources.h"
