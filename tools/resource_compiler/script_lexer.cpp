@@ -244,6 +244,8 @@ void ScriptLexer::Include(Source& source) {
         throw ScriptError(where, "#include needs a file name");
     }
     if (!AtLineEnd(source)) throw ScriptError(where, "unexpected text after #include");
+    for (char& c : name)
+        if (c == '\\') c = '/';  // scripts may name folders the Windows way
     const fs::path file = source.path.parent_path() / name;
     if (once_.count(fs::weakly_canonical(file))) return;
     if (sources_.size() >= kMaxIncludeDepth) throw ScriptError(where, "includes nest too deep at " + name);

@@ -62,6 +62,8 @@ class ResourceCompiler : public ::testing::Test {
         Write(folder_.NativeFile("ids.h"), kIdsHeader);
         Write(folder_.NativeFile("a b.bmp"), BmpFile());
         Write(folder_.NativeFile("arrows.cur"), CursorFile());
+        std::filesystem::create_directory(folder_.NativeFile("more"));
+        Write(folder_.NativeFile("more/more.h"), "#define IDB_MORE 8\n");
     }
     std::string Script(const std::string& text) {
         Write(folder_.NativeFile("res.rc"), text);
@@ -81,6 +83,7 @@ class ResourceCompiler : public ::testing::Test {
 TEST_F(ResourceCompiler, OneScriptEmbedsBitmapsCursorsAndDialogsWithIdsFromTheHeader) {
     const std::string script = Script(R"(#include "ids.h"
 #include "ids.h"
+#include "more\more.h"
 /* a block
    comment */
 IDB_SAMPLE BITMAP "a b.bmp" // trailing
@@ -90,7 +93,7 @@ CAPTION "标注 END"
 BEGIN
     LTEXT "BEGIN",IDC_STATIC,7,7,50,8
 END
-8 BITMAP "a b.bmp"
+IDB_MORE BITMAP "a b.bmp"
 )");
     const rc::ScriptResult read = rc::ReadResourceScript(script);
     ASSERT_EQ(read.error, "");
@@ -118,7 +121,7 @@ END
     EXPECT_NE(source.find("ResourceTable Table() { return ResourceTable(kResources); }"), std::string::npos);
     // The build watches the script, the header and both files.
     const std::string deps = Read(folder_.NativeFile("out.d"));
-    for (const char* name : {"/res.rc", "/ids.h", "/a\\ b.bmp", "/arrows.cur"})
+    for (const char* name : {"/res.rc", "/ids.h", "/more/more.h", "/a\\ b.bmp", "/arrows.cur"})
         EXPECT_NE(deps.find(name), std::string::npos) << name << " in " << deps;
 
     // Run again on the same inputs, the output is left alone, so nothing downstream rebuilds.
