@@ -75,7 +75,7 @@ bool TestHost::SendCommand(const char16_t* commandId, void* payload, const char1
 
 bool TestHost::Report(const SceneModelNode& node) {
     SceneModelNode copy = node;
-    return Send(0x6000001f, &copy);
+    return Send(HostMessageCode::ModelNodeReported, &copy);
 }
 
 void TestHost::Refuse(std::string operation, uint64_t nth, uint64_t count) {

@@ -54,7 +54,7 @@ class TestHost {
     bool Send(uint32_t code, void* payload = nullptr);
     // A GUID command with the command's GUID text and its parameter.
     bool SendCommand(const char16_t* commandId, void* payload = nullptr, const char16_t* parameter = u"");
-    // Reports a stored label node as the host does while it opens a document (0x6000001f).
+    // Reports a stored label node as the host does while it opens a document (ModelNodeReported).
     bool Report(const SceneModelNode& node);
 
     // ---- the journal ----
