@@ -9,7 +9,7 @@
 //     when argument is null.
 //   4 interface version: 116 written to the 32-bit unsigned value at argument. True.
 // Any other code, a null record, or command 4 without a place to write answers false and
-// changes nothing.
+// changes nothing. No exception leaves it: a command stopped by one answers false.
 
 #include "sdk/entry.h"
 #include "sdk/label_export.h"

@@ -4,6 +4,10 @@
 // DrawPicLabel). There is deliberately no virtual destructor: the host's layout has none.
 //
 // The nested records are what the host stores in its documents as byte buffers.
+//
+// No exception leaves a member: one raised inside (memory running out, or the host's own
+// SelectPosition or DrawPicLabel throwing) ends the call with the answer it gives when it cannot
+// do its work (false; ManagePicLabel's is always true).
 
 #include <cstdint>
 #include <vector>
@@ -89,8 +93,8 @@ class KORAX_LABEL_API CLabelProc {
     static double GetMutiDoubleValue();
 
     // Opens the signboard library's manager window with parent as owner, where the user adds,
-    // draws, edits, deletes, exports and imports signboards. Always true; the other two arguments
-    // are not used.
+    // draws, edits, deletes, exports and imports signboards. Always true, also when an error
+    // stopped the window; the other two arguments are not used.
     bool ManagePicLabel(CWnd* parent, void* unused, CString& text);
     // Lets the user pick a signboard from the library; picLabel points to a PicLabel that is then
     // overwritten with the item (picture relative to the picture folder) and a fresh record's

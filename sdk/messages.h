@@ -98,14 +98,6 @@ constexpr bool HostMessageCodeOf(std::string_view name, uint32_t& code) {
     return false;
 }
 
-// The name of a code; null for a code HostMessageCode does not name.
-constexpr const char* HostMessageNameOf(uint32_t code) {
-    for (const HostMessageName& entry : kHostMessageNames) {
-        if (entry.code == code) return entry.name;
-    }
-    return nullptr;
-}
-
 // A name or a code given twice would make one of them unreachable by the other.
 constexpr bool HostMessageNamesAreDistinct() {
     for (const HostMessageName& a : kHostMessageNames) {

@@ -308,6 +308,18 @@ int CDialog::DoModal() {
     PointerScope pointer;
     std::unique_ptr<WindowState> window = ui::CreateDialogWindow(*dialogTemplate, this);
     m_hWnd = window->handle;
+    // Taken down however the dialog ends: a handler that throws (a host override called from a
+    // button, memory running out) must not leave a registered window whose object is gone.
+    struct TakeDown {
+        CDialog& dialog;
+        std::unique_ptr<WindowState>& window;
+        HWND focusBefore;
+        ~TakeDown() {
+            ui::DestroyDialogWindow(std::move(window));
+            dialog.m_hWnd = nullptr;
+            if (WindowState* restored = FindWindow(focusBefore)) ui::SetFocusWindow(restored);
+        }
+    } takeDown{*this, window, focusBefore};
 
     if (OnInitDialog() && !ended_) {
         // The framework's default focus: the first visible, enabled control with a tab stop.
@@ -319,12 +331,7 @@ int CDialog::DoModal() {
         }
     }
     window->style |= WS_VISIBLE;
-    const int result = ended_ ? result_ : RunModalLoop();
-
-    ui::DestroyDialogWindow(std::move(window));
-    m_hWnd = nullptr;
-    if (WindowState* restored = FindWindow(focusBefore)) ui::SetFocusWindow(restored);
-    return result;
+    return ended_ ? result_ : RunModalLoop();
 }
 
 int CDialog::RunModalLoop() {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "plugin/base/host_boundary.h"
 #include "plugin/base/singleton_set.h"
 #include "plugin/dispatch/dispatch.h"
 #include "plugin/labels/label_visibility.h"
@@ -68,6 +69,10 @@ bool CListener::PollDisplayOptions() {
 
 bool CListener::OnMessage(const HostMessage* message) {
     if (!message) return false;
+    return AtHostBoundary(false, [this, message] { return Route(message); });
+}
+
+bool CListener::Route(const HostMessage* message) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     switch (message->code) {
         case HostMessageCode::LabelUpdateTick: {

@@ -6,7 +6,8 @@
 // - registration is built once, in the constructor, and keeps its address for the listener's
 //   life; it is what the host subscribes.
 // - OnMessage answers false only for a message that needs a payload or a host interface that is
-//   missing (and for a null message); every other code, known or not, answers true.
+//   missing (and for a null message); every other code, known or not, answers true. No exception
+//   leaves it: a message whose handling is stopped by one answers false.
 // - Nothing here locks: messages arrive on the host's user-interface thread, though a host call
 //   made while handling one may deliver another before it returns.
 
@@ -51,6 +52,8 @@ class CListener : public KORAX::APP::System::IMessage::IListenerEvent, public Li
     ListenerRegistration registration;
 
   private:
+    // The handling of one message, inside the boundary OnMessage keeps.
+    bool Route(const HostMessage* message);
     void OnMouseButtonUp();
     void OnSceneStartup();
 };

@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "plugin/base/host_boundary.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/view_position.h"
@@ -39,17 +40,19 @@ bool Unload() {
 
 extern "C" bool KORAXAPPEntryPoint(EntryCommand* command) {
     if (!command) return false;
-    switch (static_cast<EntryCommandCode>(command->code)) {
-        case EntryCommandCode::Probe:
-            return true;
-        case EntryCommandCode::Unload:
-            return KORAXAppLabel::Unload();
-        case EntryCommandCode::Load:
-            return KORAXAppLabel::Load(command->argument);
-        case EntryCommandCode::InterfaceVersion:
-            if (!command->argument) return false;
-            *static_cast<uint32_t*>(command->argument) = kHostInterfaceVersion;
-            return true;
-    }
-    return false;
+    return KORAXAppLabel::AtHostBoundary(false, [command] {
+        switch (static_cast<EntryCommandCode>(command->code)) {
+            case EntryCommandCode::Probe:
+                return true;
+            case EntryCommandCode::Unload:
+                return KORAXAppLabel::Unload();
+            case EntryCommandCode::Load:
+                return KORAXAppLabel::Load(command->argument);
+            case EntryCommandCode::InterfaceVersion:
+                if (!command->argument) return false;
+                *static_cast<uint32_t*>(command->argument) = kHostInterfaceVersion;
+                return true;
+        }
+        return false;
+    });
 }

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 #include <limits>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "plugin/base/host_boundary.h"
 #include "plugin/records/data_block_file.h"
 
 namespace records {
@@ -17,7 +16,7 @@ namespace records {
 // untouched) when memory ran out: no exception reaches the host.
 template <typename WriteFields>
 bool EncodeRecord(std::vector<unsigned char>& out, WriteFields writeFields) {
-    try {
+    return KORAXAppLabel::AtHostBoundary(false, [&] {
         CDataBlockFile file;
         writeFields(file);
         const uint64_t length = file.GetDataLength();
@@ -25,11 +24,7 @@ bool EncodeRecord(std::vector<unsigned char>& out, WriteFields writeFields) {
         std::vector<unsigned char> encoded(bytes.get(), bytes.get() + length);
         out.swap(encoded);
         return true;
-    } catch (const CException&) {
-        return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    });
 }
 
 // Copies in into a fresh file, rewinds, and runs readFields, which stops at its first false.
@@ -37,7 +32,7 @@ bool EncodeRecord(std::vector<unsigned char>& out, WriteFields writeFields) {
 template <typename ReadFields>
 bool DecodeRecord(const std::vector<unsigned char>& in, ReadFields readFields) {
     if (in.empty()) return false;
-    try {
+    return KORAXAppLabel::AtHostBoundary(false, [&] {
         CDataBlockFile file;
         const unsigned char* next = in.data();
         size_t left = in.size();
@@ -50,11 +45,7 @@ bool DecodeRecord(const std::vector<unsigned char>& in, ReadFields readFields) {
         }
         file.Rewind();
         return readFields(file);
-    } catch (const CException&) {
-        return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    });
 }
 
 }  // namespace records

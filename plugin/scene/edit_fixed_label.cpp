@@ -1,5 +1,6 @@
 // The exported editing of one fixed label record through CDlgLabelFixed.
 
+#include "plugin/base/host_boundary.h"
 #include "plugin/scene/fixed_label_dialog.h"
 #include "plugin/state/resource_switch.h"
 #include "sdk/label_proc.h"
@@ -7,7 +8,7 @@
 namespace KORAXAppLabel {
 
 CString CLabelProc::GetMutiStrValue() {
-    return CString(u"*多种*");
+    return AtHostBoundary(CString(), [] { return CString(u"*多种*"); });
 }
 
 double CLabelProc::GetMutiDoubleValue() {
@@ -15,32 +16,34 @@ double CLabelProc::GetMutiDoubleValue() {
 }
 
 bool CLabelProc::EditFixedLabel(CWnd* parent, void* record, CString& /*text*/) {
-    CResourceSwitch resources;
-    if (!record) return false;
-    FixedLabel label = *static_cast<FixedLabel*>(record);
+    return AtHostBoundary(false, [&] {
+        CResourceSwitch resources;
+        if (!record) return false;
+        FixedLabel label = *static_cast<FixedLabel*>(record);
 
-    CDlgLabelFixed dialog(parent);
-    dialog.m_picker = this;
-    dialog.m_hidePickButton = label.positionFixed;
-    dialog.m_xText = FormatLabelValue(label.x);
-    dialog.m_yText = FormatLabelValue(label.y);
-    dialog.m_zText = FormatLabelValue(label.z);
-    dialog.m_labelText = label.text;
-    dialog.m_limitDistance = label.limitDistance;
-    if (label.limitDistance) {
-        dialog.m_distanceText = FormatLabelValue(label.maxDistance);
-        dialog.m_keptDistanceText = dialog.m_distanceText;
-    }
-    if (dialog.DoModal() != IDOK) return false;
+        CDlgLabelFixed dialog(parent);
+        dialog.m_picker = this;
+        dialog.m_hidePickButton = label.positionFixed;
+        dialog.m_xText = FormatLabelValue(label.x);
+        dialog.m_yText = FormatLabelValue(label.y);
+        dialog.m_zText = FormatLabelValue(label.z);
+        dialog.m_labelText = label.text;
+        dialog.m_limitDistance = label.limitDistance;
+        if (label.limitDistance) {
+            dialog.m_distanceText = FormatLabelValue(label.maxDistance);
+            dialog.m_keptDistanceText = dialog.m_distanceText;
+        }
+        if (dialog.DoModal() != IDOK) return false;
 
-    label.x = ReadLabelValue(dialog.m_xText);
-    label.y = ReadLabelValue(dialog.m_yText);
-    label.z = ReadLabelValue(dialog.m_zText);
-    label.text = dialog.m_labelText;
-    label.limitDistance = dialog.m_limitDistance;
-    if (label.limitDistance) label.maxDistance = ReadLabelValue(dialog.m_distanceText);
-    *static_cast<FixedLabel*>(record) = label;
-    return true;
+        label.x = ReadLabelValue(dialog.m_xText);
+        label.y = ReadLabelValue(dialog.m_yText);
+        label.z = ReadLabelValue(dialog.m_zText);
+        label.text = dialog.m_labelText;
+        label.limitDistance = dialog.m_limitDistance;
+        if (label.limitDistance) label.maxDistance = ReadLabelValue(dialog.m_distanceText);
+        *static_cast<FixedLabel*>(record) = label;
+        return true;
+    });
 }
 
 }  // namespace KORAXAppLabel

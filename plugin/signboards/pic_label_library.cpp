@@ -1,5 +1,6 @@
 #include "plugin/signboards/pic_label_library.h"
 
+#include "plugin/base/host_boundary.h"
 #include "plugin/state/resource_switch.h"
 #include "resource-manager/db_resource.h"
 
@@ -13,26 +14,34 @@ bool CPicLabelMangerBase::IsEnabled() {
 }
 
 CString CPicLabelMangerBase::GetResourceTypeName() {
-    CResourceSwitch resources;
-    return u"标识牌";
+    return AtHostBoundary(CString(), [&]() -> CString {
+        CResourceSwitch resources;
+        return u"标识牌";
+    });
 }
 
 bool CPicLabelManger::GetAddItemMenum(std::vector<CString>& entries) {
-    CResourceSwitch resources;
-    entries.emplace_back(kAddSignboardEntry);
-    return true;
+    return AtHostBoundary(false, [&] {
+        CResourceSwitch resources;
+        entries.emplace_back(kAddSignboardEntry);
+        return true;
+    });
 }
 
 bool CPicLabelManger::GetItemRClickMenum(std::vector<CString>& entries) {
-    CResourceSwitch resources;
-    entries.emplace_back(kDrawIntoSceneEntry);
-    entries.emplace_back(kEditParamsEntry);
-    return true;
+    return AtHostBoundary(false, [&] {
+        CResourceSwitch resources;
+        entries.emplace_back(kDrawIntoSceneEntry);
+        entries.emplace_back(kEditParamsEntry);
+        return true;
+    });
 }
 
 CString CPicLabelManger::GetManagerTitle() {
-    CResourceSwitch resources;
-    return u"标识牌管理";
+    return AtHostBoundary(CString(), [&]() -> CString {
+        CResourceSwitch resources;
+        return u"标识牌管理";
+    });
 }
 
 bool CPicLabelManger::IsEnableExportImport() {
@@ -41,18 +50,24 @@ bool CPicLabelManger::IsEnableExportImport() {
 }
 
 CString CPicLabelManger::GetExportImportPosfix() {
-    CResourceSwitch resources;
-    return u"LabelExport";
+    return AtHostBoundary(CString(), [&]() -> CString {
+        CResourceSwitch resources;
+        return u"LabelExport";
+    });
 }
 
 CString CPicLabelManger::GetDefaultExportName() {
-    CResourceSwitch resources;
-    return u"标识牌管理器";
+    return AtHostBoundary(CString(), [&]() -> CString {
+        CResourceSwitch resources;
+        return u"标识牌管理器";
+    });
 }
 
 CString CPicLabelSelect::GetManagerTitle() {
-    CResourceSwitch resources;
-    return u"标识牌选择";
+    return AtHostBoundary(CString(), [&]() -> CString {
+        CResourceSwitch resources;
+        return u"标识牌选择";
+    });
 }
 
 bool ReadLibraryItem(const CPicLabelSelect& selection, CLabelProc::PicLabel& record) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "platform/paths.h"
 #include "platform/ui/scripted_driver.h"
@@ -264,6 +265,23 @@ TEST_F(FixedLabelDialogTest, PickAsksTheHostFromTheTypedPoint) {
     label = Sample();
     ASSERT_TRUE(Edit(label, R"([{"click": 104}, {"click": 1}])"));
     EXPECT_TRUE(SameRecord(label, Sample()));
+}
+
+// A host whose pick throws inside the dialog: the edit answers false with the record as it was,
+// the host's resources are current again and the dialog is gone, so the next edit runs as ever.
+TEST_F(FixedLabelDialogTest, APickThatThrowsInTheHostEndsTheEditAsACancel) {
+    struct ThrowingHost : CLabelProc {
+        bool SelectPosition(CDialog*, double&, double&, double&) override { throw std::bad_alloc(); }
+    } host;
+    const HINSTANCE hostResources = AfxGetResourceHandle();
+    FixedLabel label = Sample();
+    EXPECT_FALSE(
+        Edit(label, R"([{"type": {"control": 115, "text": "99"}}, {"click": 104}, {"click": 1}])", &host));
+    EXPECT_TRUE(SameRecord(label, Sample()));
+    EXPECT_EQ(AfxGetResourceHandle(), hostResources);
+
+    EXPECT_TRUE(Edit(label, R"([{"type": {"control": 115, "text": "99"}}, {"click": 1}])", &host));
+    EXPECT_EQ(label.x, 99.0);
 }
 
 TEST_F(FixedLabelDialogTest, CancelLeavesTheRecordWhateverWasTyped) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "plugin/signboards/pic_label_library.h"
 #include "resource-manager/db_resource.h"
 #include "tests/plugin/signboards/signboard_fixture.h"
@@ -57,6 +60,23 @@ TEST_F(ManagerCommandsTest, AddsEditsAndDrawsSignboards) {
         EXPECT_EQ(record.version, 20140905);
     }
     EXPECT_TRUE(FilesIn(Temp()).empty()) << "the working copy went with the manager";
+}
+
+// A host whose draw throws: the callback answers false to the window, which goes on.
+TEST_F(ManagerCommandsTest, ADrawThatThrowsInTheHostIsRefusedAndTheWindowGoesOn) {
+    struct ThrowingHost : KORAXAppLabel::CLabelProc {
+        bool DrawPicLabel(CDialog*, void*) override {
+            ++calls;
+            throw std::runtime_error("the host cannot draw");
+        }
+        int calls = 0;
+    } proc;
+    const int item = AddItem(u"gate", u"20140815;1;5.000000;15.000000;1;300.000000;东门;");
+    EXPECT_TRUE(Manage(
+        R"([{"doubleClick": )" + std::to_string(item) + R"(}, {"menu": "绘制到图面"}, {"close": true}])",
+        proc));
+    ExpectCleanRun();
+    EXPECT_EQ(proc.calls, 2) << "the second draw came after the first one failed";
 }
 
 TEST_F(ManagerCommandsTest, ACancelledAddLeavesNothingBehind) {

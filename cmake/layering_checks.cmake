@@ -1,0 +1,25 @@
+# The include layering, checked by CTest: each probe compiles one include with exactly the include
+# folders a target sees. An include against the layering must stop at that include ("No such
+# file"); the controls, includes the layering allows, must compile, so that a probe cannot pass
+# just because the compiler could not run.
+function(korax_layering_probe name target header expect)
+  set(source ${CMAKE_BINARY_DIR}/layering/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
+  add_test(NAME layering.${name}
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
+            "-I$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,;-I>" ${source}
+    COMMAND_EXPAND_LISTS)
+  if(expect STREQUAL "refused")
+    string(REGEX REPLACE "[.]" "[.]" pattern "${header}")
+    set_tests_properties(layering.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${pattern}: No such file")
+  endif()
+endfunction()
+
+korax_layering_probe(plugin_sees_no_host korax_plugin_scene host/runtime/host_state.h refused)
+korax_layering_probe(platform_sees_no_plugin korax_platform plugin/state/host_table.h refused)
+korax_layering_probe(sdk_sees_no_plugin korax_sdk plugin/state/label_registry.h refused)
+korax_layering_probe(overlays_see_no_scene korax_plugin_overlays plugin/scene/label_update.h refused)
+korax_layering_probe(scene_sees_no_dispatch korax_plugin_scene plugin/dispatch/listener.h refused)
+korax_layering_probe(render_sees_no_session korax_host_render host/session/session_script.h refused)
+korax_layering_probe(scene_sees_overlays korax_plugin_scene plugin/overlays/overlay_pictures_load.h compiles)
+korax_layering_probe(session_sees_render korax_host_session host/render/headless_view.h compiles)
