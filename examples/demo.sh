@@ -77,3 +77,13 @@ for style in "default=" \
     --size 1200x675 --camera "180,-60,40,20,20,10" --home "$home"
   echo "frame:    $frame"
 done
+
+# Readable labels: the sample document from one camera, as placed and then decluttered with halos
+# around the label texts, in each display mode; the census of each.
+cp "$HERE/sessions/readable.json" "$SESSIONS/"
+rm -rf "$OUT/home-readable"
+mkdir -p "$OUT/home-readable"
+KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" run "$SESSIONS/readable.json" --home "$OUT/home-readable"
+for frame in 3d-as-placed 3d-decluttered screen-as-placed screen-decluttered; do
+  echo "frame:    $SESSIONS/readable-$frame.png"
+done

@@ -100,6 +100,7 @@ int Render(const RenderArgs& args) {
         throw HostError("--mode '" + args.mode + "': expected \"3d\" or \"screen\"");
     const auto [width, height] = ParseSize(args.size);
     HostConfig config;
+    config.offerServices = true;
     if (!args.home.empty()) {
         std::error_code error;
         if (!fs::is_directory(args.home, error))

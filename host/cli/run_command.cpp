@@ -28,6 +28,7 @@ int Run(const RunArgs& args) {
 
     HostConfig config;
     config.missing = script.missing;
+    config.offerServices = true;
     if (!args.home.empty()) {
         std::error_code error;
         if (!fs::is_directory(args.home, error))

@@ -171,7 +171,7 @@ DocumentNode ReadNode(const Json& json, const std::string& path) {
 }
 
 GroundGrid ReadGround(const Json& json, const std::string& path) {
-    ExpectObject(json, path, {"center", "z", "size", "spacing"});
+    ExpectObject(json, path, {"center", "z", "size", "spacing", "color"});
     GroundGrid ground;
     if (const Json* v = Find(json, "center")) {
         auto center = ReadPoint<2>(*v, At(path, "center"));
@@ -181,6 +181,7 @@ GroundGrid ReadGround(const Json& json, const std::string& path) {
     if (const Json* v = Find(json, "z")) ground.z = ReadNumber(*v, At(path, "z"));
     if (const Json* v = Find(json, "size")) ground.size = ReadNumber(*v, At(path, "size"));
     if (const Json* v = Find(json, "spacing")) ground.spacing = ReadNumber(*v, At(path, "spacing"));
+    if (const Json* v = Find(json, "color")) ground.color = ReadColor(*v, At(path, "color"));
     if (!(ground.size > 0)) Fail(At(path, "size"), "must be greater than 0");
     if (!(ground.spacing > 0)) Fail(At(path, "spacing"), "must be greater than 0");
     return ground;
@@ -272,6 +273,8 @@ DocumentJson SceneToJson(const Scene& scene) {
     ground["z"] = scene.ground.z;
     ground["size"] = scene.ground.size;
     ground["spacing"] = scene.ground.spacing;
+    // Written only when set, so documents from before the ground had a colour stay as they were.
+    if (scene.ground.color != GroundGrid{}.color) ground["color"] = scene.ground.color;
     Json buildings = Json::array();
     for (const Building& b : scene.buildings) {
         Json building = Json::object();

@@ -49,6 +49,8 @@ struct GroundGrid {
     double z = 0.0;
     double size = 400.0;    // metres along each side
     double spacing = 10.0;  // metres between grid lines
+    // "#rrggbb". A light warm grey: the measuring tools' half-transparent green markers show on it.
+    std::string color = "#b5ab98";
 };
 
 // A building as an axis-aligned box, z up.

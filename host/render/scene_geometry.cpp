@@ -10,8 +10,6 @@ namespace korax::host {
 
 namespace {
 
-constexpr uint32_t kGroundColor = 0xFF6B8A5E;       // 0xAABBGGRR: a muted green-grey
-constexpr uint32_t kGridColor = 0xFF8EAE9A;         // lighter lines
 constexpr uint32_t kDefaultMeshColor = 0xFFB4B4B4;  // neutral grey
 constexpr uint32_t kDefaultLineColor = 0xFFFFFFFF;
 constexpr int kMostGridLines = 1001;  // per direction; denser grids are thinned
@@ -52,6 +50,13 @@ uint32_t Shaded(uint32_t rgba, double factor) {
     return ColorFromBytes(channel(0), channel(8), channel(16), static_cast<uint8_t>(rgba >> 24));
 }
 
+// The colour drawn at an object's opacity (0..1): its alpha scaled.
+uint32_t Faded(uint32_t rgba, double opacity) {
+    if (!(opacity < 1.0)) return rgba;
+    const double alpha = static_cast<double>(rgba >> 24) * std::max(opacity, 0.0);
+    return (rgba & 0x00FFFFFFu) | static_cast<uint32_t>(std::lround(alpha)) << 24;
+}
+
 bool NameHidden(const ModelTree& tree, const CString& name) {
     if (name.IsEmpty()) return false;
     const auto& named = tree.NamedModels();
@@ -73,7 +78,7 @@ class Builder {
             if (object->kind == SceneObjectKind::Polyline) {
                 AddPolyline(*object);
             } else {
-                AddNode(object->node, object->transform, MaterialOf(object->material), 0);
+                AddNode(object->node, object->transform, MaterialOf(object->material), 0, object->opacity);
             }
         }
         std::stable_sort(geometry_.blended.begin(), geometry_.blended.end(),
@@ -125,8 +130,11 @@ class Builder {
         const double x0 = ground.centerX - half, x1 = ground.centerX + half;
         const double y0 = ground.centerY - half, y1 = ground.centerY + half;
         const double z = ground.z;
+        const uint32_t groundColor = ParseColor(ground.color);
+        // Grid lines a little darker than the ground, so they read without hiding what stands on it.
+        const uint32_t gridColor = Shaded(groundColor, 0.82);
         SceneBatch fill = Begin(ScenePrimitive::Triangles);
-        Quad({x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, kGroundColor);
+        Quad({x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, groundColor);
         End(fill, geometry_.ground);
 
         double spacing = ground.spacing;
@@ -135,8 +143,8 @@ class Builder {
         SceneBatch lines = Begin(ScenePrimitive::Lines);
         for (int i = 0; i <= steps; ++i) {
             const double offset = i * spacing;
-            Push({x0 + offset, y0, z}, 0, 0, kGridColor), Push({x0 + offset, y1, z}, 0, 0, kGridColor);
-            Push({x0, y0 + offset, z}, 0, 0, kGridColor), Push({x1, y0 + offset, z}, 0, 0, kGridColor);
+            Push({x0 + offset, y0, z}, 0, 0, gridColor), Push({x0 + offset, y1, z}, 0, 0, gridColor);
+            Push({x0, y0 + offset, z}, 0, 0, gridColor), Push({x1, y0 + offset, z}, 0, 0, gridColor);
         }
         End(lines, geometry_.ground);
     }
@@ -162,22 +170,6 @@ class Builder {
         End(batch, geometry_.opaque);
     }
 
-    // The vertex at a mesh-wide index, as the host addresses chunked meshes; null beyond the mesh.
-    static const MeshVertex* VertexAt(const SceneMesh& mesh, uint64_t index) {
-        const uint64_t capacity = mesh.vertexChunkCapacity;
-        if (capacity == 0) {
-            for (const auto& chunk : mesh.vertexChunks) {
-                if (index < chunk.size()) return &chunk[index];
-                index -= chunk.size();
-            }
-            return nullptr;
-        }
-        const uint64_t chunk = index / capacity;
-        const uint64_t offset = index % capacity;
-        if (chunk >= mesh.vertexChunks.size() || offset >= mesh.vertexChunks[chunk].size()) return nullptr;
-        return &mesh.vertexChunks[chunk][offset];
-    }
-
     const SceneTexture* TextureOf(const SceneMaterial* material) const {
         if (!material || material->kind != 2) return nullptr;
         const auto& textures = state_.scene.Textures();
@@ -191,7 +183,7 @@ class Builder {
     }
 
     void AddNode(const SceneModelNode& node, const AcGeMatrix3d& transform, const SceneMaterial* material,
-                 int depth) {
+                 int depth, double opacity = 1.0) {
         if (depth > kMostChildDepth || NameHidden(state_.modelTree, node.name)) return;
         const SceneTexture* texture = TextureOf(material);
         for (const SceneMesh& mesh : node.meshes) {
@@ -203,14 +195,16 @@ class Builder {
             } else if (material) {
                 color = ColorFromFloats(material->color1);
             }
+            color = Faded(color, opacity);
             SceneBatch batch = Begin(ScenePrimitive::Triangles);
             batch.textured = texture != nullptr;
             if (texture) batch.texture = texture->id;
             AcGeVector3d sum;
             for (const auto& chunk : mesh.triangleChunks) {
                 for (const MeshTriangle& triangle : chunk) {
-                    const MeshVertex* corners[3] = {VertexAt(mesh, triangle.v0), VertexAt(mesh, triangle.v1),
-                                                    VertexAt(mesh, triangle.v2)};
+                    const MeshVertex* corners[3] = {MeshVertexAt(mesh, triangle.v0),
+                                                    MeshVertexAt(mesh, triangle.v1),
+                                                    MeshVertexAt(mesh, triangle.v2)};
                     if (!corners[0] || !corners[1] || !corners[2]) continue;
                     std::array<AcGePoint3d, 3> placed;
                     bool finite = true;
@@ -231,7 +225,8 @@ class Builder {
             const bool blended = texture != nullptr || (color >> 24) != 0xff;
             End(batch, blended ? geometry_.blended : geometry_.opaque);
         }
-        for (const SceneModelNode& child : node.children) AddNode(child, transform, material, depth + 1);
+        for (const SceneModelNode& child : node.children)
+            AddNode(child, transform, material, depth + 1, opacity);
     }
 
     void AddPolyline(const SceneObject& object) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/runtime/text_rendering.h"
+#include "sdk/image_outline.h"
 
 namespace korax::host {
 
@@ -74,10 +75,11 @@ GLuint TextureCache::Picture(TextureSpace space, const GUID& id, const RgbaImage
 }
 
 TextTexture TextureCache::Text(const TextItem& item, uint32_t backgroundColor,
-                               const TextRenderFunction& render) {
+                               const TextRenderFunction& render, int outlineWidth, uint32_t outlineColor) {
     if (item.text.IsEmpty() || !(item.height >= 1.0) || !(item.height <= kLargestTextHeight)) return {};
     const double height = std::round(item.height);
-    TextKey key{std::u16string(item.text.View()), height, item.color, backgroundColor};
+    TextKey key{
+        std::u16string(item.text.View()), height, item.color, backgroundColor, outlineWidth, outlineColor};
     auto found = texts_.find(key);
     if (found == texts_.end()) {
         LOGFONTA font;
@@ -91,6 +93,7 @@ TextTexture TextureCache::Text(const TextItem& item, uint32_t backgroundColor,
         TextEntry entry;
         // A text that cannot be rendered is remembered as nothing, so it is not retried each frame.
         if (rendered && Wellformed(image)) {
+            OutlineRgbaImage(image, outlineWidth, outlineColor);
             entry.texture = MakeGlTexture();
             UploadPicture(entry.texture.get(), image);
             entry.width = image.width;

@@ -31,7 +31,9 @@ class TextureCache {
     // 0 for a picture without pixels or whose pixel count does not match its size.
     GLuint Picture(TextureSpace space, const GUID& id, const RgbaImage& image);
     // The text rendered as the host renders label texts, at the item's height in pixels.
-    TextTexture Text(const TextItem& item, uint32_t backgroundColor, const TextRenderFunction& render);
+    // An outline of outlineWidth pixels (0: none) in outlineColor surrounds the glyphs.
+    TextTexture Text(const TextItem& item, uint32_t backgroundColor, const TextRenderFunction& render,
+                     int outlineWidth = 0, uint32_t outlineColor = 0);
     // A 1 × 1 white texture for untextured geometry.
     GLuint White();
 
@@ -51,7 +53,7 @@ class TextureCache {
         uint32_t height = 0;
         bool used = false;
     };
-    using TextKey = std::tuple<std::u16string, double, uint32_t, uint32_t>;
+    using TextKey = std::tuple<std::u16string, double, uint32_t, uint32_t, int, uint32_t>;
 
     std::map<std::pair<TextureSpace, GUID>, PictureEntry> pictures_;
     std::map<TextKey, TextEntry> texts_;

@@ -180,15 +180,22 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
         for (const GUID& id : layer->objects) {
             const ScreenObject* object = state.screen.Find(id);
             if (!object || object->hidden || !Finite(object->textureMatrix)) continue;
+            const double opacity =
+                std::isfinite(object->opacity) ? std::clamp(object->opacity, 0.0, 1.0) : 1.0;
+            if (opacity <= 0.0) continue;
             if (object->kind == ScreenObjectKind::Text) {
-                const TextTexture text =
-                    textures_.Text(object->text, object->backgroundColor, state.renderText);
+                const int outline =
+                    std::isfinite(object->outlineWidth)
+                        ? static_cast<int>(std::lround(std::clamp(object->outlineWidth, 0.0, 16.0)))
+                        : 0;
+                const TextTexture text = textures_.Text(object->text, object->backgroundColor,
+                                                        state.renderText, outline, object->outlineColor);
                 if (!text.texture) continue;
                 const auto rect = PlaceInView(object->text.position, object->text.mode, text.width,
                                               text.height, width, height);
                 if (!rect) continue;
                 DrawRectangle(text.texture, rect->left, rect->top, rect->width, rect->height, width, height,
-                              AcGeMatrix3d(), 1.0, false);
+                              AcGeMatrix3d(), opacity, false);
                 continue;
             }
             const PictureItem& item = object->picture;
@@ -199,14 +206,12 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
                 const GLuint texture = textures_.Picture(TextureSpace::ScreenPicture, object->id, item.image);
                 if (!texture) continue;
                 DrawRectangle(texture, rect->left, rect->top, rect->width, rect->height, width, height,
-                              object->textureMatrix, 1.0, false);
+                              object->textureMatrix, opacity, false);
             } else {
                 const GLuint content = RenderSceneView(state, *object, rect->width, width, height);
                 glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
                 glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
                 if (!content) continue;
-                const double opacity =
-                    std::isfinite(object->opacity) ? std::clamp(object->opacity, 0.0, 1.0) : 1.0;
                 DrawRectangle(content, rect->left, rect->top, rect->width, rect->height, width, height,
                               object->textureMatrix, opacity, true);
             }

@@ -15,7 +15,9 @@ bool HostLabelProc::SelectPosition(CDialog* /*dialog*/, double& x, double& y, do
                         static_cast<uint32_t>(pick.pixel.x) < width &&
                         static_cast<uint32_t>(pick.pixel.y) < height;
     const auto ray = inView ? RayThroughPixel(state_.camera, width, height, pick.pixel) : std::nullopt;
-    const auto hit = ray ? PickScene(state_.modelTree, *ray) : std::nullopt;
+    // The same scene the measuring tools find points in (the scene point service).
+    const auto hit =
+        ray ? PickSceneAndObjects(state_.modelTree, state_.scene, *ray, GUID_NULL) : std::nullopt;
     if (hit) {
         pick.point = hit->point;
         pick.building = hit->building;

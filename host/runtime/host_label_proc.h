@@ -4,7 +4,8 @@
 //
 // SelectPosition picks the point of the host's scene under a pixel of the 3D view (the pixel
 // set with AimAt, else the pointer): the nearest hit of that pixel's line of sight with the
-// ground and the buildings (scene_pick.h), in document coordinates. It answers false, leaving
+// ground, the buildings and the scene's models (PickSceneAndObjects, scene_pick.h), in document
+// coordinates. It answers false, leaving
 // the point as it was, when the line of sight meets nothing or
 // the pixel lies outside the view. Every pick is recorded.
 //

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -110,8 +111,33 @@ AnchorView Look(const HostState& state, const AcGePoint3d& world) {
     return view;
 }
 
-bool BeyondDistance(const BuildableRecord& record, const AnchorView& view) {
+// The plug-in's distance window for every label, from the host's Config.ini.
+struct DistanceWindow {
+    double nearDistance = 0.0;
+    double fadeDistance = 0.0;
+};
+
+double ReadOptionNumber(const HostState& state, const char16_t* section, const char16_t* key) {
+    char16_t value[64] = {};
+    const CString file = state.environment.ConfigFile();
+    GetPrivateProfileString(section, key, u"0", value, 64, file.GetString());
+    return std::strtod(CString(value).ToUtf8().c_str(), nullptr);
+}
+
+DistanceWindow ReadDistanceWindow(const HostState& state) {
+    return {ReadOptionNumber(state, u"LabelDistance", u"NearDistance"),
+            ReadOptionNumber(state, u"LabelDistance", u"FadeDistance")};
+}
+
+bool BeyondDistance(const BuildableRecord& record, const AnchorView& view,
+                    const DistanceWindow& window = {}) {
+    if (window.nearDistance > 0.0 && view.depth < window.nearDistance) return true;
     return record.limitDistance && view.depth > record.maxDistance;
+}
+
+bool InFadingBand(const BuildableRecord& record, const AnchorView& view, const DistanceWindow& window) {
+    return window.fadeDistance > 0.0 && record.limitDistance &&
+           view.depth > record.maxDistance - window.fadeDistance;
 }
 
 bool AtOutsideSpot(const ScreenObject& object) {
@@ -196,10 +222,13 @@ LabelDisplayMode ModeOf(const HostState& state, const ScreenLayer* fixedLayer,
     return std::u16string_view(value) == u"0" ? LabelDisplayMode::Screen : LabelDisplayMode::ThreeD;
 }
 
-LabelShowing Classify(const BuildableRecord& record, const AnchorView& view, bool hiddenBySwitch) {
-    if (BeyondDistance(record, view)) return LabelShowing::HiddenByDistance;
+LabelShowing Classify(const BuildableRecord& record, const AnchorView& view, const DistanceWindow& window,
+                      bool hiddenBySwitch, double opacity) {
+    if (BeyondDistance(record, view, window)) return LabelShowing::HiddenByDistance;
     if (hiddenBySwitch) return LabelShowing::HiddenBySwitch;
-    return view.inView ? LabelShowing::Placed : LabelShowing::OutOfView;
+    if (!view.inView) return LabelShowing::OutOfView;
+    if (opacity < 0.5 && !InFadingBand(record, view, window)) return LabelShowing::HiddenByDeclutter;
+    return LabelShowing::Placed;
 }
 
 class CensusTaker {
@@ -208,7 +237,8 @@ class CensusTaker {
         : state_(state),
           fixedLayer_(FindLayer(state.screen, kFixedLabelLayer)),
           signboardLayer_(FindLayer(state.screen, kSignboardLayer)),
-          sceneObjects_(state.scene.ObjectsInOrder()) {
+          sceneObjects_(state.scene.ObjectsInOrder()),
+          window_(ReadDistanceWindow(state)) {
         // Label rectangles are the scene's only model nodes.
         for (const SceneObject* object : sceneObjects_) {
             if (object->kind != SceneObjectKind::ModelNode) continue;
@@ -251,14 +281,15 @@ class CensusTaker {
             if (!object) return entry;
             entry.objectId = object->id;
             const bool movedAway = AtOutsideSpot(*object) && view.depth >= 0.0;
-            entry.showing = Classify(*record, view, object->hidden || !layer->visible || movedAway);
+            entry.showing = Classify(*record, view, window_, object->hidden || !layer->visible || movedAway,
+                                     object->opacity);
         } else {
             const SceneObject* object = MatchSceneObject(label.kind, *record, view);
             if (!object) return entry;
             entry.objectId = object->id;
             const bool groupHidden = label.kind == RecordKind::Fixed &&
                                      NamedModelHidden(state_.modelTree, GroupModelName(entry.nodeName));
-            entry.showing = Classify(*record, view, object->hidden || groupHidden);
+            entry.showing = Classify(*record, view, window_, object->hidden || groupHidden, object->opacity);
         }
         return entry;
     }
@@ -294,6 +325,7 @@ class CensusTaker {
     size_t sceneCursor_ = 0;
     size_t sceneAfterFixed_ = 0;
     bool anyPlaced_ = false;
+    DistanceWindow window_;
 };
 
 }  // namespace
@@ -313,7 +345,7 @@ nlohmann::ordered_json LabelCensusJson(const LabelCensus& census) {
     json["labels"] = census.labels.size();
     for (LabelShowing showing :
          {LabelShowing::Placed, LabelShowing::HiddenByDistance, LabelShowing::HiddenBySwitch,
-          LabelShowing::OutOfView, LabelShowing::NotBuilt}) {
+          LabelShowing::HiddenByDeclutter, LabelShowing::OutOfView, LabelShowing::NotBuilt}) {
         json[LabelShowingName(showing)] = census.Count(showing);
     }
     return json;
@@ -331,6 +363,8 @@ const char* LabelShowingName(LabelShowing showing) {
             return "hiddenByDistance";
         case LabelShowing::HiddenBySwitch:
             return "hiddenBySwitch";
+        case LabelShowing::HiddenByDeclutter:
+            return "hiddenByDeclutter";
         case LabelShowing::OutOfView:
             return "outOfView";
         case LabelShowing::NotBuilt:

@@ -39,13 +39,18 @@
 //
 // Each label is counted once, in the first of these that applies:
 // 1. notBuilt: no host object shows it;
-// 2. hiddenByDistance: its record limits the distance and the anchor's depth exceeds maxDistance;
+// 2. hiddenByDistance: its record limits the distance and the anchor's depth exceeds maxDistance,
+//    or the anchor is nearer than the Options near distance (LabelDistance/NearDistance of the
+//    host's Config.ini, as the plug-in reads it);
 // 3. hiddenBySwitch: a switch, a scene-tree command or an option hides it: its object is hidden,
 //    or (screen mode) its layer is hidden or the plug-in moved the object to (-2, -2) although the
 //    anchor is in front of the camera, or (3D mode) the named model the fixed label shares with
 //    its group (the node name before its last "." for names with "三维块标注") is hidden;
-// 4. outOfView: the anchor lies behind the camera, in its plane, or projects outside 0..1;
-// 5. placed: shown with its anchor in the view.
+// 4. hiddenByDeclutter: the anchor is in view but its object is drawn at an opacity below one
+//    half (the plug-in's decluttering faded it out) and the label is not in the fading band before
+//    its maximum distance (LabelDistance/FadeDistance);
+// 5. outOfView: the anchor lies behind the camera, in its plane, or projects outside 0..1;
+// 6. placed: shown with its anchor in the view.
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -60,7 +65,7 @@ namespace korax::host {
 
 enum class LabelDisplayMode { ThreeD, Screen };
 
-enum class LabelShowing { Placed, HiddenByDistance, HiddenBySwitch, OutOfView, NotBuilt };
+enum class LabelShowing { Placed, HiddenByDistance, HiddenBySwitch, HiddenByDeclutter, OutOfView, NotBuilt };
 
 struct CensusEntry {
     RecordKind kind = RecordKind::Fixed;
@@ -80,7 +85,7 @@ struct LabelCensus {
 LabelCensus TakeLabelCensus(const HostState& state);
 
 // {"mode": "3d" | "screen", "labels", "placed", "hiddenByDistance", "hiddenBySwitch",
-// "outOfView", "notBuilt"}: the counts, the mode and the number of labels.
+// "hiddenByDeclutter", "outOfView", "notBuilt"}: the counts, the mode and the number of labels.
 nlohmann::ordered_json LabelCensusJson(const LabelCensus& census);
 
 const char* LabelDisplayModeName(LabelDisplayMode mode);

@@ -26,7 +26,7 @@ bool MessageAnswer::Answer() const {
 }
 
 ReferenceHost::ReferenceHost(HostConfig config)
-    : config_(std::move(config)), state_(HomeOf(config_)), services_(state_) {
+    : config_(std::move(config)), state_(HomeOf(config_)), services_(state_), optional_(state_) {
     state_.renderText = RenderTextWithPlatformFonts;
 }
 
@@ -52,6 +52,11 @@ bool ReferenceHost::Attached() {
     const bool loaded = CallEntry(EntryCommandCode::Load, &handedOver_);
     uint32_t version = 0;
     if (CallEntry(EntryCommandCode::InterfaceVersion, &version)) interfaceVersion_ = version;
+    if (loaded && config_.offerServices) {
+        GUID command{};
+        GuidFromString(kHostServicesCommand, command);
+        Deliver(HostMessageCode::GuidCommand, static_cast<IHostServiceProvider*>(&optional_), command);
+    }
     return loaded;
 }
 

@@ -6,7 +6,8 @@
 //
 // What a caller may rely on:
 // - Load: command 3 with the 88-byte table (interfaces marked missing left null), then command 4
-//   for the interface version. Unload: command 2, then the module is closed (dlclose); the host's
+//   for the interface version, then (unless the configuration says not to) the GUID command that
+//   hands over the optional services. Unload: command 2, then the module is closed (dlclose); the host's
 //   objects outlive the module, so a call from a module destructor would still be journaled.
 // - Every operation that changes what the view shows delivers the messages the plug-in expects
 //   (see each operation); a camera change delivers its messages also when it happens inside a
@@ -22,6 +23,7 @@
 
 #include "host/document/document.h"
 #include "host/runtime/host_state.h"
+#include "host/runtime/optional_services.h"
 #include "host/runtime/plugin_module.h"
 #include "host/runtime/services.h"
 
@@ -30,6 +32,9 @@ namespace korax::host {
 struct HostConfig {
     std::filesystem::path home;  // the host's folder; empty: the executable's folder
     std::bitset<10> missing;     // interface pointers handed over as null
+    // Hand the plug-in the optional services (scene points, appearance) after loading it. The
+    // command line's host does; a host without them keeps the plug-in to its own rules.
+    bool offerServices = false;
 };
 
 // How an opened document is announced after its label nodes were reported.
@@ -120,6 +125,7 @@ class ReferenceHost {
     HostConfig config_;
     HostState state_;
     HostServices services_;
+    OptionalServices optional_;
     PluginModule module_;
     HostInterfaceTable handedOver_{};  // the block whose address command 3 received
     std::optional<uint32_t> interfaceVersion_;

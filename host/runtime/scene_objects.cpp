@@ -79,6 +79,11 @@ SceneObject* SceneObjects::Find(const GUID& id) {
     return found == objects_.end() ? nullptr : &found->second;
 }
 
+const SceneObject* SceneObjects::Find(const GUID& id) const {
+    const auto found = objects_.find(id);
+    return found == objects_.end() ? nullptr : &found->second;
+}
+
 std::vector<const SceneGroup*> SceneObjects::GroupsInOrder() const {
     std::vector<const SceneGroup*> ordered;
     for (const auto& [id, group] : groups_) ordered.push_back(&group);
@@ -105,6 +110,21 @@ const char* SceneObjectKindName(SceneObjectKind kind) {
             return "polyline";
     }
     return "model";
+}
+
+const MeshVertex* MeshVertexAt(const SceneMesh& mesh, uint64_t index) {
+    const uint64_t capacity = mesh.vertexChunkCapacity;
+    if (capacity == 0) {
+        for (const auto& chunk : mesh.vertexChunks) {
+            if (index < chunk.size()) return &chunk[index];
+            index -= chunk.size();
+        }
+        return nullptr;
+    }
+    const uint64_t chunk = index / capacity;
+    const uint64_t offset = index % capacity;
+    if (chunk >= mesh.vertexChunks.size() || offset >= mesh.vertexChunks[chunk].size()) return nullptr;
+    return &mesh.vertexChunks[chunk][offset];
 }
 
 }  // namespace korax::host

@@ -33,6 +33,7 @@ struct SceneObject {
     HostVector<MeshVertex> vertices;  // polylines
     AcGeMatrix3d transform;           // identity until replaced
     bool hidden = false;
+    double opacity = 1.0;  // set through the appearance service
     uint64_t sequence = 0;
 };
 
@@ -58,6 +59,7 @@ class SceneObjects {
     bool Add(SceneObject object);
     bool Delete(const GUID& id);
     SceneObject* Find(const GUID& id);
+    const SceneObject* Find(const GUID& id) const;
 
     bool HasTexture(const GUID& id) const { return textures_.count(id) != 0; }
     const std::map<GUID, SceneTexture>& Textures() const { return textures_; }
@@ -83,5 +85,8 @@ class SceneObjects {
 };
 
 const char* SceneObjectKindName(SceneObjectKind kind);
+
+// The vertex at a mesh-wide index, as the host addresses chunked meshes; null beyond the mesh.
+const MeshVertex* MeshVertexAt(const SceneMesh& mesh, uint64_t index);
 
 }  // namespace korax::host

@@ -32,7 +32,9 @@ struct ScreenObject {
     uint32_t backgroundColor = 0;
     AcGeMatrix3d textureMatrix;  // identity until replaced
     ViewCamera camera;           // scene-view pictures: the camera they show the scene from
-    double opacity = 1.0;        // scene-view pictures
+    double opacity = 1.0;        // scene-view pictures; any object through the appearance service
+    double outlineWidth = 0.0;   // texts: the outline's width in pixels (0: none)
+    uint32_t outlineColor = 0;   // bytes red, green, blue, alpha
     double value = 1.0;          // AddPicture's value, kept as given
     bool hidden = false;
     uint64_t renders = 0;  // scene-view pictures: how often the host rendered the content

@@ -349,6 +349,7 @@ class StepRunner {
                   << " labels: " << census.Count(LabelShowing::Placed) << " placed, "
                   << census.Count(LabelShowing::HiddenByDistance) << " hidden by distance, "
                   << census.Count(LabelShowing::HiddenBySwitch) << " hidden by switch, "
+                  << census.Count(LabelShowing::HiddenByDeclutter) << " hidden by declutter, "
                   << census.Count(LabelShowing::OutOfView) << " out of view, "
                   << census.Count(LabelShowing::NotBuilt) << " not built\n";
     }

@@ -6,8 +6,13 @@
 #include "plugin/dispatch/dispatch.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/labels/label_visibility.h"
+#include "plugin/overlays/label_readability.h"
+#include "plugin/overlays/optional_services.h"
+#include "plugin/overlays/pointer_ground.h"
 #include "plugin/scene/label_update.h"
+#include "plugin/scene/other_labels_option.h"
 #include "plugin/state/host_metrics.h"
+#include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
 #include "plugin/state/singletons.h"
 
@@ -21,6 +26,7 @@ struct GuidCommandIds {
     GUID hideByPaths = ParseGuid(u"{7A12F5E8-0973-497F-938E-B9061AEC59AF}");
     GUID copyTextRecords = ParseGuid(u"{C65F127B-0E67-4500-9882-41986E82CC0D}");
     GUID toggleModels = ParseGuid(u"{CC3EABFA-E5F7-4DE4-BFEA-566205CBE376}");
+    GUID hostServices = ParseGuid(kHostServicesCommand);
 };
 
 const GuidCommandIds& Ids() {
@@ -33,7 +39,7 @@ void HideByPaths(const CListener& listener, const HostMessage& message, const Ho
     std::vector<CString> copy(paths.begin(), paths.end());
     if (listener.otherLabelMode) {
         SetLabelModelsHiddenByName(std::move(copy), hide);
-        UpdateLabelModels(GetLabelRegistry());
+        UpdateLabelModelsByOption(listener.otherLabelsHidden, GetLabelRegistry());
     } else {
         SetPlacedLabelsHiddenByPath(std::move(copy), hide);
     }
@@ -48,7 +54,8 @@ bool RunGuidCommand(CListener& listener, const HostMessage& message) {
     if (command == ids.probe) return payload != nullptr;
     if (command == ids.signboardUnderPointer) {
         if (!payload) return false;
-        if (!listener.otherLabelMode) *static_cast<CString*>(payload) = SignboardUnderPointer();
+        // Both modes keep the hover list of their signboards.
+        *static_cast<CString*>(payload) = SignboardUnderPointer();
         return true;
     }
     if (command == ids.hideByPaths) {
@@ -61,26 +68,29 @@ bool RunGuidCommand(CListener& listener, const HostMessage& message) {
         GetLabelRegistry().CopyTextRecords(*static_cast<HostVector<LabelTextRecord>*>(payload));
         return true;
     }
+    if (command == ids.hostServices) {
+        if (!payload) return false;
+        SetHostServiceProvider(static_cast<IHostServiceProvider*>(payload));
+        return true;
+    }
     if (command == ids.toggleModels) {
         if (!payload) return false;
-        ToggleLabelModels(*static_cast<const CString*>(payload));
+        ToggleLabelModels(*static_cast<const CString*>(payload), listener.otherLabelsHidden);
         return true;
     }
     return true;
 }
 
 CString SignboardUnderPointer() {
-    if (!GetHostWindowMetrics().mainWindow) CaptureHostWindowMetrics();
-    const HostWindowMetrics& metrics = GetHostWindowMetrics();
-    POINT point{};
-    if (!metrics.mainWindow || !GetCursorPos(point)) return {};
-    if (!ScreenToClient(metrics.mainWindow, point)) return {};
-    if (metrics.clientWidth <= 0 || metrics.clientHeight <= 0) return {};
-    const double x = static_cast<double>(point.x) / metrics.clientWidth;
-    const double y = static_cast<double>(point.y) / metrics.clientHeight;
+    // The hover rectangles are fractions of the 3D view, so the pointer is measured in the view.
+    double x = 0.0;
+    double y = 0.0;
+    if (!ReadPointerViewFractions(GetHostInterfaceTable(), x, y)) return {};
     for (const HoverEntry& entry : GetLabelRegistry().hoverList) {
         if (entry.hidden) continue;
-        if (entry.minX <= x && x <= entry.maxX && entry.minY <= y && y <= entry.maxY) return entry.name;
+        if (entry.minX <= x && x <= entry.maxX && entry.minY <= y && y <= entry.maxY &&
+            !IsSignboardDrawnFaint(entry.objectId))
+            return entry.name;
     }
     return {};
 }

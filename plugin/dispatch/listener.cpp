@@ -8,6 +8,7 @@
 #include "plugin/labels/label_visibility.h"
 #include "plugin/labels/reload.h"
 #include "plugin/overlays/distance_readout.h"
+#include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/sweep_label.h"
 #include "plugin/overlays/view_position.h"
 #include "plugin/overlays/view_position_commands.h"
@@ -94,6 +95,7 @@ bool CListener::Route(const HostMessage* message) {
                 RefreshView(*this);
             }
             UpdateSweepLabel(*this, false);
+            AdvanceLabelFades();
             UpdateClientSize();
             const HostWindowMetrics& metrics = GetHostWindowMetrics();
             if (metrics.clientWidth != lastClientWidth || metrics.clientHeight != lastClientHeight) {

@@ -3,6 +3,7 @@
 #include "plugin/base/host_boundary.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/overlays/distance_readout.h"
+#include "plugin/overlays/optional_services.h"
 #include "plugin/overlays/view_position.h"
 #include "plugin/overlays/viewport_map.h"
 #include "plugin/state/host_metrics.h"
@@ -31,6 +32,8 @@ bool Unload() {
     ResetViewportMap(GetViewportMapState());
     RemoveDistanceMeasurements(GetDistanceState());
     RemoveViewPositionMarks(GetViewPositionState());
+    // The host's optional services may go with the host's side of the load.
+    SetHostServiceProvider(nullptr);
     return true;
 }
 

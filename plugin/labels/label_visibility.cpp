@@ -1,6 +1,7 @@
 #include "plugin/labels/label_visibility.h"
 
 #include "plugin/scene/label_update.h"
+#include "plugin/scene/other_labels_option.h"
 #include "plugin/settings/settings_store.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
@@ -131,7 +132,7 @@ bool SetLabelModelsHiddenByName(std::vector<CString> names, bool hidden) {
     return true;
 }
 
-void ToggleLabelModels(const CString& part) {
+void ToggleLabelModels(const CString& part, bool otherLabelsHidden) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p5) return;
     LabelRegistry& registry = GetLabelRegistry();
@@ -142,7 +143,7 @@ void ToggleLabelModels(const CString& part) {
         const GUID id = model.objectId;
         host.p5->SetObjectHidden(id, model.hidden);
     }
-    UpdateLabelModels(GetLabelRegistry());
+    UpdateLabelModelsByOption(otherLabelsHidden, GetLabelRegistry());
 }
 
 void HideConfiguredLabelModels() {
@@ -172,7 +173,8 @@ bool ApplyOtherLabelsHidden(bool hidden) {
     LabelRegistry& registry = GetLabelRegistry();
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
         const LabelModel model = registry.labelModels[i];
-        host.p5->SetObjectHidden(model.objectId, !hidden);
+        // The option hides the labels it switches off (shown while it shows them).
+        host.p5->SetObjectHidden(model.objectId, hidden);
         if (model.kind == LabelKind::FixedLabel && host.p1)
             host.p1->SetModelHidden(model.nodeName, hidden, true);
     }

@@ -37,7 +37,8 @@ bool SetPlacedLabelsHiddenByPath(std::vector<CString> paths, bool hidden);
 // Hides or shows the label models whose name contains one of names (case-sensitive). True.
 bool SetLabelModelsHiddenByName(std::vector<CString> names, bool hidden);
 // Flips the hidden state of every label model whose name contains part.
-void ToggleLabelModels(const CString& part);
+// otherLabelsHidden: the listener's flag; while the option hides the labels they stay hidden.
+void ToggleLabelModels(const CString& part, bool otherLabelsHidden = false);
 // Hides the label models named by the configured hidden layer list.
 void HideConfiguredLabelModels();
 // The other-labels option applied to the label models' scene objects and model nodes. True.

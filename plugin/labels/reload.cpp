@@ -8,6 +8,8 @@
 #include "plugin/base/singleton_set.h"
 #include "plugin/labels/label_visibility.h"
 #include "plugin/overlays/distance_readout.h"
+#include "plugin/overlays/label_readability.h"
+#include "plugin/overlays/label_readability_notes.h"
 #include "plugin/overlays/label_screen_refresh.h"
 #include "plugin/overlays/north_arrow.h"
 #include "plugin/overlays/view_position.h"
@@ -15,6 +17,7 @@
 #include "plugin/records/data_file.h"
 #include "plugin/scene/fixed_label_model.h"
 #include "plugin/scene/label_update.h"
+#include "plugin/scene/other_labels_option.h"
 #include "plugin/scene/signboard_model.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
@@ -181,9 +184,10 @@ bool ReloadLabels(ListenerState& listener, bool pending) {
     RebuildLayer(*host.p4, kSignboardLayer, kSignboardLayerOrder);
     BuildSignboards(listener, registry);
     if (!registry.hoverList.empty()) registry.SortHoverList();
+    if (!listener.otherLabelMode) RefreshPlacedLabelsForReadability(listener.otherLabelsHidden);
 
     UpdateNorthArrow(listener, true);
-    if (listener.otherLabelMode && !listener.otherLabelsHidden) UpdateLabelModels(registry);
+    if (listener.otherLabelMode) UpdateLabelModelsByOption(listener.otherLabelsHidden, registry);
     RebuildViewportMap(GetViewportMapState());
 
     host.p4->SetCurrentLayer(currentLayer);
@@ -202,10 +206,12 @@ bool RefreshView(ListenerState& listener) {
 
     LabelRegistry& registry = GetLabelRegistry();
     HoverIndex hoverIndex;
+    BeginLabelFrame(LabelFrameMode::Screen);
     // Indexed with the count re-read: a host call may deliver messages that rebuild the labels.
     for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
         RefreshLabelPlacement(registry.placedLabels[i], listener.otherLabelsHidden, hoverIndex);
     }
+    FinishLabelFrame();
 
     bool& first = Singleton<RefreshPasses>().first;
     const bool force = first;

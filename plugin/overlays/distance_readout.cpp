@@ -81,7 +81,7 @@ void DistanceClick(DistanceState& state) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!state.active || !host.p2 || !host.p4 || !host.p5) return;
     AcGePoint3d point;
-    if (!FindPointUnderPointer(host, point)) return;
+    if (!FindPointUnderPointer(host, point, state.groupId)) return;
     if (!PrepareMarkerGroup(*host.p5, state.groupId)) return;
     GUID markerId;
     if (!AddPointMarker(*host.p5, point, true, markerId)) return;
@@ -104,7 +104,7 @@ void DistancePointerMove(DistanceState& state) {
         return;
     }
     AcGePoint3d point;
-    if (!FindPointUnderPointer(host, point)) return;
+    if (!FindPointUnderPointer(host, point, state.groupId)) return;
     if (!PrepareMarkerGroup(*host.p5, state.groupId) || state.measurements.empty()) return;
 
     const size_t count = state.measurements.size();

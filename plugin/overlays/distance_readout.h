@@ -78,9 +78,9 @@ void RemoveDistanceMeasurements(DistanceState& state);
 
 // Draws the measurement's line in the state's mode and computes its corner point (stored in m),
 // its text and text anchor (world coordinates) and the text's mode (4, or 7 for horizontal).
-// A rubber-band line is listed in the state for removal. The outputs are written as far as they
-// were computed (the anchor starts as the second point); the result is whether the line was
-// added. False without any host call when p5 is missing or the mode is unknown.
+// A rubber-band line is listed in the state for removal. The anchor output starts as the second
+// point; the computed anchor, text and mode are written only when the host added the line, which
+// is the result. False without any host call when p5 is missing or the mode is unknown.
 bool DrawDistance(DistanceState& state, DistanceMeasurement& m, bool rubberBand, AcGePoint3d& anchorOut,
                   CString& textOut, uint32_t& modeOut);
 

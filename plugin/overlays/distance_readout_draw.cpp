@@ -88,15 +88,18 @@ bool DrawDistance(DistanceState& state, DistanceMeasurement& m, bool rubberBand,
         default:
             return false;
     }
-    anchorOut = anchor;
-    textOut = text;
-    modeOut = textMode;
 
     if (IsNullGuid(state.lineStyleId)) state.lineStyleId = MakeDistanceLineStyle();
     if (!IsNullGuid(state.lineStyleId)) host.p5->UseMaterial(state.lineStyleId);
     const GUID lineId = NewGuid();
     if (rubberBand) state.rubberBandLineIds.push_back(lineId);
-    return host.p5->AddPolyline(vertices, lineId);
+    // A value is only reported for a line the host drew: a refused line leaves the text and its
+    // mode as the caller had them and the anchor at the second point.
+    if (!host.p5->AddPolyline(vertices, lineId)) return false;
+    anchorOut = anchor;
+    textOut = text;
+    modeOut = textMode;
+    return true;
 }
 
 GUID MakeDistanceLineStyle() {

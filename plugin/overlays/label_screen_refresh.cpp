@@ -1,5 +1,6 @@
 #include "plugin/overlays/label_screen_refresh.h"
 
+#include "plugin/overlays/label_readability_notes.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/singletons.h"
 #include "sdk/screen_records.h"
@@ -74,6 +75,7 @@ bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden, HoverIn
     item.mode = mode;
     if (kind != LabelKind::FixedLabel && kind != LabelKind::Signboard) return false;
     if (!host.p4->MovePicture(objectId, item)) return false;
+    if (LabelFrameCollecting()) NoteLabelOnScreen(ScreenLabelOnScreen(record, screen, depth, hidden));
     if (kind == LabelKind::FixedLabel) return true;
 
     // Looked up only now: the host calls above may have rebuilt the hover list.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/environment.h"
+#include "plugin/overlays/optional_services.h"
 #include "plugin/state/host_metrics.h"
 #include "sdk/interfaces.h"
 
@@ -134,7 +135,7 @@ bool GuessGroundPoint(IScreenObjectService& screen, const ViewCamera& camera, co
 
 }  // namespace
 
-bool ReadPointerInView(const HostInterfaceTable& host, PointerInView& pointer) {
+bool ReadPointerPixel(const HostInterfaceTable& host, PointerPixel& pointer) {
     POINT cursor{};
     if (!GetCursorPos(cursor)) return false;
     HWND window = nullptr;
@@ -160,10 +161,28 @@ bool ReadPointerInView(const HostInterfaceTable& host, PointerInView& pointer) {
         height = GetHostWindowMetrics().clientHeight;
     }
     if (width <= 0 || height <= 0 || width > UINT32_MAX || height > UINT32_MAX) return false;
+    pointer.client = cursor;
     pointer.width = static_cast<uint32_t>(width);
     pointer.height = static_cast<uint32_t>(height);
-    pointer.fx = (cursor.x + 0.5) / static_cast<double>(width);
-    pointer.fy = (cursor.y + 0.5) / static_cast<double>(height);
+    return true;
+}
+
+bool ReadPointerInView(const HostInterfaceTable& host, PointerInView& pointer) {
+    PointerPixel pixel;
+    if (!ReadPointerPixel(host, pixel)) return false;
+    pointer.width = pixel.width;
+    pointer.height = pixel.height;
+    pointer.fx = (pixel.client.x + 0.5) / static_cast<double>(pixel.width);
+    pointer.fy = (pixel.client.y + 0.5) / static_cast<double>(pixel.height);
+    return true;
+}
+
+bool ReadPointerViewFractions(const HostInterfaceTable& host, double& fx, double& fy, uint32_t* viewHeight) {
+    PointerPixel pixel;
+    if (!ReadPointerPixel(host, pixel)) return false;
+    fx = static_cast<double>(pixel.client.x) / pixel.width;
+    fy = static_cast<double>(pixel.client.y) / pixel.height;
+    if (viewHeight) *viewHeight = pixel.height;
     return true;
 }
 
@@ -214,14 +233,20 @@ bool FindGroundPoint(IScreenObjectService& screen, const ViewCamera& camera, con
     return true;
 }
 
-bool FindPointUnderPointer(const HostInterfaceTable& host, AcGePoint3d& point) {
+bool FindPointUnderPointer(const HostInterfaceTable& host, AcGePoint3d& point, const GUID& ownGroup) {
     if (!host.p2 || !host.p4) return false;
-    ViewCamera camera;
-    if (!host.p2->GetViewCamera(camera)) return false;
-    PointerInView pointer;
-    if (!ReadPointerInView(host, pointer)) return false;
     AcGePoint3d world;
-    if (!FindGroundPoint(*host.p4, camera, pointer, world)) return false;
+    PointerInView pointer;
+    if (IScenePointService* scene = GetScenePointService()) {
+        // The host sees its scene: what it finds (or that the pointer is on the sky) is the answer.
+        if (!ReadPointerInView(host, pointer)) return false;
+        if (!scene->FindScenePoint(pointer.fx, pointer.fy, ownGroup, world)) return false;
+    } else {
+        ViewCamera camera;
+        if (!host.p2->GetViewCamera(camera)) return false;
+        if (!ReadPointerInView(host, pointer)) return false;
+        if (!FindGroundPoint(*host.p4, camera, pointer, world)) return false;
+    }
     AcGeVector3d offset;
     if (host.p1) host.p1->GetOriginOffset(offset);
     point = world - offset;

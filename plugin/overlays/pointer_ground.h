@@ -33,12 +33,25 @@ struct PointerInView {
     uint32_t height = 0;
 };
 
+// The pointer in client pixels of the 3D view, and the view's client size.
+struct PointerPixel {
+    POINT client{0, 0};
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
 // Reads the pointer (GetCursorPos) in client coordinates of the 3D view window
 // (IViewportService::GetViewWindow), or of the host main window when p7 is missing or names no
 // window. The view's size is that window's client rectangle; for the main window, when its
 // rectangle cannot be read, the client size kept in the host window metrics. False when the
 // pointer or the window cannot be read, or the view has no pixels.
+bool ReadPointerPixel(const HostInterfaceTable& host, PointerPixel& pointer);
+// The same, as the view fraction of the pixel's centre (see the top of this file).
 bool ReadPointerInView(const HostInterfaceTable& host, PointerInView& pointer);
+// The same, as the fractions the hover rectangles are compared with: the pixel's own coordinates
+// over the view's size (x / width, y / height). viewHeight, when given, receives the view's height.
+bool ReadPointerViewFractions(const HostInterfaceTable& host, double& fx, double& fy,
+                              uint32_t* viewHeight = nullptr);
 
 // The world point on the horizontal plane through camera.target (world coordinates, as
 // ProjectPoint takes them) that the screen shows at the pointer. False, with world unchanged, when
@@ -48,7 +61,11 @@ bool FindGroundPoint(IScreenObjectService& screen, const ViewCamera& camera, con
 
 // The document point under the pointer: the ground point less the origin offset
 // (IModelTreeService::GetOriginOffset; none when p1 is missing). Needs p2 (the camera) and p4.
-// False, with point unchanged, when there is no such point.
-bool FindPointUnderPointer(const HostInterfaceTable& host, AcGePoint3d& point);
+// When the host offers its scene point service (sdk/scene_point_service.h), the point is the
+// nearest scene point under the pointer instead (ground, buildings, models), not seeing the
+// objects of ownGroup (the asking tool's marks). False, with point unchanged, when there is no
+// such point.
+bool FindPointUnderPointer(const HostInterfaceTable& host, AcGePoint3d& point,
+                           const GUID& ownGroup = GUID_NULL);
 
 }  // namespace KORAXAppLabel

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "plugin/base/singleton_set.h"
+#include "plugin/overlays/label_readability.h"
+#include "plugin/overlays/pointer_ground.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
@@ -27,7 +29,9 @@ bool AnyMouseButtonDown() {
 const HoverEntry* FindHoverEntry(const LabelRegistry& registry, double x, double y) {
     for (const HoverEntry& entry : registry.hoverList) {
         if (entry.hidden) continue;
-        if (entry.minX <= x && x <= entry.maxX && entry.minY <= y && y <= entry.maxY) return &entry;
+        if (entry.minX <= x && x <= entry.maxX && entry.minY <= y && y <= entry.maxY &&
+            !IsSignboardDrawnFaint(entry.objectId))
+            return &entry;
     }
     return nullptr;
 }
@@ -66,12 +70,11 @@ bool UpdateSweepLabel(ListenerState& listener, bool force) {
     state.lastPointerTime = now;
     if (AnyMouseButtonDown()) return HideSweepText();
 
-    POINT client = pointer;
-    if (!ScreenToClient(metrics.mainWindow, client)) return false;
-    // A collapsed client area has no place for a pointer to rest on.
-    if (metrics.clientWidth <= 0 || metrics.clientHeight <= 0) return false;
-    const double fx = static_cast<double>(client.x) / metrics.clientWidth;
-    const double fy = static_cast<double>(client.y) / metrics.clientHeight;
+    // The hover rectangles are fractions of the 3D view, so the pointer is measured in the view.
+    double fx = 0.0;
+    double fy = 0.0;
+    uint32_t viewHeight = 0;
+    if (!ReadPointerViewFractions(GetHostInterfaceTable(), fx, fy, &viewHeight)) return false;
 
     CString text;
     double z = 0.0;
@@ -82,7 +85,7 @@ bool UpdateSweepLabel(ListenerState& listener, bool force) {
     if (text.IsEmpty() && !GetHostInterfaceTable().p4) return false;
 
     // Two pixels below the middle of the pointer picture.
-    const double below = static_cast<double>(metrics.cursorHeight / 2 + 2) / metrics.clientHeight;
+    const double below = static_cast<double>(metrics.cursorHeight / 2 + 2) / viewHeight;
     ShowSweepText(text, AcGePoint3d(fx, fy + below, z));
     listener.hoverCheckPending = false;
     return true;

@@ -1,6 +1,7 @@
 // The sweep label's text object: kept while its text and place stay, replaced otherwise.
 
 #include "plugin/overlays/sweep_label.h"
+#include "plugin/overlays/text_halo.h"
 #include "plugin/settings/cached_settings.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/singletons.h"
@@ -72,7 +73,8 @@ bool CreateSweepText(const CString& text, const AcGePoint3d& position) {
     item.value2 = 0;
     item.mode = 0;
     item.flag = 0;
-    host.p4->AddText(item, colors.background, GetSweepLabelState().labelId);
+    const GUID id = GetSweepLabelState().labelId;
+    if (host.p4->AddText(item, colors.background, id)) OutlineHostText(id);
     return true;
 }
 

@@ -27,7 +27,7 @@ void AddViewPositionMark(ViewPositionState& state) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!state.placing || !host.p2 || !host.p4 || !host.p5) return;
     ViewPositionMark mark;
-    if (!FindPointUnderPointer(host, mark.point)) return;
+    if (!FindPointUnderPointer(host, mark.point, state.groupId)) return;
     if (!PrepareMarkerGroup(*host.p5, state.groupId)) return;
     if (!AddPointMarker(*host.p5, mark.point, true, mark.modelId)) return;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/guid.h"
+#include "plugin/overlays/text_halo.h"
 #include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/scene/label_text_style.h"
 #include "plugin/state/host_table.h"
@@ -25,7 +26,9 @@ bool RenderLabelText(ISceneObjectService& scene, const CString& text, const Labe
         return false;
     }
     // A picture without pixels would give the label an undefined width.
-    return image.width != 0 && image.height != 0;
+    if (image.width == 0 || image.height == 0) return false;
+    AddLabelHalo(image);
+    return true;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "plugin/overlays/label_readability.h"
+#include "plugin/overlays/label_readability_notes.h"
 #include "plugin/records/scene_model.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
@@ -86,6 +88,7 @@ bool UpdateLabelModels(LabelRegistry& registry) {
     if (!host.p1 || !host.p2 || !host.p4 || !host.p5) return false;
     AcGeVector3d offset;
     host.p1->GetOriginOffset(offset);
+    BeginLabelFrame(LabelFrameMode::Model);
 
     // Indexed with the count re-read on every pass: a host call may deliver messages that change
     // the models.
@@ -100,7 +103,9 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         double depth = 0.0;
         if (!host.p4->ProjectPoint(anchor, screen, depth)) return false;
         if (i >= registry.labelModels.size()) break;
-        if (!ApplyDistanceRule(host, model, registry.labelModels[i].nodeName, depth)) continue;
+        const bool inReach = ApplyDistanceRule(host, model, registry.labelModels[i].nodeName, depth);
+        NoteLabelOnScreen(ModelLabelOnScreen(registry.labelModels[i], i, screen, depth, inReach));
+        if (!inReach) continue;
 
         AcGeMatrix3d rotation;
         const bool turned = BillboardRotation(camera, rotation);
@@ -120,6 +125,7 @@ bool UpdateLabelModels(LabelRegistry& registry) {
             RebuildSignboardNode(*entry, placement);
         }
     }
+    FinishLabelFrame();
     return true;
 }
 

@@ -50,6 +50,11 @@ struct ViewportGroup {
     ViewportMapConfig config;
 };
 
+struct ReadabilityGroup {
+    RefreshClock clock{kReadabilityRefreshMs};
+    ReadabilitySettings settings;
+};
+
 uint8_t LowByte(const SettingKey& key) {
     return static_cast<uint8_t>(ReadIntSetting(key) & 0xff);
 }
@@ -106,6 +111,19 @@ ViewportMapConfig ReadViewportConfig() {
         config.alpha = ReadIntSetting(kViewportAlpha);
     }
     return group.config;
+}
+
+ReadabilitySettings ReadReadabilitySettings() {
+    static ReadabilityGroup group;
+    if (group.clock.Due()) {
+        ReadabilitySettings& settings = group.settings;
+        settings.declutter = ReadBoolSetting(kDeclutterLabels);
+        settings.haloWidthPixels = ReadIntSetting(kHaloWidthPixels);
+        settings.haloColor = ReadColor(kHaloRed, kHaloGreen, kHaloBlue, kHaloAlpha);
+        settings.nearDistance = ReadDoubleSetting(kNearDistance);
+        settings.fadeDistance = ReadDoubleSetting(kFadeDistance);
+    }
+    return group.settings;
 }
 
 }  // namespace KORAXAppLabel

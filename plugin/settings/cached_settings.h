@@ -15,6 +15,7 @@ inline constexpr uint32_t kNorthLabelRefreshMs = 1500;
 inline constexpr uint32_t kSweepTextHeightRefreshMs = 1500;
 inline constexpr uint32_t kTextColorsRefreshMs = 3000;
 inline constexpr uint32_t kViewportConfigRefreshMs = 3000;
+inline constexpr uint32_t kReadabilityRefreshMs = 1500;
 
 // A colour as 32 bits whose bytes in memory are red, green, blue, alpha (red the lowest byte).
 using RgbaColor = uint32_t;
@@ -39,6 +40,15 @@ struct ViewportMapConfig {
     int alpha = 0;
 };
 
+// How labels are kept readable: the readability group.
+struct ReadabilitySettings {
+    bool declutter = false;   // DeclutterLabels anything but "0"
+    int haloWidthPixels = 0;  // 0 (or less): no outline
+    RgbaColor haloColor = MakeRgbaColor(0, 0, 0, 220);
+    double nearDistance = 0.0;  // labels nearer than this are hidden; 0 or less: none
+    double fadeDistance = 0.0;  // the band before a label's maximum distance in which it fades out
+};
+
 // North arrow group: picture name and view height pixels. Always true.
 bool ReadNorthLabelConfig(CString& pictureName, double& viewHeightPixels);
 // Sweep text height in pixels.
@@ -46,5 +56,6 @@ int ReadSweepTextHeight();
 // Text colour first, background second; each channel is the low byte of the integer read.
 TextColors ReadTextColors();
 ViewportMapConfig ReadViewportConfig();
+ReadabilitySettings ReadReadabilitySettings();
 
 }  // namespace KORAXAppLabel

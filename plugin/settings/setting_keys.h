@@ -50,6 +50,18 @@ inline constexpr SettingKey kViewportCameraPicture{u"ViewportConfig", u"CameraPi
 inline constexpr SettingKey kViewportCameraWidthPixels{u"ViewportConfig", u"CameraWidthPixels", u"32"};
 inline constexpr SettingKey kViewportAlpha{u"ViewportConfig", u"Alpha", u"200"};
 
+// Readability group, in reading order: decluttering ("0": every label shown as placed), the
+// outline of label and hover texts (width 0: none), and the distance window of every label (near
+// distance 0: none; fading band 0: labels end at their maximum distance without fading).
+inline constexpr SettingKey kDeclutterLabels{u"Options", u"DeclutterLabels", u"0"};
+inline constexpr SettingKey kHaloWidthPixels{u"LabelHalo", u"WidthPixels", u"0"};
+inline constexpr SettingKey kHaloRed{u"LabelHalo", u"Red", u"0"};
+inline constexpr SettingKey kHaloGreen{u"LabelHalo", u"Green", u"0"};
+inline constexpr SettingKey kHaloBlue{u"LabelHalo", u"Blue", u"0"};
+inline constexpr SettingKey kHaloAlpha{u"LabelHalo", u"Alpha", u"220"};
+inline constexpr SettingKey kNearDistance{u"LabelDistance", u"NearDistance", u"0"};
+inline constexpr SettingKey kFadeDistance{u"LabelDistance", u"FadeDistance", u"0"};
+
 // Label text style: same file name, found by its own resolver, read without writing defaults
 // back. Listed in reading order.
 inline constexpr const char16_t* kLabelParameterSection = u"LabelParameter";

@@ -191,6 +191,7 @@ TEST_P(EveryMode, CountsEachLabelByWhatTheViewShows) {
                             {"placed", 4},
                             {"hiddenByDistance", 2},
                             {"hiddenBySwitch", 1},
+                            {"hiddenByDeclutter", 0},
                             {"outOfView", 2},
                             {"notBuilt", 2}}));
 }

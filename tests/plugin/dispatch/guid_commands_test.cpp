@@ -49,11 +49,18 @@ class PointerTest : public CoreTest {
   protected:
     void SetUp() override {
         Env().hasMainWindow = true;
-        Env().SetMainWindowSize(1000, 500);
+        // The 3D view fills the main window: 1000 x 500 from screen (100, 50).
+        Env().SetViewSize(1000, 500);
         Env().mainClientOrigin = {100, 50};
+        Env().viewClientOrigin = {100, 50};
+    }
+    // Loads the plug-in, then lists three hover rectangles as a reload would.
+    bool LoadWithEntries() {
+        if (!Load()) return false;
         AddEntry(u"hidden", 0.0, 0.0, 1.0, 1.0, true);
         AddEntry(u"left", 0.0, 0.0, 0.5, 1.0, false);
         AddEntry(u"all", 0.0, 0.0, 1.0, 1.0, false);
+        return true;
     }
     void AddEntry(const char16_t* name, double minX, double minY, double maxX, double maxY, bool hidden) {
         HoverEntry entry;
@@ -74,7 +81,7 @@ class PointerTest : public CoreTest {
 
 TEST_F(PointerTest, TheFirstVisibleEntryUnderThePointerAnswers) {
     SetOption(u"ShowOtherLabelMode", u"0");
-    ASSERT_TRUE(Load());
+    ASSERT_TRUE(LoadWithEntries());
     Env().pointerOnScreen = {100 + 500, 50 + 250};  // client (500, 250): x 0.5, y 0.5, on the edge of "left"
     EXPECT_EQ(Ask(), CString(u"left"));
     Env().pointerOnScreen = {100 + 501, 50 + 250};
@@ -85,15 +92,16 @@ TEST_F(PointerTest, TheFirstVisibleEntryUnderThePointerAnswers) {
 
 TEST_F(PointerTest, NoMainWindowGivesTheEmptyName) {
     SetOption(u"ShowOtherLabelMode", u"0");
-    ASSERT_TRUE(Load());
+    ASSERT_TRUE(LoadWithEntries());
     Env().hasMainWindow = false;
     EXPECT_EQ(Ask(), CString());
 }
 
-TEST_F(PointerTest, ModelModeLeavesThePayloadUnchanged) {
-    ASSERT_TRUE(Load());
+TEST_F(PointerTest, ModelModeAnswersFromTheSameHoverList) {
+    ASSERT_TRUE(LoadWithEntries());
     ASSERT_TRUE(Listener().otherLabelMode);
-    EXPECT_EQ(Ask(), CString(u"unchanged"));
+    Env().pointerOnScreen = {100 + 500, 50 + 250};
+    EXPECT_EQ(Ask(), CString(u"left"));
 }
 
 class PathsTest : public CoreTest {

@@ -30,8 +30,10 @@ class SweepWorld : public ::testing::Test {
     korax::test::TestHost host;
 
     SweepWorld() {
-        Env().SetMainWindowSize(1600, 900);
+        // The 3D view fills the main window.
+        Env().SetViewSize(1600, 900);
         Env().mainClientOrigin = {300, 200};
+        Env().viewClientOrigin = {300, 200};
         Env().cursorSize = {32, 32};
         Env().clock = 250000;
     }

@@ -1,0 +1,34 @@
+#include "plugin/scene/other_labels_option.h"
+
+#include "plugin/overlays/hover_order.h"
+#include "plugin/scene/label_update.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/label_registry.h"
+
+namespace KORAXAppLabel {
+
+void HideLabelModelsByOption(LabelRegistry& registry) {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (!host.p5) return;
+    // Hidden signboards are no hover targets: the three-dimensional hover list goes with them.
+    registry.ClearHoverList();
+    NoteHoverListRebuilt();
+    // Indexed with the count re-read: a host call may deliver messages that change the models.
+    for (size_t i = 0; i < registry.labelModels.size(); ++i) {
+        const GUID id = registry.labelModels[i].objectId;
+        const bool fixed = registry.labelModels[i].kind == LabelKind::FixedLabel;
+        const CString nodeName = registry.labelModels[i].nodeName;
+        host.p5->SetObjectHidden(id, true);
+        if (fixed && host.p1) host.p1->SetModelHidden(nodeName, true, true);
+    }
+}
+
+void UpdateLabelModelsByOption(bool otherLabelsHidden, LabelRegistry& registry) {
+    if (otherLabelsHidden) {
+        HideLabelModelsByOption(registry);
+    } else {
+        UpdateLabelModels(registry);
+    }
+}
+
+}  // namespace KORAXAppLabel
