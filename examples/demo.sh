@@ -87,3 +87,43 @@ KORAX_LIBRARY_DIR="$LIBRARY" "$HOST" run "$SESSIONS/readable.json" --home "$OUT/
 for frame in 3d-as-placed 3d-decluttered screen-as-placed screen-decluttered; do
   echo "frame:    $SESSIONS/readable-$frame.png"
 done
+
+# The viewer with the fixed-label dialog open, as a person sees it: on the display, or on a
+# private X server when there is none.
+SCREENSHOT="$(dirname "$HOST")/../tests/viewer-screenshot"
+SHOT="$OUT/viewer-dialog.png"
+if [ -x "$SCREENSHOT" ] && command -v xdotool >/dev/null 2>&1; then
+  display="${DISPLAY:-}"
+  xvfb_pid=""
+  if [ -z "$display" ] && command -v Xvfb >/dev/null 2>&1; then
+    for n in $(seq 57 120); do
+      if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+    done
+    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+  fi
+  if [ -n "$display" ]; then
+    log="$OUT/viewer.log"
+    DISPLAY="$display" "$HOST" view "$DOC" --library "$LIBRARY" --home "$VIEW_HOME" --size 1280x720 > "$log" 2>&1 &
+    viewer_pid=$!
+    for _ in $(seq 150); do grep -q "the view is" "$log" && break; sleep 0.2; done
+    where="$(sed -n 's/.* at \([0-9-]*\),\([0-9-]*\) on the screen/\1 \2/p' "$log")"
+    if [ -n "$where" ]; then
+      set -- $where
+      DISPLAY="$display" xdotool mousemove $(($1 + 640)) $(($2 + 360))
+      sleep 0.3
+      DISPLAY="$display" xdotool key ctrl+l
+      sleep 1.5
+      "$SCREENSHOT" "$display" "$SHOT" && echo "viewer:   $SHOT"
+      DISPLAY="$display" xdotool key Escape
+    else
+      echo "viewer:   not shown ($(head -n 1 "$log"))"
+    fi
+    kill "$viewer_pid" 2>/dev/null || true
+    wait "$viewer_pid" 2>/dev/null || true
+  else
+    echo "viewer:   not shown (no display and no Xvfb)"
+  fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+fi

@@ -15,7 +15,8 @@ korax_expose(korax_host_base host/host_error.h)
 # The record tools call the plug-in's exported class, which the final link supplies: the module
 # for the executable, the plug-in archive for tests.
 korax_part(korax_host_records host/records DEPENDS korax_host_base korax_sdk)
-korax_part(korax_host_document host/document DEPENDS korax_host_records nlohmann_json::nlohmann_json)
+# Documents are read and written through the platform's bounded, synced file functions.
+korax_part(korax_host_document host/document DEPENDS korax_host_records korax_platform nlohmann_json::nlohmann_json)
 korax_part(korax_host_services host/runtime DEPENDS
   korax_host_document korax_host_records korax_sdk korax_platform KORAXResourceManager ${CMAKE_DL_LIBS})
 include(${CMAKE_CURRENT_SOURCE_DIR}/render/render.cmake)
@@ -33,3 +34,4 @@ korax_part(korax_host_cli host/cli DEPENDS korax_host_runtime KORAXResourceManag
 add_executable(korax-host ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 # The host sees the plug-in only through its exported class, so it links the module itself.
 target_link_libraries(korax-host PRIVATE korax_host_cli korax_host_runtime KORAXAppLabel KORAXResourceManager)
+include(${CMAKE_CURRENT_SOURCE_DIR}/viewer/viewer.cmake)

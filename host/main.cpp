@@ -11,6 +11,7 @@
 #include "host/cli/render_command.h"
 #include "host/cli/run_command.h"
 #include "host/host_error.h"
+#include "host/viewer/view_command.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"korax-host: the reference host of the label plug-in"};
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     korax::host::AddRunCommand(app, action);
     korax::host::AddLibraryCommand(app, action);
     korax::host::AddRenderCommand(app, action);
+    korax::host::AddViewCommand(app, action);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,12 +1,18 @@
 #include "platform/native_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <cctype>
+#include <optional>
 
 #include "platform/guid.h"
 
@@ -44,7 +50,98 @@ std::string ResolveLink(const std::string& nativePath) {
     return nativePath;  // a dangling link is replaced by the file itself
 }
 
+// "<target>.~<writer's process id>-<8 hex digits>.tmp": the process id tells a later write
+// whether the writer may still be at work.
+std::string WriteTemporaryName(const std::string& target, long pid) {
+    uint32_t tag;
+    GenerateRandomBytes(&tag, sizeof tag);
+    static const char kHex[] = "0123456789abcdef";
+    std::string temp = target + ".~" + std::to_string(pid) + "-";
+    for (int shift = 28; shift >= 0; shift -= 4) temp += kHex[(tag >> shift) & 0xF];
+    return temp + ".tmp";
+}
+
+// The writer's process id when `name` is a temporary name WriteTemporaryName made for `base`.
+std::optional<long> WriterOfTemporary(std::string_view name, std::string_view base) {
+    const std::string_view prefix = ".~";
+    const std::string_view suffix = ".tmp";
+    if (name.size() < base.size() + prefix.size() + 2 + 8 + suffix.size()) return std::nullopt;
+    if (name.substr(0, base.size()) != base) return std::nullopt;
+    name.remove_prefix(base.size());
+    if (name.substr(0, prefix.size()) != prefix || !name.ends_with(suffix)) return std::nullopt;
+    name.remove_prefix(prefix.size());
+    name.remove_suffix(suffix.size());
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != 8 || dash > 10)
+        return std::nullopt;
+    long pid = 0;
+    for (char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    for (char c : name.substr(dash + 1)) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    }
+    return pid;
+}
+
 }  // namespace
+
+size_t RemoveStaleWriteTemporaries(const std::string& nativePath) {
+    const std::string target = ResolveLink(nativePath);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return 0;
+    size_t removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        // A writer that still runs may be about to rename its file; only a dead one's is stale.
+        if (!name.starts_with(base) || !WriterOfTemporary(name, base) || !IsStaleWriteTemporaryName(name))
+            continue;
+        if (unlinkat(dirfd(dir), entry->d_name, 0) == 0) ++removed;
+    }
+    closedir(dir);
+    return removed;
+}
+
+bool IsStaleWriteTemporaryName(std::string_view fileName) {
+    const size_t marker = fileName.rfind(".~");
+    if (marker == std::string_view::npos) return false;
+    const std::optional<long> writer = WriterOfTemporary(fileName, fileName.substr(0, marker));
+    if (!writer) return false;
+    return *writer == static_cast<long>(getpid()) || *writer <= 0 ||
+           (kill(static_cast<pid_t>(*writer), 0) != 0 && errno == ESRCH);
+}
+
+bool WriteNewNativeFile(const std::string& nativePath, std::string_view bytes) {
+    const int fd = open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes);
+    if (close(fd) != 0) ok = false;
+    if (!ok) unlink(nativePath.c_str());
+    return ok;
+}
+
+bool SyncNativeFileSystem(const std::string& nativeFolder) {
+    const int fd = open(nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = syncfs(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+bool ListNativeFolder(const std::string& nativeFolder, std::vector<std::string>& names) {
+    DIR* dir = opendir(nativeFolder.c_str());
+    if (!dir) return false;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    closedir(dir);
+    return true;
+}
 
 bool StatNativeFile(const std::string& nativePath, NativeFileStamp& stamp) {
     struct stat st;
@@ -53,36 +150,60 @@ bool StatNativeFile(const std::string& nativePath, NativeFileStamp& stamp) {
     return true;
 }
 
-bool ReadNativeFile(const std::string& nativePath, std::string& bytes, NativeFileStamp* stamp) {
-    int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+std::string ReadRegularFile(const std::string& nativePath, size_t limit, std::string& bytes,
+                            NativeFileStamp* stamp) {
+    // Non-blocking, so that opening a FIFO without a writer cannot hang before the type check.
+    int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == EISDIR ? "is a directory, not a file" : std::strerror(errno);
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0) {
+        const std::string why = std::strerror(errno);
         close(fd);
-        return false;
+        return why;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return S_ISDIR(st.st_mode) ? "is a directory, not a file" : "is not a regular file";
+    }
+    const std::string tooLarge = "is larger than " + std::to_string(limit) + " bytes";
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+        close(fd);
+        return tooLarge;
     }
     std::string data;
     data.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
-    bool ok = true;
+    std::string why;
     for (;;) {
-        if (done == data.size()) data.resize(data.size() + 4096);  // the file may have grown
+        if (done == data.size()) {
+            // The file may have grown since fstat; never past the limit.
+            if (data.size() > limit) {
+                why = tooLarge;
+                break;
+            }
+            data.resize(std::min(limit + 1, data.size() + 4096));
+        }
         ssize_t got = read(fd, data.data() + done, data.size() - done);
         if (got > 0) {
             done += static_cast<size_t>(got);
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
-            ok = false;
+            why = std::strerror(errno);
             break;
         }
     }
-    if (ok && stamp && fstat(fd, &st) == 0) *stamp = StampOf(st);
+    if (why.empty() && done > limit) why = tooLarge;
+    if (why.empty() && stamp && fstat(fd, &st) == 0) *stamp = StampOf(st);
     close(fd);
-    if (!ok) return false;
+    if (!why.empty()) return why;
     data.resize(done);
     bytes = std::move(data);
-    return true;
+    return {};
+}
+
+bool ReadNativeFile(const std::string& nativePath, std::string& bytes, NativeFileStamp* stamp) {
+    return ReadRegularFile(nativePath, kNativeReadLimit, bytes, stamp).empty();
 }
 
 bool WriteNativeFileAtomically(const std::string& nativePath, std::string_view bytes,
@@ -96,13 +217,8 @@ bool WriteNativeFileAtomically(const std::string& nativePath, std::string_view b
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        uint32_t tag;
-        GenerateRandomBytes(&tag, sizeof tag);
-        static const char kHex[] = "0123456789abcdef";
-        temp = target + ".~";
-        for (int shift = 28; shift >= 0; shift -= 4) temp += kHex[(tag >> shift) & 0xF];
-        temp += ".tmp";
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temp = WriteTemporaryName(target, static_cast<long>(getpid()));
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
@@ -115,7 +231,9 @@ bool WriteNativeFileAtomically(const std::string& nativePath, std::string_view b
     if (close(fd) != 0) ok = false;
     if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int why = errno;
         unlink(temp.c_str());
+        errno = why;
         return false;
     }
     if (stamp) *stamp = StampOf(written);

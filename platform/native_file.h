@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Identifies one version of a file's content: a file replaced by rename gets a new inode, a file
 // rewritten in place a new size or modification time.
@@ -19,12 +20,37 @@ struct NativeFileStamp {
 
 // The stamp of a regular file (symbolic links followed); false when there is none.
 bool StatNativeFile(const std::string& nativePath, NativeFileStamp& stamp);
-// Reads a regular file whole; the stamp, when given, describes exactly the bytes read.
+// No reader of the platform takes in more than this from one file: no real settings file,
+// picture or library comes near it, and a link to an endless device stops here.
+inline constexpr size_t kNativeReadLimit = size_t{512} << 20;
+
+// Reads a regular file whole, at most `limit` bytes; anything else (a directory, a FIFO, a
+// device, a larger file) is refused without blocking. Returns an empty text on success, else
+// why not, worded to follow the file's name ("is a directory", "is larger than ... bytes", ...).
+// The stamp, when given, describes exactly the bytes read.
+std::string ReadRegularFile(const std::string& nativePath, size_t limit, std::string& bytes,
+                            NativeFileStamp* stamp = nullptr);
+// ReadRegularFile with the platform's limit, as a success value.
 bool ReadNativeFile(const std::string& nativePath, std::string& bytes, NativeFileStamp* stamp = nullptr);
 // Writes the bytes to a new file beside the target, flushes it to disk and renames it over the
 // target, so readers see either the old or the new content, never a mix. An existing target
 // keeps its permission bits; a symbolic link is followed and its target replaced. The folder
 // must exist. On failure nothing beside the target is left behind. The stamp, when given,
 // describes the file now at the target.
+// The file beside the target is named "<target>.~<process id>-<8 hex digits>.tmp".
 bool WriteNativeFileAtomically(const std::string& nativePath, std::string_view bytes,
                                NativeFileStamp* stamp = nullptr);
+// Removes what a killed writer left beside the file: temporary files of WriteNativeFileAtomically
+// whose writing process is gone (or is this one, which has none open). Returns how many.
+size_t RemoveStaleWriteTemporaries(const std::string& nativePath);
+// Whether a file name is a temporary of WriteNativeFileAtomically whose writer is gone.
+bool IsStaleWriteTemporaryName(std::string_view fileName);
+
+// Creates a new file (never an existing name, never through a link) holding the bytes, without
+// syncing; callers that write many files sync them at once with SyncNativeFileSystem. On failure
+// no file of the call remains.
+bool WriteNewNativeFile(const std::string& nativePath, std::string_view bytes);
+// Flushes everything written to the file system holding the folder to disk.
+bool SyncNativeFileSystem(const std::string& nativeFolder);
+// The names in a folder (not "." or ".."); false when it cannot be listed.
+bool ListNativeFolder(const std::string& nativeFolder, std::vector<std::string>& names);

@@ -1,10 +1,14 @@
 #include "platform/paths.h"
 
+#include <cstdio>
+#include <mutex>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -196,6 +200,62 @@ CString GetTempFolder() {
     return text;
 }
 
+namespace {
+
+struct PrivateTempFolder {
+    std::mutex mutex;
+    std::string base;    // the native temporary folder it was made in
+    std::string folder;  // native, without a trailing "/"; empty until made
+};
+
+PrivateTempFolder& PrivateFolder() {
+    static PrivateTempFolder state;
+    return state;
+}
+
+// Ours, a real folder (not a link), and closed to everyone else.
+bool IsOwnPrivateFolder(const std::string& native) {
+    struct stat st;
+    return lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+CString GetPrivateTempFolder() {
+    std::string base = ToNativePath(GetTempFolder().View());
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    PrivateTempFolder& state = PrivateFolder();
+    std::lock_guard lock(state.mutex);
+    if (state.folder.empty() || state.base != base || !IsOwnPrivateFolder(state.folder)) {
+        state.folder.clear();
+        for (int attempt = 0; attempt < 16 && state.folder.empty(); ++attempt) {
+            uint32_t tag;
+            GenerateRandomBytes(&tag, sizeof tag);
+            char name[64];
+            std::snprintf(name, sizeof name, "/korax-%ld-%08x", static_cast<long>(getpid()), tag);
+            const std::string candidate = (base == "/" ? std::string() : base) + name;
+            // mkdir never follows a link at its last component and fails on any existing name.
+            if (mkdir(candidate.c_str(), 0700) == 0) {
+                if (!IsOwnPrivateFolder(candidate)) return {};
+                state.folder = candidate;
+                state.base = base;
+            } else if (errno != EEXIST) {
+                return {};
+            }
+        }
+        if (state.folder.empty()) return {};
+    }
+    return FromNativePath(state.folder + "/");
+}
+
+void ReleasePrivateTempFolder() {
+    PrivateTempFolder& state = PrivateFolder();
+    std::lock_guard lock(state.mutex);
+    if (state.folder.empty()) return;
+    if (rmdir(state.folder.c_str()) == 0 || errno == ENOENT) state.folder.clear();
+}
+
 CString CreateUniqueTempFile(std::u16string_view folder, std::u16string_view prefix) {
     folder = UpToNul(folder);
     prefix = UpToNul(prefix);
@@ -221,6 +281,19 @@ CString CreateUniqueTempFile(std::u16string_view folder, std::u16string_view pre
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+bool IsContainedRelativePath(std::u16string_view name) {
+    if (name.empty()) return false;
+    if (name.front() == u'\\' || name.front() == u'/') return false;
+    if (name.find(u':') != std::u16string_view::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find_first_of(u"\\/", start), name.size());
+        if (name.substr(start, end - start) == u"..") return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 bool PathFileExists(std::u16string_view windowsPath) {

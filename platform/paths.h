@@ -29,11 +29,23 @@ CString CanonicalizePath(std::u16string_view windowsPath);
 // The temporary folder in Windows form with a trailing "\" (GetTempPath), e.g. "Z:\tmp\".
 // It follows TMPDIR when that is set.
 CString GetTempFolder();
+// A folder of this process's own in the temporary folder, with a trailing "\", e.g.
+// "Z:\tmp\korax-1234-0f3a9c2e\": made with owner-only rights by a create that fails on any
+// existing name or link, so no other user can plant or read a file in it. Made on first use and
+// again when it was removed or the temporary folder changed; empty when it cannot be made.
+CString GetPrivateTempFolder();
+// Removes the private folder when it is empty (its files were deleted), so that nothing of the
+// process stays behind; a later GetPrivateTempFolder makes a new one.
+void ReleasePrivateTempFolder();
 // Creates a new empty file "<folder>\<prefix(3 chars)><hex>.tmp" that did not exist before and
 // returns its Windows path (GetTempFileName with 0 as the unique number): the folder as given,
 // a "\" if it has none at its end, then the name; the number is 1 to 4 upper-case hexadecimal
 // digits. The file is readable by its owner only. Empty when the file cannot be created.
 CString CreateUniqueTempFile(std::u16string_view folder, std::u16string_view prefix);
+
+// True for a relative path that stays inside the folder it is taken from: not empty, no leading
+// separator, no drive or stream colon, no ".." component.
+bool IsContainedRelativePath(std::u16string_view path);
 
 bool PathFileExists(std::u16string_view windowsPath);
 bool IsDirectory(std::u16string_view windowsPath);

@@ -108,6 +108,13 @@ bool RemoveSectionLines(Lines& lines, std::u16string_view section, Drop drop) {
     return changed;
 }
 
+// Whether Parse would take these bytes (without a BOM) for UTF-8 rather than ANSI: they are
+// valid UTF-8 and not plain ASCII, which reads the same either way.
+bool ReadsAsUtf8(std::string_view bytes) {
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    return !ascii && Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes;
+}
+
 }  // namespace
 
 ProfileDocument ProfileDocument::Parse(std::string_view bytes) {
@@ -173,13 +180,37 @@ std::string ProfileDocument::Serialize() {
         case ProfileEncoding::Utf8Bom:
             return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
         case ProfileEncoding::Ansi:
-            if (Utf16ToAnsi(text, bytes)) return bytes;
+            if (Utf16ToAnsi(text, bytes)) {
+                if (!ReadsAsUtf8(bytes) || KeepAnsiReading(bytes)) return bytes;
+            }
             encoding_ = ProfileEncoding::Utf8;
             return Utf16ToUtf8(text);
         case ProfileEncoding::Utf8:
             break;
     }
     return Utf16ToUtf8(text);
+}
+
+// Parse takes bytes that are valid UTF-8 for UTF-8. ANSI text whose only bytes outside ASCII
+// happen to form valid UTF-8 (after an edit removed the others) would read back as other
+// characters, so the file gets a comment line in the code page that no UTF-8 reader accepts.
+bool ProfileDocument::KeepAnsiReading(std::string& bytes) {
+    static constexpr std::u16string_view kNotes[] = {u"; 本文件为本机代码页编码", u"; \u00e9", u"; \u00a7"};
+    for (std::u16string_view note : kNotes) {
+        std::string noteBytes;
+        if (!Utf16ToAnsi(note, noteBytes) || ReadsAsUtf8(noteBytes)) continue;
+        std::string eolBytes;
+        if (!Utf16ToAnsi(newline_, eolBytes)) continue;
+        std::string marked = bytes;
+        const bool endsOpen = !lines_.empty() && lines_.back().eol.empty();
+        if (endsOpen) marked += eolBytes;
+        marked += noteBytes + eolBytes;
+        if (endsOpen) lines_.back().eol = newline_;
+        lines_.push_back(Line{std::u16string(note), newline_});
+        bytes = std::move(marked);
+        return true;
+    }
+    return false;
 }
 
 void ProfileDocument::Reindex() {

@@ -25,7 +25,9 @@ class ProfileDocument {
   public:
     // Never fails: text that is neither UTF-8 nor ANSI is read as UTF-8 with U+FFFD for the bad bytes.
     static ProfileDocument Parse(std::string_view bytes);
-    // Falls back to UTF-8 (and stays there) when an ANSI file gets text its code page cannot hold.
+    // An ANSI file stays ANSI, and reads back as ANSI: when its text would pass for UTF-8 a comment
+    // line in the code page is added. Falls back to UTF-8 (and stays there) when the file gets
+    // text its code page cannot hold.
     std::string Serialize();
 
     ProfileEncoding Encoding() const { return encoding_; }
@@ -48,6 +50,7 @@ class ProfileDocument {
         std::u16string eol;   // "\r\n", "\n", "\r", or empty for a last line without one
     };
     void Reindex();
+    bool KeepAnsiReading(std::string& bytes);
 
     ProfileEncoding encoding_ = ProfileEncoding::Utf8;
     std::vector<Line> lines_;

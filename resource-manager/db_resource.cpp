@@ -131,6 +131,22 @@ bool CDBResource::AddItems(const std::vector<NewLibraryItem>& items, std::vector
     return true;
 }
 
+bool CDBResource::AddItemsFrom(size_t count,
+                               const std::function<bool(size_t index, NewLibraryItem& item, CString& error)>& next,
+                               const std::function<void(size_t done, size_t total)>& progress) {
+    if (!store_) return Fail(u"the library is not open");
+    NewLibraryItem current;
+    auto supply = [&](size_t index, NewItem& row, CString& error) {
+        if (!next(index, current, error)) return false;
+        row = {current.name, current.param,
+               PictureSource{current.picturePath, current.pictureBytes, current.pictureFileName}};
+        return true;
+    };
+    std::vector<int> ids;
+    CString error;
+    return store_->AddEach(count, supply, ids, error, progress) || Fail(error);
+}
+
 bool CDBResource::UpdateItem(int itemId, const CString* param, const CString* sourcePicture) {
     if (!store_) return Fail(u"the library is not open");
     CString error;

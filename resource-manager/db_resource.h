@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -82,6 +83,12 @@ class KORAX_RM_API CDBResource {
                  int* newItemId = nullptr);
     // Adds every item or none (one transaction); the new ids, in order, when asked for.
     bool AddItems(const std::vector<NewLibraryItem>& items, std::vector<int>* newItemIds = nullptr);
+    // The same for `count` items handed over one at a time by `next` (item `index` into `item`;
+    // false, with the reason in `error`, adds nothing), so that no more than one picture is held
+    // at once. `progress`, when given, hears the number added so far after each item.
+    bool AddItemsFrom(size_t count,
+                      const std::function<bool(size_t index, NewLibraryItem& item, CString& error)>& next,
+                      const std::function<void(size_t done, size_t total)>& progress = {});
     // Stores a new parameter string and/or takes a copy of a new picture (each when given), both
     // in one transaction; the old picture file is removed once the change is stored.
     bool UpdateItem(int itemId, const CString* param, const CString* sourcePicture);

@@ -2,10 +2,15 @@
 
 #include <iterator>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <utility>
+
+#include <unistd.h>
 
 #include "platform/native_file.h"
 #include "platform/paths.h"
+#include "platform/utf.h"
 #include "resource-manager/picture_names.h"
 
 namespace KORAXResourceManager {
@@ -65,7 +70,9 @@ bool ItemStore::Open(CString& error) {
         error = Fail("cannot open the item store");
         return false;
     }
-    return Migrate(error);
+    if (!Migrate(error)) return false;
+    RemoveStrayPictures();
+    return true;
 }
 
 bool ItemStore::ReadSchemaVersion(int& version, CString& error) {
@@ -198,18 +205,6 @@ bool ItemStore::PlacePicture(int itemId, const PictureSource& source, const CStr
     return true;
 }
 
-bool ItemStore::Insert(const NewItem& item, int& newItemId, CString& picturePath, CString& error) {
-    SqliteStatement insert(db_, "INSERT INTO items (name, param) VALUES (?1, ?2)");
-    if (!insert.Bind(1, item.name) || !insert.Bind(2, item.param) || !insert.Run()) {
-        error = Fail("cannot add the item");
-        return false;
-    }
-    const int itemId = static_cast<int>(sqlite3_last_insert_rowid(db_.Handle()));
-    if (!PlacePicture(itemId, item.picture, CString(), picturePath, error)) return false;
-    newItemId = itemId;
-    return true;
-}
-
 bool ItemStore::Add(const CString& name, const CString& param, const CString& sourcePicture, int& newItemId,
                     CString& error) {
     std::vector<int> ids;
@@ -219,19 +214,104 @@ bool ItemStore::Add(const CString& name, const CString& param, const CString& so
 }
 
 bool ItemStore::AddAll(const std::vector<NewItem>& items, std::vector<int>& newItemIds, CString& error) {
+    return AddEach(
+        items.size(),
+        [&](size_t index, NewItem& item, CString&) {
+            item = items[index];
+            return true;
+        },
+        newItemIds, error);
+}
+
+bool ItemStore::AddEach(size_t count, const ItemSupplier& next, std::vector<int>& newItemIds, CString& error,
+                        const ProgressCallback& progress) {
     SqliteTransaction transaction(db_);
     if (!transaction.IsActive()) {
         error = Fail("cannot lock the item store");
         return false;
     }
+    // The folder is listed once; every name chosen below is checked against that list, so the cost
+    // of an item does not grow with the folder.
+    CreateDirectoryPath(pictureFolder_.View());
+    const std::string folder = ToNativePath(pictureFolder_.View());
+    std::vector<std::string> listed;
+    if (!ListNativeFolder(folder, listed)) {
+        error = Message(u"cannot read the picture folder: ") + pictureFolder_;
+        return false;
+    }
+    std::unordered_set<std::u16string> taken;  // names without regard to case, as Windows sees them
+    auto folded = [](std::u16string_view name) {
+        std::u16string key(name);
+        for (char16_t& ch : key) ch = FoldCase(ch);
+        return key;
+    };
+    for (const std::string& name : listed) taken.insert(folded(Utf8ToUtf16(name)));
+
+    SqliteStatement insert(db_, "INSERT INTO items (name, param) VALUES (?1, ?2)");
+    SqliteStatement setPicture(db_, "UPDATE items SET picture = ?2 WHERE id = ?1");
+    if (!insert.IsValid() || !setPicture.IsValid()) {
+        error = Fail("cannot add the item");
+        return false;
+    }
+    // A picture is written under its final name, "<id>-...": until the commit no committed item
+    // has that id, which is how the next opening recognises the files of a change cut short.
     std::vector<std::unique_ptr<FileGuard>> placed;
+    placed.reserve(count);
     std::vector<int> ids;
-    for (const NewItem& item : items) {
-        int itemId = 0;
-        CString picturePath;
-        if (!Insert(item, itemId, picturePath, error)) return false;
-        placed.push_back(std::make_unique<FileGuard>(picturePath));
+    ids.reserve(count);
+    NewItem item;
+    for (size_t index = 0; index < count; ++index) {
+        if (!next(index, item, error)) return false;
+        if (!insert.Reset() || !insert.Bind(1, item.name) || !insert.Bind(2, item.param) || !insert.Run()) {
+            error = Fail("cannot add the item");
+            return false;
+        }
+        const int itemId = static_cast<int>(sqlite3_last_insert_rowid(db_.Handle()));
+        const PictureSource& source = item.picture;
+        const bool fromFile = !source.path.IsEmpty();
+        const CString& nameSource = fromFile ? source.path : source.fileName;
+        CString name;
+        for (int attempt = 1; attempt <= 1000 && name.IsEmpty(); ++attempt) {
+            CString candidate = MakeStoredPictureName(itemId, nameSource, attempt);
+            if (candidate.IsEmpty()) break;
+            if (taken.insert(folded(candidate.View())).second) name = std::move(candidate);
+        }
+        if (name.IsEmpty()) {
+            error = MakeStoredPictureName(itemId, nameSource).IsEmpty()
+                        ? Message(u"the picture path names no file: ") + nameSource
+                        : Message(u"no free picture file name in the picture folder");
+            return false;
+        }
+        std::string fileBytes;
+        std::string_view bytes = source.bytes;
+        if (fromFile) {
+            if (!PathFileExists(source.path.View()) || IsDirectory(source.path.View())) {
+                error = Message(u"the picture file does not exist: ") + source.path;
+                return false;
+            }
+            if (!ReadNativeFile(ToNativePath(source.path.View()), fileBytes)) {
+                error = Message(u"cannot copy the picture file: ") + nameSource;
+                return false;
+            }
+            bytes = fileBytes;
+        }
+        const std::string target = folder + "/" + name.ToUtf8();
+        if (!WriteNewNativeFile(target, bytes)) {
+            error = Message(u"cannot copy the picture file: ") + nameSource;
+            return false;
+        }
+        placed.push_back(std::make_unique<FileGuard>(FromNativePath(target)));
+        if (!setPicture.Reset() || !setPicture.Bind(1, itemId) || !setPicture.Bind(2, name) || !setPicture.Run()) {
+            error = Fail("cannot add the item");
+            return false;
+        }
         ids.push_back(itemId);
+        if (progress) progress(ids.size(), count);
+    }
+    // The pictures reach the disk before the rows that name them.
+    if (count > 0 && !SyncNativeFileSystem(folder)) {
+        error = Message(u"cannot write the picture folder: ") + pictureFolder_;
+        return false;
     }
     if (!transaction.Commit()) {
         error = Fail("cannot store the item");
@@ -240,6 +320,38 @@ bool ItemStore::AddAll(const std::vector<NewItem>& items, std::vector<int>& newI
     for (auto& guard : placed) guard->Release();
     newItemIds = std::move(ids);
     return true;
+}
+
+void ItemStore::RemoveStrayPictures() {
+    // Only when no other connection writes: its pictures may be in the folder before its commit.
+    sqlite3_busy_timeout(db_.Handle(), 0);
+    const bool locked = db_.Execute("BEGIN IMMEDIATE");
+    sqlite3_busy_timeout(db_.Handle(), 5000);
+    if (!locked) return;
+    int64_t highest = -1;
+    {
+        SqliteStatement statement(db_,
+                                  "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'items'), 0), "
+                                  "coalesce((SELECT max(id) FROM items), 0))");
+        if (statement.IsValid() && statement.Step() == SQLITE_ROW) highest = statement.ColumnInt64(0);
+    }
+    std::vector<std::string> names;
+    const std::string folder = ToNativePath(pictureFolder_.View());
+    if (highest >= 0 && ListNativeFolder(folder, names)) {
+        for (const std::string& name : names) {
+            // "<id>-..." with an id the store never handed out to a committed item.
+            size_t digits = 0;
+            while (digits < name.size() && digits < 12 && name[digits] >= '0' && name[digits] <= '9') ++digits;
+            const bool uncommitted = digits > 0 && digits < 12 && digits < name.size() && name[digits] == '-' &&
+                                     std::stoll(name.substr(0, digits)) > highest;
+            // "new<hex>.tmp": a copy on its way to its final name.
+            const bool copying = name.size() > 7 && name.size() <= 11 && name.starts_with("new") &&
+                                 name.ends_with(".tmp") &&
+                                 name.find_first_not_of("0123456789ABCDEF", 3) == name.size() - 4;
+            if (uncommitted || copying || IsStaleWriteTemporaryName(name)) unlink((folder + "/" + name).c_str());
+        }
+    }
+    db_.Execute("ROLLBACK");
 }
 
 bool ItemStore::Update(int itemId, const CString* param, const CString* sourcePicture, CString& error) {

@@ -4,6 +4,7 @@
 // temporary name and is renamed into place just before the commit, so a failure at any step
 // leaves neither a row nor a file behind.
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,14 @@ class ItemStore {
              CString& error);
     // Adds every item, or none: one transaction for all rows and pictures. The new ids, in order.
     bool AddAll(const std::vector<NewItem>& items, std::vector<int>& newItemIds, CString& error);
+    // The same for `count` items that `next` hands over one at a time (item `index` into `item`,
+    // whose bytes must stay valid until the next call; false, with `error` set, ends the change
+    // with nothing added), so that a large import never holds every picture at once. `progress`,
+    // when given, hears how many items were added so far after each one.
+    using ItemSupplier = std::function<bool(size_t index, NewItem& item, CString& error)>;
+    using ProgressCallback = std::function<void(size_t done, size_t total)>;
+    bool AddEach(size_t count, const ItemSupplier& next, std::vector<int>& newItemIds, CString& error,
+                 const ProgressCallback& progress = {});
     // Changes the parameter string (when given) and takes a new picture (when given) in one
     // transaction; the old picture file is removed after the commit.
     bool Update(int itemId, const CString* param, const CString* sourcePicture, CString& error);
@@ -56,6 +65,11 @@ class ItemStore {
 
   private:
     bool Migrate(CString& error);
+    // Removes what a change cut short by a crash left in the picture folder: pictures of items
+    // the store never committed (their ids lie above every id it handed out) and temporary files
+    // of picture writes. Runs only while no other connection writes, so nothing in progress is
+    // touched.
+    void RemoveStrayPictures();
     bool ReadSchemaVersion(int& version, CString& error);
     bool UpdateText(const char* sql, int itemId, const CString& value, CString& error);
     bool ReadPictureName(int itemId, CString& pictureName, CString& error);
@@ -64,8 +78,6 @@ class ItemStore {
     // picture's full path; on failure no file of this call remains.
     bool PlacePicture(int itemId, const PictureSource& source, const CString& avoidName, CString& finalPath,
                       CString& error);
-    // Inserts the row and places its picture inside the caller's transaction.
-    bool Insert(const NewItem& item, int& newItemId, CString& picturePath, CString& error);
     void RemoveUnusedPicture(const CString& pictureName);
     // True also when the store cannot tell, so that a file is kept rather than lost.
     bool IsPictureInUse(const CString& pictureName);

@@ -1,6 +1,7 @@
 #include "resource-manager/library_archive.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <vector>
 
@@ -88,9 +89,12 @@ int ReadPragma(SqliteDatabase& db, const char* sql, bool& ok) {
     return ok ? statement.ColumnInt(0) : 0;
 }
 
-bool ReadArchive(SqliteDatabase& db, std::vector<NewLibraryItem>& items, CString& error) {
-    constexpr const char16_t* kNotArchive = u"the file is not an export file of the library";
-    constexpr const char16_t* kDamaged = u"the export file is damaged";
+constexpr const char16_t* kNotArchive = u"the file is not an export file of the library";
+constexpr const char16_t* kDamaged = u"the export file is damaged";
+
+// Checks the whole file: its marks, the database's integrity and every row, without keeping the
+// pictures. `count` is the number of items.
+bool CheckArchive(SqliteDatabase& db, const ArchiveLimits& limits, size_t& count, CString& error) {
     bool ok = false;
     if (ReadPragma(db, "PRAGMA application_id", ok) != kArchiveApplicationId || !ok)
         return Fail(error, kNotArchive);
@@ -106,22 +110,28 @@ bool ReadArchive(SqliteDatabase& db, std::vector<NewLibraryItem>& items, CString
         if (!check.IsValid() || check.Step() != SQLITE_ROW || check.ColumnText(0) != u"ok")
             return Fail(error, kDamaged);
     }
+    {
+        // Sizes come from the records, so an oversized file is refused before its pictures are read.
+        SqliteStatement totals(db, "SELECT count(*), coalesce(sum(length(picture)), 0) FROM items");
+        if (!totals.IsValid() || totals.Step() != SQLITE_ROW) return Fail(error, kDamaged, db.ErrorMessage());
+        if (static_cast<uint64_t>(totals.ColumnInt64(0)) > limits.items ||
+            static_cast<uint64_t>(totals.ColumnInt64(1)) > limits.pictureBytes)
+            return Fail(error, kDamaged);
+    }
     SqliteStatement rows(db,
-                         "SELECT name, param, picture_name, picture, picture_size, picture_crc FROM items "
-                         "ORDER BY seq");
+                         "SELECT name, picture_name, picture, picture_size, picture_crc FROM items ORDER BY seq");
     if (!rows.IsValid()) return Fail(error, kDamaged, db.ErrorMessage());
     int result;
+    count = 0;
+    uint64_t totalBytes = 0;
     while ((result = rows.Step()) == SQLITE_ROW) {
-        NewLibraryItem item;
-        item.name = rows.ColumnText(0);
-        item.param = rows.ColumnText(1);
-        item.pictureFileName = rows.ColumnText(2);
-        item.pictureBytes = rows.ColumnBlob(3);
-        const bool intact = static_cast<int64_t>(item.pictureBytes.size()) == rows.ColumnInt64(4) &&
-                            static_cast<int64_t>(Crc32(item.pictureBytes)) == rows.ColumnInt64(5);
-        if (item.name.IsEmpty() || !IsSafePictureName(item.pictureFileName) || !intact)
+        const std::string picture = rows.ColumnBlob(2);
+        totalBytes += picture.size();
+        const bool intact = static_cast<int64_t>(picture.size()) == rows.ColumnInt64(3) &&
+                            static_cast<int64_t>(Crc32(picture)) == rows.ColumnInt64(4);
+        if (rows.ColumnText(0).IsEmpty() || !IsSafePictureName(rows.ColumnText(1)) || !intact ||
+            ++count > limits.items || totalBytes > limits.pictureBytes)
             return Fail(error, kDamaged);
-        items.push_back(std::move(item));
     }
     if (result != SQLITE_DONE) return Fail(error, kDamaged, db.ErrorMessage());
     return true;
@@ -173,20 +183,32 @@ bool ExportLibraryArchive(CDBResource& library, const CString& path, int& count,
     return true;
 }
 
-bool ImportLibraryArchive(CDBResource& library, const CString& path, int& count, CString& error) {
+bool ImportLibraryArchive(CDBResource& library, const CString& path, int& count, CString& error,
+                          const std::function<void(size_t done, size_t total)>& progress,
+                          const ArchiveLimits& limits) {
     count = 0;
     if (!PathFileExists(path.View()) || IsDirectory(path.View()))
         return Fail(error, u"there is no such file", path);
-    std::vector<NewLibraryItem> items;
-    {
-        SqliteDatabase db;
-        if (!db.OpenReadOnly(ToNativePath(path.View())))
-            return Fail(error, u"the file is not an export file of the library");
-        if (!ReadArchive(db, items, error)) return false;
-    }
-    if (!library.AddItems(items))
+    SqliteDatabase db;
+    if (!db.OpenReadOnly(ToNativePath(path.View())))
+        return Fail(error, u"the file is not an export file of the library");
+    // One read transaction: the items added are exactly those checked.
+    if (!db.Execute("BEGIN")) return Fail(error, u"the file is not an export file of the library");
+    size_t items = 0;
+    if (!CheckArchive(db, limits, items, error)) return false;
+    SqliteStatement rows(db, "SELECT name, param, picture_name, picture FROM items ORDER BY seq");
+    if (!rows.IsValid()) return Fail(error, kDamaged, db.ErrorMessage());
+    auto next = [&](size_t, NewLibraryItem& item, CString& why) {
+        if (rows.Step() != SQLITE_ROW) return Fail(why, kDamaged, db.ErrorMessage());
+        item.name = rows.ColumnText(0);
+        item.param = rows.ColumnText(1);
+        item.pictureFileName = rows.ColumnText(2);
+        item.pictureBytes = rows.ColumnBlob(3);
+        return true;
+    };
+    if (!library.AddItemsFrom(items, next, progress))
         return Fail(error, u"the library refused the items", library.GetLastError());
-    count = static_cast<int>(items.size());
+    count = static_cast<int>(items);
     return true;
 }
 

@@ -8,6 +8,10 @@
 // then adds all its items as new ones in one transaction: a file that is not an export file, or
 // is damaged anywhere, adds nothing.
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
 #include "platform/cstring.h"
 #include "resource-manager/db_resource.h"
 #include "resource-manager/export.h"
@@ -25,6 +29,16 @@ KORAX_RM_API bool ExportLibraryArchive(CDBResource& library, const CString& path
 // Adds the items of the export file at `path` to `library` as new items. `count` is the number
 // of items added. False with the reason in `error` when the file is not a readable export file
 // or the library refuses the items; nothing is added then.
-KORAX_RM_API bool ImportLibraryArchive(CDBResource& library, const CString& path, int& count, CString& error);
+// What an import takes at most; no real library comes near it.
+struct ArchiveLimits {
+    uint64_t items = 1000000;
+    uint64_t pictureBytes = uint64_t{8} << 30;  // all pictures together
+};
+
+// `progress`, when given, hears how many items were added so far after each one. A file with
+// more items or picture bytes than the limits counts as damaged.
+KORAX_RM_API bool ImportLibraryArchive(CDBResource& library, const CString& path, int& count, CString& error,
+                                       const std::function<void(size_t done, size_t total)>& progress = {},
+                                       const ArchiveLimits& limits = {});
 
 }  // namespace KORAXResourceManager

@@ -103,11 +103,16 @@ bool LibraryWindow::Select(int itemId) {
 }
 
 bool LibraryWindow::OnCommand(int id, UINT notification) {
-    if (notification != BN_CLICKED) return CDialog::OnCommand(id, notification);
     const auto cellItem = [&](int cell) -> int {
         const size_t index = static_cast<size_t>(page_ * kCellsPerPage + cell);
         return index < items_.size() ? items_[index].id : 0;
     };
+    // A double click on a cell (a person's mouse; scripts have their "doubleClick" step).
+    if (notification == BN_DOUBLECLICKED && id >= kCellPictureBase && id < kCellPictureBase + kCellsPerPage) {
+        if (const int item = cellItem(id - kCellPictureBase)) DoubleClick(item);
+        return true;
+    }
+    if (notification != BN_CLICKED) return CDialog::OnCommand(id, notification);
     if (id >= kCellPictureBase && id < kCellPictureBase + kCellsPerPage) {
         Select(cellItem(id - kCellPictureBase));
     } else if (id >= kCellNameBase && id < kCellNameBase + kCellsPerPage) {
@@ -252,7 +257,17 @@ void LibraryWindow::ExportTo(CString path) {
 void LibraryWindow::ImportFrom(const CString& path) {
     int count = 0;
     CString error;
-    if (!ImportLibraryArchive(library_, path, count, error)) {
+    // A large import takes a while: the page line counts the items, about a hundred steps in all.
+    auto progress = [this](size_t done, size_t total) {
+        const size_t step = std::max<size_t>(1, total / 100);
+        if (done % step != 0 && done != total) return;
+        CString text;
+        text.Format(u"正在导入 %d/%d 个%s…", static_cast<int>(done), static_cast<int>(total),
+                    typeName_.GetString());
+        SetDlgItemText(kPageText, text);
+        UpdateWindow();
+    };
+    if (!ImportLibraryArchive(library_, path, count, error, progress)) {
         CString refused;
         refused.Format(u"无法导入“%s”：它不是有效的%s导出文件，或文件已损坏。\n%s", path.GetString(),
                        typeName_.GetString(), error.GetString());

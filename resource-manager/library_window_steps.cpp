@@ -39,6 +39,7 @@ class WindowStepDriver final : public ui::UiDriver {
         return inner_.AnswerFileDialog(request);
     }
     void ReportError(const std::string& what) override { inner_.ReportError(what); }
+    void Repaint(CWnd& window) override { inner_.Repaint(window); }
 
   private:
     ui::UiDriver& inner_;

@@ -115,4 +115,10 @@ std::string SqliteStatement::ColumnBlob(int column) const {
     return std::string(static_cast<const char*>(data), static_cast<size_t>(bytes));
 }
 
+bool SqliteStatement::Reset() {
+    if (!statement_) return false;
+    sqlite3_reset(statement_);
+    return sqlite3_clear_bindings(statement_) == SQLITE_OK;
+}
+
 }  // namespace KORAXResourceManager

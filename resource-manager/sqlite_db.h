@@ -51,6 +51,8 @@ class SqliteStatement {
     int Step();
     // One step that must finish the statement.
     bool Run() { return Step() == SQLITE_DONE; }
+    // Makes the prepared statement ready to run again with new values.
+    bool Reset();
     CString ColumnText(int column) const;
     int ColumnInt(int column) const;
     int64_t ColumnInt64(int column) const;

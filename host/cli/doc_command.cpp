@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/document/bounded_input.h"
 #include "host/document/document.h"
 #include "host/document/document_dump.h"
 #include "host/document/guid_text.h"
@@ -68,13 +69,8 @@ std::string ChooseId(const Document& document, const std::string& requested) {
 }
 
 std::vector<unsigned char> ReadPicture(const std::string& file) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) throw HostError("cannot read picture '" + file + "': not a file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw HostError("cannot read picture '" + file + "': " + std::strerror(errno));
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw HostError("cannot read picture '" + file + "'");
-    return bytes;
+    const std::string bytes = ReadInputFile(file, kMaxPictureBytes, "picture");
+    return {bytes.begin(), bytes.end()};
 }
 
 int AddLabel(const DocArgs& args, RecordKind kind) {

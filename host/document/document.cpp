@@ -1,23 +1,21 @@
 #include "host/document/document.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <sstream>
 
 #include "host/document/base64.h"
+#include "host/document/bounded_input.h"
 #include "host/document/guid_text.h"
 #include "host/document/json_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
+#include "platform/native_file.h"
 
 namespace korax::host {
 
@@ -87,7 +85,11 @@ int64_t ReadInteger(const Json& json, const std::string& path, int64_t low, int6
 
 std::vector<unsigned char> ReadBase64(const Json& json, const std::string& path) {
     std::string error;
-    auto bytes = FromBase64(ReadString(json, path), error);
+    if (!json.is_string()) Fail(path, "must be a string");
+    const std::string& text = json.get_ref<const std::string&>();
+    if (text.size() / 4 * 3 > kMaxPictureBytes)
+        Fail(path, "holds more than " + std::to_string(kMaxPictureBytes) + " bytes");
+    auto bytes = FromBase64(text, error);
     if (!bytes) Fail(path, error);
     return *bytes;
 }
@@ -322,16 +324,8 @@ Document DocumentFromJson(const DocumentJson& json) {
 
 Document LoadDocument(const std::filesystem::path& file) {
     const std::string name = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw HostError("cannot open document '" + name + "': " + std::strerror(errno));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw HostError("cannot read document '" + name + "'");
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw HostError(name + ": malformed JSON: " + JsonParseErrorText(e));
-    }
+    const std::string text = ReadInputFile(file, kMaxDocumentBytes, "document");
+    const Json json = ParseBoundedJson(text, name);
     try {
         return DocumentFromJson(json);
     } catch (const HostError& e) {
@@ -341,26 +335,12 @@ Document LoadDocument(const std::filesystem::path& file) {
 
 void SaveDocument(const Document& document, const std::filesystem::path& file) {
     const std::string text = PrettyJson(DocumentToJson(document)) + "\n";
-    std::filesystem::path temporary = file;
-    temporary += ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw HostError("cannot write document '" + file.string() + "': " + std::strerror(errno));
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw HostError("cannot write document '" + file.string() + "'");
-        }
+    // Synced and renamed over the old one, so a crash leaves the old or the new document whole.
+    if (!WriteNativeFileAtomically(file.string(), text)) {
+        throw HostError("cannot write document '" + file.string() + "': " + std::strerror(errno));
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw HostError("cannot write document '" + file.string() + "': " + error.message());
-    }
+    // What writers killed before their rename left beside the document.
+    RemoveStaleWriteTemporaries(file.string());
 }
 
 }  // namespace korax::host

@@ -18,7 +18,15 @@ bool IsFlatArray(const Json& json) {
            });
 }
 
+// Past this depth values are written on one line, so that indentation cannot make the text grow
+// faster than the document (a deep chain of nodes would otherwise cost its depth in spaces per line).
+constexpr int kIndentedDepth = 24;
+
 void Write(const Json& json, int depth, std::string& out) {
+    if (depth >= kIndentedDepth) {
+        out += Scalar(json);
+        return;
+    }
     const std::string inner(2 * (depth + 1), ' ');
     const std::string outer(2 * depth, ' ');
     if (json.is_object() && !json.empty()) {

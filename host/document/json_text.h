@@ -6,7 +6,8 @@
 
 namespace korax::host {
 
-// Two-space indentation, UTF-8 left unescaped; arrays holding only numbers, booleans or nulls
+// Two-space indentation (values nested deeper than 24 levels on one line, so the text stays
+// linear in the document), UTF-8 left unescaped; arrays holding only numbers, booleans or nulls
 // stay on one line ("[10.0, -5.0, 0.0]"). Ends without a newline.
 std::string PrettyJson(const nlohmann::ordered_json& json);
 

@@ -16,6 +16,7 @@
 namespace korax::host {
 
 class ViewRenderer;
+class ViewTarget;
 
 inline constexpr uint32_t kLargestFrameSide = 16384;
 
@@ -32,21 +33,9 @@ class HeadlessView {
     Frame Render(const HostState& state);
 
   private:
-    struct Target {
-        GlFramebuffer drawn;
-        GlRenderbuffer color;
-        GlRenderbuffer depth;
-        GlFramebuffer resolved;  // single-sampled copy when `drawn` is multisampled
-        GlRenderbuffer resolvedColor;
-        uint32_t width = 0;
-        uint32_t height = 0;
-    };
-    void Prepare(uint32_t width, uint32_t height);
-
     EglContext context_;
-    int samples_ = 1;
+    std::unique_ptr<ViewTarget> target_;
     std::unique_ptr<ViewRenderer> renderer_;
-    Target target_;
 };
 
 }  // namespace korax::host

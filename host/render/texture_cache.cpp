@@ -18,12 +18,6 @@ bool Wellformed(const RgbaImage& image) {
            image.pixels.size() == static_cast<size_t>(image.width) * image.height;
 }
 
-uint64_t PixelHash(const RgbaImage& image) {
-    uint64_t hash = 1469598103934665603ull ^ (uint64_t{image.width} << 32 | image.height);
-    for (uint32_t pixel : image.pixels) hash = (hash ^ pixel) * 1099511628211ull;
-    return hash;
-}
-
 template <typename Map>
 void DropUnused(Map& map) {
     for (auto it = map.begin(); it != map.end();) {
@@ -37,6 +31,12 @@ void DropUnused(Map& map) {
 }
 
 }  // namespace
+
+uint64_t PixelHash(const RgbaImage& image) {
+    uint64_t hash = 1469598103934665603ull ^ (uint64_t{image.width} << 32 | image.height);
+    for (uint32_t pixel : image.pixels) hash = (hash ^ pixel) * 1099511628211ull;
+    return hash;
+}
 
 void UploadPicture(GLuint texture, const RgbaImage& image) {
     std::vector<uint8_t> premultiplied(image.pixels.size() * 4);
@@ -58,10 +58,13 @@ void UploadPicture(GLuint texture, const RgbaImage& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-GLuint TextureCache::Picture(TextureSpace space, const GUID& id, const RgbaImage& image) {
+GLuint TextureCache::Picture(TextureSpace space, const GUID& id, const RgbaImage& image, uint64_t stamp) {
     if (!Wellformed(image)) return 0;
     PictureEntry& entry = pictures_[{space, id}];
-    const uint64_t hash = PixelHash(image);
+    const bool same = stamp != 0 && entry.stamp == stamp && entry.texture.get() && entry.width == image.width &&
+                      entry.height == image.height;
+    const uint64_t hash = same ? entry.hash : PixelHash(image);
+    entry.stamp = stamp;
     if (!entry.texture.get() || entry.hash != hash || entry.width != image.width ||
         entry.height != image.height) {
         if (!entry.texture.get()) entry.texture = MakeGlTexture();

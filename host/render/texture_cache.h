@@ -28,8 +28,9 @@ struct TextTexture {
 
 class TextureCache {
   public:
-    // 0 for a picture without pixels or whose pixel count does not match its size.
-    GLuint Picture(TextureSpace space, const GUID& id, const RgbaImage& image);
+    // 0 for a picture without pixels or whose pixel count does not match its size. The pixels are
+    // taken to be unchanged while `stamp` is (0: they are compared each time).
+    GLuint Picture(TextureSpace space, const GUID& id, const RgbaImage& image, uint64_t stamp = 0);
     // The text rendered as the host renders label texts, at the item's height in pixels.
     // An outline of outlineWidth pixels (0: none) in outlineColor surrounds the glyphs.
     TextTexture Text(const TextItem& item, uint32_t backgroundColor, const TextRenderFunction& render,
@@ -43,6 +44,7 @@ class TextureCache {
     struct PictureEntry {
         GlTexture texture;
         uint64_t hash = 0;
+        uint64_t stamp = 0;
         uint32_t width = 0;
         uint32_t height = 0;
         bool used = false;
@@ -59,6 +61,9 @@ class TextureCache {
     std::map<TextKey, TextEntry> texts_;
     GlTexture white_;
 };
+
+// A hash of the picture's size and pixels.
+uint64_t PixelHash(const RgbaImage& image);
 
 // Uploads straight-alpha pixels (rows from the top) as a premultiplied, mipmapped texture whose
 // first row is at t = 0.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "host/render/camera_matrices.h"
 #include "host/render/scene_geometry.h"
@@ -25,6 +27,17 @@ struct ScreenVertex {
     float x, y;  // clip space
     float u, v;  // display coordinates, v from the top
 };
+
+bool IsIdentity(const AcGeMatrix3d& matrix) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (matrix.entry[row][column] != (row == column ? 1.0 : 0.0)) return false;
+    return true;
+}
+
+// Scene textures are never changed once added (a taken id is given to no other texture), so their
+// pixels are known by their id.
+constexpr uint64_t kSceneTextureStamp = 1;
 
 bool Finite(const AcGeMatrix3d& matrix) {
     for (const auto& row : matrix.entry)
@@ -58,6 +71,7 @@ void ScreenVertexLayout() {
 ViewRenderer::ViewRenderer()
     : sceneProgram_(BuildGlProgram(kSceneVertexShader, kSceneFragmentShader, "scene")),
       screenProgram_(BuildGlProgram(kScreenVertexShader, kScreenFragmentShader, "screen")),
+      batchProgram_(BuildGlProgram(kScreenVertexShader, kScreenBatchFragmentShader, "screen batch")),
       sceneArray_(MakeGlVertexArray()),
       sceneBuffer_(MakeGlBuffer()),
       screenArray_(MakeGlVertexArray()),
@@ -68,6 +82,7 @@ ViewRenderer::ViewRenderer()
     screenMatrix_ = glGetUniformLocation(screenProgram_.get(), "uTextureMatrix");
     screenOpacity_ = glGetUniformLocation(screenProgram_.get(), "uOpacity");
     screenBottomUp_ = glGetUniformLocation(screenProgram_.get(), "uBottomUp");
+    batchTexture_ = glGetUniformLocation(batchProgram_.get(), "uTexture");
 
     glBindVertexArray(sceneArray_.get());
     glBindBuffer(GL_ARRAY_BUFFER, sceneBuffer_.get());
@@ -92,10 +107,12 @@ void ViewRenderer::Draw(const HostState& state, GLuint framebuffer, uint32_t wid
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    drawCalls_ = 0;
     DrawSky();
     DrawScene(state, state.camera, width, height);
     DrawScreenLayers(state, framebuffer, width, height);
     textures_.EndFrame();
+    atlas_.EndFrame();
     glBindVertexArray(0);
 }
 
@@ -123,6 +140,7 @@ void ViewRenderer::DrawSky() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sky.vertices.size() * sizeof(SceneVertex)),
                  sky.vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sky.vertices.size()));
+    ++drawCalls_;
 }
 
 void ViewRenderer::DrawScene(const HostState& state, const ViewCamera& camera, uint32_t width,
@@ -131,6 +149,8 @@ void ViewRenderer::DrawScene(const HostState& state, const ViewCamera& camera, u
     if (!matrix) return;
     const SceneGeometry geometry = BuildSceneGeometry(state, camera.eye);
     if (geometry.vertices.empty()) return;
+    GatherRuns(state, geometry);
+    if (ordered_.empty()) return;
 
     glUseProgram(sceneProgram_.get());
     glUniformMatrix4fv(sceneMatrix_, 1, GL_FALSE, matrix->data());
@@ -138,43 +158,80 @@ void ViewRenderer::DrawScene(const HostState& state, const ViewCamera& camera, u
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(sceneArray_.get());
     glBindBuffer(GL_ARRAY_BUFFER, sceneBuffer_.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.vertices.size() * sizeof(SceneVertex)),
-                 geometry.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(SceneVertex)), ordered_.data(),
+                 GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    DrawBatches(state, geometry);
+    DrawRuns();
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 }
 
-void ViewRenderer::DrawBatches(const HostState& state, const SceneGeometry& geometry) {
-    auto draw = [&](const SceneBatch& batch) {
+void ViewRenderer::GatherRuns(const HostState& state, const SceneGeometry& geometry) {
+    ordered_.clear();
+    runs_.clear();
+    auto add = [&](const SceneBatch& batch, int pass) {
         GLuint texture = textures_.White();
+        std::optional<AtlasPlace> place;
         if (batch.textured) {
             const auto found = state.scene.Textures().find(batch.texture);
             if (found == state.scene.Textures().end()) return;
-            texture = textures_.Picture(TextureSpace::SceneTexture, batch.texture, found->second.image);
+            // Only coordinates inside the picture can come from an atlas page; others repeat its edge.
+            bool inside = true;
+            for (uint32_t i = batch.first; i < batch.first + batch.count && inside; ++i) {
+                const SceneVertex& vertex = geometry.vertices[i];
+                inside = vertex.u >= 0.0f && vertex.u <= 1.0f && vertex.v >= 0.0f && vertex.v <= 1.0f;
+            }
+            const RgbaImage& image = found->second.image;
+            const uint64_t stamp = batching_ ? kSceneTextureStamp : 0;
+            if (inside && batching_) place = atlas_.Place(TextureSpace::SceneTexture, batch.texture, stamp, image);
+            texture = place ? place->texture : textures_.Picture(TextureSpace::SceneTexture, batch.texture, image, stamp);
             if (!texture) return;
         }
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glDrawArrays(batch.primitive == ScenePrimitive::Lines ? GL_LINES : GL_TRIANGLES,
-                     static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
+        const auto first = static_cast<uint32_t>(ordered_.size());
+        ordered_.insert(ordered_.end(), geometry.vertices.begin() + batch.first,
+                        geometry.vertices.begin() + batch.first + batch.count);
+        if (place) {
+            for (size_t i = first; i < ordered_.size(); ++i) {
+                SceneVertex& vertex = ordered_[i];
+                vertex.u = place->u0 + vertex.u * (place->u1 - place->u0);
+                vertex.v = place->v0 + vertex.v * (place->v1 - place->v0);
+            }
+        }
+        SceneRun* last = runs_.empty() ? nullptr : &runs_.back();
+        if (last && last->texture == texture && last->primitive == batch.primitive && last->pass == pass)
+            last->count += batch.count;
+        else
+            runs_.push_back(SceneRun{texture, batch.primitive, first, batch.count, pass});
     };
-    // The ground lies under everything, so it never hides what stands on it.
-    glDepthMask(GL_FALSE);
-    glLineWidth(1.0f);
-    for (const SceneBatch& batch : geometry.ground) draw(batch);
-    glDepthMask(GL_TRUE);
-    for (const SceneBatch& batch : geometry.opaque) draw(batch);
-    for (const SceneBatch& batch : geometry.blended) draw(batch);
-    glDepthMask(GL_FALSE);
-    glLineWidth(kSceneLineWidth);
-    for (const SceneBatch& batch : geometry.lines) draw(batch);
+    for (const SceneBatch& batch : geometry.ground) add(batch, 0);
+    for (const SceneBatch& batch : geometry.opaque) add(batch, 1);
+    for (const SceneBatch& batch : geometry.blended) add(batch, 2);
+    for (const SceneBatch& batch : geometry.lines) add(batch, 3);
+}
+
+void ViewRenderer::DrawRuns() {
+    int pass = -1;
+    for (const SceneRun& run : runs_) {
+        if (run.pass != pass) {
+            pass = run.pass;
+            // The ground lies under everything, so it never hides what stands on it; lines are
+            // depth-tested but write no depth.
+            glDepthMask(pass == 1 || pass == 2 ? GL_TRUE : GL_FALSE);
+            glLineWidth(pass == 3 ? kSceneLineWidth : 1.0f);
+        }
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glDrawArrays(run.primitive == ScenePrimitive::Lines ? GL_LINES : GL_TRIANGLES, static_cast<GLint>(run.first),
+                     static_cast<GLsizei>(run.count));
+        ++drawCalls_;
+    }
     glLineWidth(1.0f);
 }
 
 void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, uint32_t width,
                                     uint32_t height) {
+    screenBatch_.clear();
+    screenBatchTexture_ = 0;
     for (const ScreenLayer* layer : state.screen.LayersInOrder()) {
         if (!layer->visible) continue;
         for (const GUID& id : layer->objects) {
@@ -183,6 +240,26 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
             const double opacity =
                 std::isfinite(object->opacity) ? std::clamp(object->opacity, 0.0, 1.0) : 1.0;
             if (opacity <= 0.0) continue;
+            if (batching_ && opacity >= 1.0 && object->kind == ScreenObjectKind::Picture && IsIdentity(object->textureMatrix)) {
+                const PictureItem& item = object->picture;
+                const auto rect = PlaceInView(item.position, item.mode, item.width * width, item.height * height,
+                                              width, height);
+                if (!rect) continue;
+                if (const auto place = atlas_.Place(TextureSpace::ScreenPicture, object->id, object->stamp, item.image)) {
+                    if (place->texture != screenBatchTexture_) FlushScreenBatch();
+                    screenBatchTexture_ = place->texture;
+                    const float x0 = static_cast<float>(rect->left / width * 2.0 - 1.0);
+                    const float x1 = static_cast<float>((rect->left + rect->width) / width * 2.0 - 1.0);
+                    const float y0 = static_cast<float>(1.0 - rect->top / height * 2.0);
+                    const float y1 = static_cast<float>(1.0 - (rect->top + rect->height) / height * 2.0);
+                    const BatchVertex corners[6] = {{x0, y0, place->u0, place->v0}, {x1, y0, place->u1, place->v0},
+                                                    {x1, y1, place->u1, place->v1}, {x1, y1, place->u1, place->v1},
+                                                    {x0, y1, place->u0, place->v1}, {x0, y0, place->u0, place->v0}};
+                    screenBatch_.insert(screenBatch_.end(), std::begin(corners), std::end(corners));
+                    continue;
+                }
+            }
+            FlushScreenBatch();
             if (object->kind == ScreenObjectKind::Text) {
                 const int outline =
                     std::isfinite(object->outlineWidth)
@@ -203,7 +280,8 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
                                           width, height);
             if (!rect) continue;
             if (object->kind == ScreenObjectKind::Picture) {
-                const GLuint texture = textures_.Picture(TextureSpace::ScreenPicture, object->id, item.image);
+                const GLuint texture =
+                    textures_.Picture(TextureSpace::ScreenPicture, object->id, item.image, batching_ ? object->stamp : 0);
                 if (!texture) continue;
                 DrawRectangle(texture, rect->left, rect->top, rect->width, rect->height, width, height,
                               object->textureMatrix, opacity, false);
@@ -217,6 +295,23 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
             }
         }
     }
+    FlushScreenBatch();
+}
+
+void ViewRenderer::FlushScreenBatch() {
+    if (screenBatch_.empty()) return;
+    glUseProgram(batchProgram_.get());
+    glUniform1i(batchTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, screenBatchTexture_);
+    glBindVertexArray(screenArray_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, screenBuffer_.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(screenBatch_.size() * sizeof(BatchVertex)),
+                 screenBatch_.data(), GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(screenBatch_.size()));
+    ++drawCalls_;
+    screenBatch_.clear();
 }
 
 GLuint ViewRenderer::RenderSceneView(const HostState& state, const ScreenObject& object,
@@ -286,6 +381,7 @@ void ViewRenderer::DrawRectangle(GLuint texture, double left, double top, double
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STREAM_DRAW);
     glDisable(GL_DEPTH_TEST);
     glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++drawCalls_;
 }
 
 }  // namespace korax::host

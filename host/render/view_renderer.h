@@ -13,18 +13,22 @@
 // - Draw never fails on bad content: objects that cannot be shown are left out.
 // - Pictures and textures are uploaded once and kept while unchanged; what a frame did not use
 //   is released at its end.
+// - Small pictures (labels) are drawn from atlas pages, many in one draw call: scene textures in
+//   the order the scene's passes draw them, screen pictures without a texture matrix in the
+//   order of their layer. The order of drawing, and so what covers what, is kept.
 
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "host/render/gl_resources.h"
+#include "host/render/scene_geometry.h"
+#include "host/render/texture_atlas.h"
 #include "host/render/texture_cache.h"
 #include "host/runtime/host_state.h"
 
 namespace korax::host {
-
-struct SceneGeometry;
 
 class ViewRenderer {
   public:
@@ -36,6 +40,11 @@ class ViewRenderer {
     // Draws into `framebuffer` (0: the default one) of width × height pixels, which should be the
     // host's view size, since that is what ProjectPoint measures against.
     void Draw(const HostState& state, GLuint framebuffer, uint32_t width, uint32_t height);
+    // Off: every picture draws from a texture of its own and is compared with its upload each
+    // frame, as a renderer without atlases does (for measurements).
+    void SetBatching(bool on) { batching_ = on; }
+    // Draw calls of the last frame.
+    uint64_t DrawCalls() const { return drawCalls_; }
 
   private:
     struct Offscreen {
@@ -49,7 +58,18 @@ class ViewRenderer {
     void DrawSky();
     // The scene through `camera` at the given aspect, into the bound framebuffer.
     void DrawScene(const HostState& state, const ViewCamera& camera, uint32_t width, uint32_t height);
-    void DrawBatches(const HostState& state, const SceneGeometry& geometry);
+    // One draw call of the scene: vertices in draw order with one texture and one pass's state.
+    struct SceneRun {
+        GLuint texture = 0;
+        ScenePrimitive primitive = ScenePrimitive::Triangles;
+        uint32_t first = 0;
+        uint32_t count = 0;
+        int pass = 0;  // 0 ground, 1 opaque, 2 blended, 3 lines
+    };
+    // Orders the geometry's batches into runs that share a texture, with atlas coordinates.
+    void GatherRuns(const HostState& state, const SceneGeometry& geometry);
+    void DrawRuns();
+    void FlushScreenBatch();
     void DrawScreenLayers(const HostState& state, GLuint framebuffer, uint32_t width, uint32_t height);
     // Renders a scene-view picture's content into the offscreen target; 0 when it cannot be.
     GLuint RenderSceneView(const HostState& state, const ScreenObject& object, double shownWidthPixels,
@@ -60,6 +80,8 @@ class ViewRenderer {
 
     GlProgram sceneProgram_;
     GlProgram screenProgram_;
+    GlProgram batchProgram_;
+    GLint batchTexture_ = -1;
     GLint sceneMatrix_ = -1;
     GLint sceneTexture_ = -1;
     GLint screenTexture_ = -1;
@@ -71,7 +93,17 @@ class ViewRenderer {
     GlVertexArray screenArray_;
     GlBuffer screenBuffer_;
     TextureCache textures_;
+    TextureAtlas atlas_;
     Offscreen sceneView_;
+    std::vector<SceneVertex> ordered_;
+    std::vector<SceneRun> runs_;
+    struct BatchVertex {
+        float x, y, u, v;
+    };
+    std::vector<BatchVertex> screenBatch_;
+    GLuint screenBatchTexture_ = 0;
+    uint64_t drawCalls_ = 0;
+    bool batching_ = true;
 };
 
 }  // namespace korax::host

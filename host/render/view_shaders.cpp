@@ -57,4 +57,16 @@ void main() {
 }
 )";
 
+const char* const kScreenBatchFragmentShader = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTexture;
+in vec2 vDisplay;
+out vec4 outColor;
+void main() {
+    vec4 color = texture(uTexture, vDisplay);
+    if (color.a < 0.5 / 255.0) discard;
+    outColor = color;
+}
+)";
+
 }  // namespace korax::host

@@ -43,6 +43,7 @@ bool ScreenObjects::Add(ScreenObject object) {
     ScreenLayer* layer = current_.IsEmpty() ? nullptr : FindLayer(current_);
     if (!layer || objects_.count(object.id)) return false;
     object.layer = layer->name;
+    object.stamp = ++stamps_;
     layer->objects.push_back(object.id);
     const GUID id = object.id;
     objects_.emplace(id, std::move(object));

@@ -38,6 +38,9 @@ struct ScreenObject {
     double value = 1.0;          // AddPicture's value, kept as given
     bool hidden = false;
     uint64_t renders = 0;  // scene-view pictures: how often the host rendered the content
+    // Set when the object is added, different for every object added: a picture's pixels are not
+    // changed afterwards, so a renderer may keep what it made of them while this stays.
+    uint64_t stamp = 0;
 };
 
 struct ScreenLayer {
@@ -74,6 +77,7 @@ class ScreenObjects {
     std::vector<ScreenLayer> layers_;  // in creation order
     std::map<GUID, ScreenObject> objects_;
     CString current_;
+    uint64_t stamps_ = 0;
 };
 
 const char* ScreenObjectKindName(ScreenObjectKind kind);

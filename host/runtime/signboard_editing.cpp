@@ -1,11 +1,10 @@
 #include "host/runtime/signboard_editing.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 
+#include "host/document/bounded_input.h"
 #include "host/document/guid_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
@@ -40,15 +39,13 @@ std::vector<unsigned char> ReadSignboardPicture(const PicLabel& record) {
     const CString path = SignboardPicturePath(record);
     const std::string shown = "the picture '" + path.ToUtf8() + "'";
     if (record.picture.IsEmpty()) throw HostError("the signboard names no picture");
-    const std::string native = ToNativePath(path.View());
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(native, error)) throw HostError(shown + " is not a file");
-    std::ifstream in(native, std::ios::binary);
-    if (!in) throw HostError("cannot read " + shown);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw HostError("cannot read " + shown);
+    // A name relative to the library stays inside its picture folder.
+    if (record.picture.Find(u':') < 0 && !IsContainedRelativePath(record.picture.View()))
+        throw HostError(shown + " lies outside the library's picture folder");
+    if (!PathFileExists(path.View())) throw HostError(shown + " is not a file");
+    const std::string bytes = ReadInputFile(ToNativePath(path.View()), kMaxPictureBytes, "the picture");
     if (bytes.empty()) throw HostError(shown + " is empty");
-    return bytes;
+    return {bytes.begin(), bytes.end()};
 }
 
 bool SignboardDrawing::Take(const PicLabel& placed) {

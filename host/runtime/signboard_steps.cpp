@@ -7,6 +7,7 @@
 #include "host/records/label_records.h"
 #include "host/runtime/editing_step_parts.h"
 #include "host/runtime/host_label_proc.h"
+#include "host/runtime/main_window_owner.h"
 #include "host/runtime/signboard_editing.h"
 #include "platform/paths.h"
 #include "platform/ui/wnd.h"
@@ -29,17 +30,6 @@ const std::map<std::string, std::set<std::string>, std::less<>>& StepKeys() {
     };
     return keys;
 }
-
-// The host's main window as the owner of the windows the plug-in opens.
-class MainWindowOwner {
-  public:
-    explicit MainWindowOwner(ReferenceHost& host) { window_.m_hWnd = host.Environment().MainWindow(); }
-    ~MainWindowOwner() { window_.m_hWnd = nullptr; }
-    CWnd* get() { return &window_; }
-
-  private:
-    CWnd window_;
-};
 
 std::optional<fs::path> LibraryOf(const Json& step, const std::string& place, const fs::path& folder) {
     if (!step.contains("library")) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "host/document/bounded_input.h"
 #include "host/document/json_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
@@ -620,17 +621,8 @@ SessionScript SessionScriptFromJson(const Json& json, const fs::path& folder, co
 
 SessionScript ReadSessionScript(const fs::path& file) {
     const std::string name = file.string();
-    std::error_code error;
-    if (!fs::is_regular_file(file, error)) throw HostError("cannot read script '" + name + "': no such file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw HostError("cannot read script '" + name + "'");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw HostError(name + ": malformed JSON: " + JsonParseErrorText(e));
-    }
+    const std::string text = ReadInputFile(file, kMaxDocumentBytes, "script");
+    const Json json = ParseBoundedJson(text, name);
     SessionScript script = SessionScriptFromJson(json, file.parent_path(), name);
     script.file = file;
     return script;

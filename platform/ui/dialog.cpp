@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/resources.h"
 #include "platform/ui/controls.h"
@@ -161,6 +162,137 @@ WindowState* MouseTarget(WindowState& dialog, POINT point, bool& transparentOnly
     return nullptr;
 }
 
+// The controls Tab visits, in template order: visible and enabled with a tab stop.
+std::vector<WindowState*> TabOrder(WindowState& dialog) {
+    std::vector<WindowState*> order;
+    for (auto& child : dialog.children)
+        if ((child->style & WS_TABSTOP) && child->Visible() && child->Enabled()) order.push_back(child.get());
+    return order;
+}
+
+void MoveFocus(CDialog& dialog, WindowState& window, bool backwards) {
+    const std::vector<WindowState*> order = TabOrder(window);
+    if (order.empty()) return;
+    const WindowState* focus = ui::FocusWindow();
+    size_t at = 0;
+    while (at < order.size() && order[at] != focus) ++at;
+    size_t next = 0;
+    if (at == order.size())
+        next = backwards ? order.size() - 1 : 0;
+    else
+        next = backwards ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
+    dialog.GotoDlgCtrl(ui::ObjectFor(order[next]));
+}
+
+// The edit with the focus in this dialog that the keyboard may change, if any.
+WindowState* FocusedEdit(WindowState& window, bool forChange) {
+    WindowState* focus = ui::FocusWindow();
+    if (!focus || focus->parent != &window || focus->Kind() != ControlKind::Edit || !focus->Enabled())
+        return nullptr;
+    if (forChange && (focus->style & ES_READONLY)) return nullptr;
+    return focus;
+}
+
+// Replaces the edit's selection with `text` (an empty one deletes it), leaving the caret after it.
+void ReplaceSelection(WindowState& edit, std::u16string_view text) {
+    std::u16string all(edit.text.View());
+    const int start = std::clamp(std::min(edit.selectionStart, edit.selectionEnd), 0, int(all.size()));
+    const int end = std::clamp(std::max(edit.selectionStart, edit.selectionEnd), start, int(all.size()));
+    if (start == end && text.empty()) return;
+    all.replace(size_t(start), size_t(end - start), text);
+    edit.text = CString(std::u16string_view(all));
+    edit.selectionStart = edit.selectionEnd = start + int(text.size());
+    ui::NotifyParent(edit, EN_CHANGE);
+}
+
+bool IsSurrogateTail(char16_t c) {
+    return c >= 0xDC00 && c < 0xE000;
+}
+
+// A caret step over one character (a surrogate pair is one).
+int StepCaret(std::u16string_view text, int caret, int direction) {
+    caret = std::clamp(caret + direction, 0, int(text.size()));
+    if (caret > 0 && caret < int(text.size()) && IsSurrogateTail(text[size_t(caret)])) caret += direction;
+    return std::clamp(caret, 0, int(text.size()));
+}
+
+void EditKey(WindowState& edit, const UiEvent& event) {
+    const std::u16string_view text = edit.text.View();
+    const int length = int(text.size());
+    int& start = edit.selectionStart;
+    int& end = edit.selectionEnd;
+    const bool selected = start != end;
+    switch (event.control) {
+        case VK_LEFT:
+        case VK_RIGHT: {
+            const int direction = event.control == VK_LEFT ? -1 : 1;
+            if (event.shift) {
+                if (direction < 0) start = StepCaret(text, start, -1);
+                else end = StepCaret(text, end, 1);
+            } else if (selected) {
+                start = end = direction < 0 ? start : end;
+            } else {
+                start = end = StepCaret(text, end, direction);
+            }
+            return;
+        }
+        case VK_HOME:
+            start = 0;
+            if (!event.shift) end = 0;
+            return;
+        case VK_END:
+            end = length;
+            if (!event.shift) start = length;
+            return;
+        case 'A':
+            if (event.ctrl) start = 0, end = length;
+            return;
+        case VK_BACK:
+        case VK_DELETE:
+            if (edit.style & ES_READONLY) return;
+            if (!selected) {
+                if (event.control == VK_BACK) start = StepCaret(text, start, -1);
+                else end = StepCaret(text, end, 1);
+            }
+            ReplaceSelection(edit, {});
+            return;
+        default:
+            return;
+    }
+}
+
+// A key as the dialog manager and the focused control answer it.
+void PressKey(CDialog& dialog, WindowState& window, const UiEvent& event) {
+    if (event.control == VK_TAB) return MoveFocus(dialog, window, event.shift);
+    WindowState* focus = ui::FocusWindow();
+    if (!focus || focus->parent != &window || !focus->Visible() || !focus->Enabled()) return;
+    const ControlKind kind = focus->Kind();
+    if (kind == ControlKind::Edit) return EditKey(*focus, event);
+    if (IsButtonKind(kind) && event.control == VK_SPACE) return ClickControl(dialog, window, *focus);
+    if (kind == ControlKind::Slider && (event.control == VK_LEFT || event.control == VK_RIGHT ||
+                                        event.control == VK_HOME || event.control == VK_END)) {
+        const int high = std::max(focus->rangeMin, focus->rangeMax);
+        const int position = event.control == VK_HOME  ? focus->rangeMin
+                             : event.control == VK_END ? high
+                                                       : focus->position + (event.control == VK_LEFT ? -1 : 1);
+        focus->position = std::clamp(position, focus->rangeMin, high);
+        dialog.DispatchHScroll(ui::ObjectFor(focus), TB_THUMBPOSITION, focus->position);
+        if (!dialog.Ended() && FindWindow(focus->handle))
+            dialog.DispatchHScroll(ui::ObjectFor(focus), TB_ENDTRACK, focus->position);
+    }
+}
+
+// Typed text: an edit with ES_NUMBER takes digits only, as the system's edit refuses the others.
+void InsertText(WindowState& window, const CString& typed) {
+    WindowState* edit = FocusedEdit(window, true);
+    if (!edit || typed.IsEmpty()) return;
+    std::u16string text(typed.View());
+    if (edit->style & ES_NUMBER)
+        text.erase(std::remove_if(text.begin(), text.end(), [](char16_t c) { return c < u'0' || c > u'9'; }),
+                   text.end());
+    if (!text.empty()) ReplaceSelection(*edit, text);
+}
+
 bool InsideClient(const WindowState& dialog, POINT point) {
     const RECT area = dialog.ClientArea();
     return point.x >= 0 && point.y >= 0 && point.x < area.right - area.left &&
@@ -249,7 +381,11 @@ void Apply(CDialog& dialog, WindowState& window, const UiEvent& event, ui::UiDri
             dialog.DispatchSetCursor(target ? ui::ObjectFor(target) : &dialog, HTCLIENT, message);
             if (!press || dialog.Ended()) return;
             if (target && target->Enabled()) {
-                if (!event.rightButton) ClickControl(dialog, window, *target);
+                if (event.rightButton) return;
+                ClickControl(dialog, window, *target);
+                const bool notifies = IsButtonKind(target->Kind()) || (target->style & SS_NOTIFY);
+                if (event.doubleClick && notifies && !dialog.Ended() && FindWindow(target->handle))
+                    dialog.DispatchCommand(target->id, BN_DOUBLECLICKED);
                 return;
             }
             dialog.DispatchMouse(message, event.point);
@@ -274,6 +410,21 @@ void Apply(CDialog& dialog, WindowState& window, const UiEvent& event, ui::UiDri
             driver.ReportError(where + " has no step \"" + event.caption.ToUtf8() +
                                "\"; the step is skipped");
             return;
+        case UiEvent::Kind::Key:
+            PressKey(dialog, window, event);
+            return;
+        case UiEvent::Kind::Text:
+            InsertText(window, event.text);
+            return;
+        case UiEvent::Kind::Select: {
+            WindowState* edit = control();
+            if (!edit || edit->Kind() != ControlKind::Edit || !usable(*edit)) return;
+            ui::SetFocusWindow(edit);
+            const int length = edit->text.GetLength();
+            edit->selectionStart = std::clamp(std::min(event.position, event.extent), 0, length);
+            edit->selectionEnd = std::clamp(std::max(event.position, event.extent), 0, length);
+            return;
+        }
     }
 }
 

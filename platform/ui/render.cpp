@@ -200,7 +200,8 @@ void DrawNonClientBorder(Canvas& canvas, const WindowState& control, const RECT&
     }
 }
 
-void DrawControl(Canvas& canvas, Painter& painter, const WindowState& control, POINT origin, bool focused) {
+void DrawControl(Canvas& canvas, Painter& painter, const WindowState& control, POINT origin, bool focused,
+                 bool caret) {
     const RECT outer = Offset(control.rect, origin.x, origin.y);
     const RECT client = Offset(control.ClientArea(), origin.x, origin.y);
     const bool enabled = control.Enabled();
@@ -247,6 +248,12 @@ void DrawControl(Canvas& canvas, Painter& painter, const WindowState& control, P
                 painter.Text(box, shown, kWhite, Align::Left, true);
             } else {
                 painter.Text(box, shown, text, Align::Left, true);
+                if (focused && caret && enabled) {
+                    const int x = box.left + painter.TextWidth(std::u16string_view(shown).substr(0, end));
+                    const int lineHeight = painter.LineHeight();
+                    const int top = box.top + (int(box.bottom - box.top) - lineHeight) / 2;
+                    canvas.Fill(RECT{x, top, x + 1, top + lineHeight}, kText);
+                }
             }
             break;
         }
@@ -397,7 +404,7 @@ void DrawFrame(Canvas& canvas, Painter& painter, const WindowState& dialog) {
 
 }  // namespace
 
-bool RenderDialog(const CDialog& dialog, CImage& picture, bool clientOnly) {
+bool RenderDialog(const CDialog& dialog, CImage& picture, bool clientOnly, bool caret) {
     const WindowState* window = FindWindow(dialog.m_hWnd);
     if (!window) return false;
     const RECT area = window->ClientArea();
@@ -417,13 +424,36 @@ bool RenderDialog(const CDialog& dialog, CImage& picture, bool clientOnly) {
     // The first control of the template is on top: draw from the last one up.
     for (auto child = window->children.rbegin(); child != window->children.rend(); ++child)
         if ((*child)->style & WS_VISIBLE)
-            DrawControl(canvas, painter, **child, origin, focus == child->get());
+            DrawControl(canvas, painter, **child, origin, focus == child->get(), caret);
 
     picture.Destroy();
     if (!picture.Create(width, -height, 32)) return false;
     for (int y = 0; y < height; ++y)
         std::memcpy(picture.GetPixelAddress(0, y), canvas.Row(y), size_t(width) * 4);
     return true;
+}
+
+int EditCaretAt(const CDialog& dialog, int control, int x) {
+    const WindowState* window = FindWindow(dialog.m_hWnd);
+    if (!window) return 0;
+    for (const auto& child : window->children) {
+        if (child->id != control || child->Kind() != ControlKind::Edit) continue;
+        std::u16string shown(child->text.View());
+        if (child->style & ES_PASSWORD) shown.assign(shown.size(), u'●');
+        Canvas none(1, 1);
+        Painter painter(none);
+        // The text starts 2 pixels into the client area, as DrawControl draws it.
+        const RECT client = child->ClientArea();
+        const int wanted = x - int(client.left - child->rect.left) - 2;
+        int best = 0, bestDistance = std::abs(wanted);
+        for (size_t i = 1; i <= shown.size(); ++i) {
+            if (i < shown.size() && shown[i] >= 0xDC00 && shown[i] < 0xE000) continue;
+            const int distance = std::abs(painter.TextWidth(std::u16string_view(shown).substr(0, i)) - wanted);
+            if (distance < bestDistance) best = int(i), bestDistance = distance;
+        }
+        return best;
+    }
+    return 0;
 }
 
 bool SaveDialogSnapshot(const CDialog& dialog, const CString& windowsPath) {

@@ -11,7 +11,11 @@ class CDialog;
 namespace ui {
 
 // The whole window (frame included) or only its client area. False when the dialog has no window.
-bool RenderDialog(const CDialog& dialog, CImage& picture, bool clientOnly = false);
+// With `caret`, the focused edit shows its caret, as a window on the screen does.
+bool RenderDialog(const CDialog& dialog, CImage& picture, bool clientOnly = false, bool caret = false);
+// The caret position nearest to `x` (pixels from the edit's left edge) in the text of the edit
+// `control` of the dialog, as a press in the edit places it; 0 when there is no such edit.
+int EditCaretAt(const CDialog& dialog, int control, int x);
 // RenderDialog saved as PNG under a Windows path.
 bool SaveDialogSnapshot(const CDialog& dialog, const CString& windowsPath);
 

@@ -16,6 +16,7 @@
 
 class CDialog;
 class CFileDialog;
+class CWnd;
 
 namespace ui {
 
@@ -36,14 +37,22 @@ struct UiEvent {
         // names it and `text` holds its value as JSON text. The window's own code carries it out;
         // any other dialog reports it and skips it.
         WindowStep,
+        // What a user's keyboard and mouse do beyond the steps above (the window driver):
+        Key,     // a key for the focused control; `control` holds its virtual key
+        Text,    // text typed at the focused edit's caret, replacing its selection
+        Select,  // an edit's selection from `position` to `extent` (the mouse in an edit)
     };
     Kind kind = Kind::None;
     int control = 0;
     CString caption;
     CString text;
     int position = 0;
+    int extent = 0;
     POINT point{0, 0};
     bool rightButton = false;
+    bool doubleClick = false;  // Press: the second press of a double click
+    bool shift = false;        // Key: the modifiers held
+    bool ctrl = false;
 };
 
 struct MessageBoxRecord {
@@ -67,6 +76,9 @@ class UiDriver {
     virtual std::optional<CString> AnswerFileDialog(const CFileDialog& request) = 0;
     // An event the dialog could not carry out (a control it does not have, a disabled one, …).
     virtual void ReportError(const std::string& what) = 0;
+    // A window asks to be drawn now, in the middle of a long operation (UpdateWindow); a driver
+    // with real windows draws it, others may look at its controls.
+    virtual void Repaint(CWnd& window) {}
 };
 
 // Installs a driver (null: none) and answers the previous one. The driver is not owned.

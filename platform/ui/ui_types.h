@@ -152,6 +152,7 @@ inline constexpr UINT TB_ENDTRACK = 8;
 
 // Notification codes of WM_COMMAND.
 inline constexpr UINT BN_CLICKED = 0;
+inline constexpr UINT BN_DOUBLECLICKED = 5;
 inline constexpr UINT EN_SETFOCUS = 0x100;
 inline constexpr UINT EN_KILLFOCUS = 0x200;
 inline constexpr UINT EN_CHANGE = 0x300;
@@ -162,6 +163,19 @@ inline constexpr UINT WM_LBUTTONDOWN = 0x201;
 inline constexpr UINT WM_RBUTTONDOWN = 0x204;
 inline constexpr UINT MK_LBUTTON = 0x1;
 inline constexpr UINT MK_RBUTTON = 0x2;
+
+// Virtual keys of the dialog keyboard interface.
+inline constexpr int VK_BACK = 0x08;
+inline constexpr int VK_TAB = 0x09;
+inline constexpr int VK_RETURN = 0x0D;
+inline constexpr int VK_SPACE = 0x20;
+inline constexpr int VK_END = 0x23;
+inline constexpr int VK_HOME = 0x24;
+inline constexpr int VK_LEFT = 0x25;
+inline constexpr int VK_UP = 0x26;
+inline constexpr int VK_RIGHT = 0x27;
+inline constexpr int VK_DOWN = 0x28;
+inline constexpr int VK_DELETE = 0x2E;
 
 // Hit-test codes of OnSetCursor.
 inline constexpr UINT HTCLIENT = 1;

@@ -6,6 +6,7 @@
 
 #include "platform/ui/message_box.h"
 #include "platform/ui/render.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/window_state.h"
 
 using ui::ControlKind;
@@ -357,7 +358,9 @@ int CWnd::ReleaseDC(CDC* dc) {
 }
 
 void CWnd::Invalidate(bool) {}
-void CWnd::UpdateWindow() {}
+void CWnd::UpdateWindow() {
+    if (ui::UiDriver* driver = ui::GetUiDriver()) driver->Repaint(*this);
+}
 bool CWnd::RedrawWindow() {
     return FindWindow(m_hWnd) != nullptr;
 }

@@ -119,17 +119,7 @@ CString FixedLabelGroupName(const CString& nodeName) {
 }
 
 bool IsContainedPictureName(const CString& pictureName) {
-    const std::u16string_view name = pictureName.View();
-    if (name.empty()) return false;
-    if (name.front() == u'\\' || name.front() == u'/') return false;
-    if (name.find(u':') != std::u16string_view::npos) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        const size_t end = std::min(name.find_first_of(u"\\/", start), name.size());
-        if (name.substr(start, end - start) == u"..") return false;
-        start = end + 1;
-    }
-    return true;
+    return IsContainedRelativePath(pictureName.View());
 }
 
 bool WritePictureFile(const CString& fullName, const HostVector<uint8_t>& bytes) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/declutter_grid.h"
 #include "plugin/overlays/model_hover.h"
 #include "plugin/overlays/north_arrow.h"
@@ -70,8 +71,7 @@ struct ReadabilityState {
 };
 
 ReadabilityState& State() {
-    static ReadabilityState state;
-    return state;
+    return Singleton<ReadabilityState>();
 }
 
 ModeFrames& Frames(ReadabilityState& state, LabelFrameMode mode) {

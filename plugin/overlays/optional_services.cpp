@@ -1,6 +1,7 @@
 #include "plugin/overlays/optional_services.h"
 
 #include "platform/guid.h"
+#include "plugin/base/singleton_set.h"
 
 namespace KORAXAppLabel {
 
@@ -15,8 +16,7 @@ struct OptionalServices {
 };
 
 OptionalServices& Services() {
-    static OptionalServices services;
-    return services;
+    return Singleton<OptionalServices>();
 }
 
 GUID ServiceId(const char16_t* text) {

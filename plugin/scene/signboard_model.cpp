@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/guid.h"
+#include "platform/paths.h"
 #include "plugin/overlays/overlay_pictures_load.h"
 #include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/state/host_metrics.h"
@@ -29,7 +30,9 @@ const RgbaImage* GetSignboardPicture(const CLabelProc::PicLabel& record) {
     std::map<CString, RgbaImage>& cache = GetLabelRegistry().pictureCache;
     if (const auto found = cache.find(record.picture); found != cache.end()) return &found->second;
 
-    // The name is always taken relative to the library, even when it reads as a full path.
+    // The name is always taken relative to the library, even when it reads as a full path, and
+    // must stay inside it: the same rule as for restoring a picture from the document.
+    if (!IsContainedRelativePath(record.picture.View())) return nullptr;
     const CString path =
         KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath() + u"\\" + record.picture;
     RgbaImage picture;

@@ -114,7 +114,7 @@ ViewportMapConfig ReadViewportConfig() {
 }
 
 ReadabilitySettings ReadReadabilitySettings() {
-    static ReadabilityGroup group;
+    ReadabilityGroup& group = Singleton<ReadabilityGroup>();
     if (group.clock.Due()) {
         ReadabilitySettings& settings = group.settings;
         settings.declutter = ReadBoolSetting(kDeclutterLabels);

@@ -55,6 +55,8 @@ CString MakeTempFilePath(const CString& prefix) {
 CFilesAutoDelete::~CFilesAutoDelete() {
     for (const CString& path : files) DeleteFilePath(path.View());
     files.clear();
+    // The working copies' own folder goes too once nothing is left in it.
+    ReleasePrivateTempFolder();
 }
 
 }  // namespace KORAXAppLabel

@@ -18,12 +18,17 @@ constexpr char16_t kUnsupportedFormat[] = u"文件格式不支持!";
 constexpr char16_t kDepthTooLow[] = u"图片色素过低不支持，请选用24位或32位色的图片！";
 constexpr char16_t kStoreFailed[] = u"图片存储失败!";
 
-// The working copy is named after the picked file's title. When the user picked a PNG in the
-// temporary folder itself, that name is the picked file: the copy then takes the name
-// "<title> (n).png" instead, so that deleting the copy never deletes the user's picture.
+// The working copy is named after the picked file's title, in this process's own temporary
+// folder: a shared folder would let another user plant a link at that name, and two processes
+// importing pictures of one title would delete each other's copy. When the user picked a PNG in
+// that folder itself, that name is the picked file: the copy then takes the name
+// "<title> (n).png" instead, so that deleting the copy never deletes the user's picture. Empty
+// when the folder cannot be made.
 CString WorkingCopyPath(const CString& picked, const CString& title) {
-    // The temporary folder already ends with a separator; the doubled one is harmless.
-    const CString folder = GetTempFolder() + u"\\";
+    const CString privateFolder = GetPrivateTempFolder();
+    if (privateFolder.IsEmpty()) return {};
+    // The folder already ends with a separator; the doubled one is harmless.
+    const CString folder = privateFolder + u"\\";
     CString working = folder + title + u".png";
     const std::string source = ToNativePath(picked.View());
     for (int attempt = 2; ToNativePath(working.View()) == source && attempt < 10000; ++attempt)
@@ -48,7 +53,6 @@ bool SelectAndImportPicture(CWnd* parent, CString& workingPath, CString& itemNam
     itemName = title;
     itemName.Replace(u'_', u'-');
     itemName.Replace(u'.', u'-');
-    const CString working = WorkingCopyPath(picked, title);
 
     try {
         CImage picture;
@@ -57,8 +61,9 @@ bool SelectAndImportPicture(CWnd* parent, CString& workingPath, CString& itemNam
     } catch (...) {
         return Refuse(parent, kUnsupportedFormat);
     }
+    const CString working = WorkingCopyPath(picked, title);
     try {
-        if (!ConvertToPng32(picked, working)) return Refuse(parent, kStoreFailed);
+        if (working.IsEmpty() || !ConvertToPng32(picked, working)) return Refuse(parent, kStoreFailed);
     } catch (...) {
         return Refuse(parent, kUnsupportedFormat);
     }

@@ -219,6 +219,28 @@ TEST_F(ProfileTest, FilesKeepTheirEncoding) {
     EXPECT_EQ(Read(u"标注", u"名称"), u"固定");
 }
 
+TEST_F(ProfileTest, AnAnsiFileStaysAnsiWhenAnEditLeavesOnlyBytesThatPassForUtf8) {
+    // GBK "茅" is the bytes C3 A9, which UTF-8 reads as "é". The file reads as ANSI only thanks to
+    // the other key's bytes; deleting or rewriting that key must not change how "j" reads.
+    const std::string original = Gbk(u"[A]\r\nj=茅\r\nk=标识牌\r\n");
+    for (const char16_t* replacement : {static_cast<const char16_t*>(nullptr), u"x"}) {
+        SCOPED_TRACE(replacement ? "k rewritten" : "k deleted");
+        Put(original);
+        ASSERT_EQ(Read(u"A", u"j"), u"茅");
+        EXPECT_TRUE(Write(u"A", u"k", replacement));
+        WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);  // read from disk again
+        EXPECT_EQ(Read(u"A", u"j"), u"茅");
+        EXPECT_EQ(Read(u"A", u"k"), replacement ? replacement : u"<none>");
+        const std::string written = Slurp();
+        EXPECT_EQ(written.substr(0, Gbk(u"[A]\r\nj=茅\r\n").size()), Gbk(u"[A]\r\nj=茅\r\n"))
+            << "the lines kept are the bytes they were";
+    }
+    // A file whose remaining text is plain ASCII reads the same either way and is left plain.
+    Put(Gbk(u"[A]\r\nj=a\r\nk=标识牌\r\n"));
+    EXPECT_TRUE(Write(u"A", u"k", nullptr));
+    EXPECT_EQ(Slurp(), "[A]\r\nj=a\r\n");
+}
+
 TEST_F(ProfileTest, WritingCreatesTheFileButNoFolder) {
     EXPECT_TRUE(Write(u"Options", u"ShowMap", u"0"));
     EXPECT_EQ(Slurp(), "[Options]\r\nShowMap=0\r\n");

@@ -60,6 +60,14 @@ TEST_F(SignboardModelTest, MissingPictureShowsNothingAndCachesNothing) {
     SavePictureAt(Root() / "outside.png", 2, 2, DoorPixel);
     record.picture = Windows(Root() / "outside.png");
     EXPECT_FALSE(BuildSignboardModel(record, u"o", false));
+    // A name that climbs out of the picture folder reads nothing there either.
+    for (const char* separator : {"\\", "/"}) {
+        std::string climb = std::filesystem::relative(Root() / "outside.png", Pictures()).string();
+        for (size_t at = 0; (at = climb.find('/', at)) != std::string::npos; at += 1) climb.replace(at, 1, separator);
+        record.picture = CString::FromUtf8(climb);
+        EXPECT_EQ(GetSignboardPicture(record), nullptr) << climb;
+        EXPECT_FALSE(BuildSignboardModel(record, u"o", false)) << climb;
+    }
 
     record.picture = u"";
     EXPECT_FALSE(BuildSignboardModel(record, u"o", false));

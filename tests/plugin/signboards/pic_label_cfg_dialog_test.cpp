@@ -335,7 +335,7 @@ TEST_F(CfgDialogTest, ChangingThePictureKeepsOnlyTheLastWorkingCopy) {
     ASSERT_TRUE(Run("[{\"click\": 3}, {\"file\": " + Quoted(first) +
                         "}, {\"click\": 3}, {\"file\": " + Quoted(second) + "}, {\"click\": 1}]",
                     name, record));
-    const CString temp = GetTempFolder();
+    const CString temp = GetPrivateTempFolder();
     const CString firstCopy = temp + u"\\first.png";
     const CString secondCopy = temp + u"\\second.jpg.png";
     EXPECT_EQ(record.picture, secondCopy);

@@ -81,7 +81,10 @@ TEST_F(PictureImportTest, AsksForAPictureAndWritesAThirtyTwoBitWorkingCopy) {
     EXPECT_EQ(request.flags, 0u);
 
     EXPECT_EQ(name, u"my-sign-old");
-    EXPECT_EQ(working, Win(Temp()) + u"\\\\my_sign.old.png") << "the folder's separator, then one more";
+    // In a folder of this process's own inside the temporary folder, under the Parts' name.
+    const CString own = GetPrivateTempFolder();
+    EXPECT_EQ(own.Left(Win(Temp()).GetLength() + 7), Win(Temp()) + u"\\korax-");
+    EXPECT_EQ(working, own + u"\\my_sign.old.png") << "the folder's separator, then one more";
     CImage copy;
     ASSERT_EQ(copy.Load(working.View()), S_OK);
     EXPECT_EQ(copy.GetBPP(), 32);
@@ -139,14 +142,15 @@ TEST_F(PictureImportTest, CancelShowsNothing) {
 }
 
 TEST_F(PictureImportTest, NeverOverwritesAPictureThatIsItsOwnWorkingCopyName) {
-    // A PNG picked from the temporary folder itself: the copy must not be the picked file,
+    // A PNG picked from the working copies' folder itself: the copy must not be the picked file,
     // which its owner deletes later.
     MakePicture("here.png", 12, 6, 24);
-    fs::copy_file(Sources() / "here.png", Temp() / "here.png");
+    const fs::path own = ToNativePath(GetPrivateTempFolder().View());
+    fs::copy_file(Sources() / "here.png", own / "here.png");
     CString working, name;
-    ASSERT_TRUE(Import(Win(Temp() / "here.png"), working, name));
-    EXPECT_NE(ToNativePath(working.View()), (Temp() / "here.png").string());
-    EXPECT_EQ(FilesIn(Temp()), (std::set<std::string>{"here.png", "here (2).png"}));
+    ASSERT_TRUE(Import(Win(own / "here.png"), working, name));
+    EXPECT_NE(ToNativePath(working.View()), (own / "here.png").string());
+    EXPECT_EQ(FilesIn(own), (std::set<std::string>{"here.png", "here (2).png"}));
 }
 
 }  // namespace

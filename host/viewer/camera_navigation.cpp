@@ -1,0 +1,151 @@
+#include "host/viewer/camera_navigation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/records/label_records.h"
+#include "host/runtime/scene_pick.h"
+#include "host/runtime/view_projection.h"
+#include "host/runtime/view_ray.h"
+#include "sdk/label_proc.h"
+
+namespace korax::host::viewer {
+
+namespace {
+
+constexpr double kRadiansPerPixel = 0.005;
+// The tilt's limits, in radians above the horizontal plane looking down.
+constexpr double kLowestTilt = 0.02;
+constexpr double kHighestTilt = 1.5608;
+constexpr double kZoomStep = 0.8;
+constexpr double kNearestZoom = 1.0;
+
+// The camera with its up square to the view, or the old camera when it has no axes.
+ViewCamera Settled(const ViewCamera& moved, const ViewCamera& old) {
+    ViewCamera camera = moved;
+    camera.up.set(0.0, 0.0, 1.0);
+    const auto axes = AxesOf(camera);
+    if (!axes) return old;
+    camera.up = axes->up;
+    return camera;
+}
+
+void Include(SceneBox& box, bool& any, const AcGePoint3d& p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+    if (!any) {
+        box.min = box.max = p;
+        any = true;
+        return;
+    }
+    box.min.set(std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z));
+    box.max.set(std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z));
+}
+
+void IncludeLabels(const std::vector<DocumentNode>& nodes, const AcGeVector3d& offset, SceneBox& box,
+                   bool& any) {
+    for (const DocumentNode& node : nodes) {
+        const std::string& type = node.data.text2;
+        if (!node.data.buffers.empty() && (type == ModelTypeCaption(RecordKind::Fixed) ||
+                                           type == ModelTypeCaption(RecordKind::Signboard))) {
+            const auto& buffer = node.data.buffers[0];
+            if (type == ModelTypeCaption(RecordKind::Fixed)) {
+                KORAXAppLabel::CLabelProc::FixedLabel label;
+                if (label.SetDataFromBuffer(buffer)) Include(box, any, AcGePoint3d(label.x, label.y, label.z) + offset);
+            } else {
+                KORAXAppLabel::CLabelProc::PicLabel label;
+                if (label.SetDataFromBuffer(buffer)) Include(box, any, AcGePoint3d(label.x, label.y, label.z) + offset);
+            }
+            continue;
+        }
+        IncludeLabels(node.children, offset, box, any);
+    }
+}
+
+}  // namespace
+
+ViewCamera Orbit(const ViewCamera& camera, double dxPixels, double dyPixels) {
+    const AcGeVector3d arm = camera.eye - camera.target;
+    const double distance = arm.length();
+    if (!(distance > 0.0)) return camera;
+    const double horizontal = std::hypot(arm.x, arm.y);
+    double heading = std::atan2(arm.y, arm.x) - dxPixels * kRadiansPerPixel;
+    double tilt = std::atan2(arm.z, horizontal) + dyPixels * kRadiansPerPixel;
+    tilt = std::clamp(tilt, kLowestTilt, kHighestTilt);
+    ViewCamera moved = camera;
+    moved.eye = camera.target + AcGeVector3d(std::cos(tilt) * std::cos(heading), std::cos(tilt) * std::sin(heading),
+                                             std::sin(tilt)) * distance;
+    return Settled(moved, camera);
+}
+
+ViewCamera Pan(const ViewCamera& camera, double dxPixels, double dyPixels, uint32_t viewHeight) {
+    const auto axes = AxesOf(camera);
+    if (!axes || viewHeight == 0) return camera;
+    const double distance = (camera.eye - camera.target).length();
+    const double metresPerPixel =
+        IsParallel(camera) ? distance / viewHeight : 2.0 * distance * std::tan(camera.angle / 2.0) / viewHeight;
+    const AcGeVector3d shift = axes->right * (-dxPixels * metresPerPixel) + axes->up * (dyPixels * metresPerPixel);
+    ViewCamera moved = camera;
+    moved.eye = camera.eye + shift;
+    moved.target = camera.target + shift;
+    return Settled(moved, camera);
+}
+
+ViewCamera ZoomToward(const ViewCamera& camera, const std::optional<AcGePoint3d>& toward, double steps) {
+    const AcGePoint3d focus = toward ? *toward : camera.target;
+    const double keep = std::pow(kZoomStep, steps);
+    if ((camera.eye - focus).length() * keep < kNearestZoom && keep < 1.0) return camera;
+    ViewCamera moved = camera;
+    moved.eye = focus + (camera.eye - focus) * keep;
+    moved.target = focus + (camera.target - focus) * keep;
+    return Settled(moved, camera);
+}
+
+std::optional<AcGePoint3d> WorldPointUnder(const HostState& state, POINT pixel) {
+    const auto ray = RayThroughPixel(state.camera, state.environment.ViewWidth(), state.environment.ViewHeight(), pixel);
+    if (!ray) return std::nullopt;
+    const auto hit = PickScene(state.modelTree, *ray);
+    if (!hit) return std::nullopt;
+    return hit->point + state.modelTree.originOffset;
+}
+
+std::optional<SceneBox> SceneBounds(const HostState& state) {
+    SceneBox box;
+    bool any = false;
+    const AcGeVector3d offset = state.modelTree.originOffset;
+    for (const OpenDocument& open : state.modelTree.Documents()) {
+        const GroundGrid& ground = open.document.scene.ground;
+        const double half = ground.size / 2.0;
+        Include(box, any, AcGePoint3d(ground.centerX - half, ground.centerY - half, ground.z) + offset);
+        Include(box, any, AcGePoint3d(ground.centerX + half, ground.centerY + half, ground.z) + offset);
+        for (const Building& building : open.document.scene.buildings) {
+            Include(box, any, AcGePoint3d(building.min[0], building.min[1], building.min[2]) + offset);
+            Include(box, any, AcGePoint3d(building.max[0], building.max[1], building.max[2]) + offset);
+        }
+        IncludeLabels(open.document.nodes, offset, box, any);
+    }
+    if (!any) return std::nullopt;
+    return box;
+}
+
+ViewCamera Fit(const ViewCamera& camera, const SceneBox& box) {
+    const AcGePoint3d centre((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, (box.min.z + box.max.z) / 2);
+    const double radius = std::max(1.0, (box.max - box.min).length() / 2.0);
+    AcGeVector3d back = camera.eye - camera.target;
+    if (!(back.length() > 0.0)) back.set(0.0, -1.0, 1.0);
+    back.normalize();
+    const double halfAngle = IsParallel(camera) ? 0.4 : camera.angle / 2.0;
+    ViewCamera moved = camera;
+    moved.target = centre;
+    moved.eye = centre + back * (radius / std::sin(halfAngle));
+    return Settled(moved, camera);
+}
+
+ViewCamera NorthUp(const ViewCamera& camera) {
+    const AcGeVector3d arm = camera.eye - camera.target;
+    const double horizontal = std::hypot(arm.x, arm.y);
+    ViewCamera moved = camera;
+    moved.eye = camera.target + AcGeVector3d(0.0, -std::max(horizontal, 1e-3), arm.z);
+    return Settled(moved, camera);
+}
+
+}  // namespace korax::host::viewer

@@ -1,0 +1,39 @@
+#pragma once
+// Camera navigation as in 3D scene applications: orbit about the target, pan in the view's plane,
+// zoom toward the point under the pointer, fit the scene, turn north up. Every operation answers
+// the new camera with its up vector square to the viewing direction (the view's own up, as the
+// host reports it); a move that would leave the camera without axes answers the camera unchanged.
+
+#include <cstdint>
+#include <optional>
+
+#include "host/runtime/host_state.h"
+
+namespace korax::host::viewer {
+
+// Turns the eye about the target: dx pixels turn about the vertical, dy pixels tilt; the tilt
+// stays between just above the horizon and just short of straight down.
+ViewCamera Orbit(const ViewCamera& camera, double dxPixels, double dyPixels);
+// Moves eye and target together so that the point under the pointer at the target's depth follows
+// the pointer by (dx, dy) pixels of a view `viewHeight` pixels high.
+ViewCamera Pan(const ViewCamera& camera, double dxPixels, double dyPixels, uint32_t viewHeight);
+// Moves eye and target toward `toward` (the point under the pointer; none: the target) by the
+// wheel's steps: each step forward keeps 80 % of the distance, each step back gives it 1 / 0.8.
+ViewCamera ZoomToward(const ViewCamera& camera, const std::optional<AcGePoint3d>& toward, double steps);
+// The point of the ground or a building under a view pixel, in world coordinates.
+std::optional<AcGePoint3d> WorldPointUnder(const HostState& state, POINT pixel);
+
+// The box that holds what the open documents show: their ground grids, buildings and label anchors
+// (world coordinates); none with no document open.
+struct SceneBox {
+    AcGePoint3d min;
+    AcGePoint3d max;
+};
+std::optional<SceneBox> SceneBounds(const HostState& state);
+// Looks at the box's centre from the camera's present direction, from as far as the box's sphere
+// needs to fill the view's height.
+ViewCamera Fit(const ViewCamera& camera, const SceneBox& box);
+// Turns the camera about the target so that the view looks north (+y) with the same tilt and distance.
+ViewCamera NorthUp(const ViewCamera& camera);
+
+}  // namespace korax::host::viewer

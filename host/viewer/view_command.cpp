@@ -1,0 +1,51 @@
+#include "host/viewer/view_command.h"
+
+#include <memory>
+
+#include "host/host_error.h"
+#include "host/render/headless_view.h"
+#include "host/viewer/viewer.h"
+
+namespace korax::host {
+
+namespace {
+
+struct ViewArgs {
+    viewer::ViewerOptions options;
+    std::string size = "1280x720";
+};
+
+uint32_t Side(const std::string& text, const std::string& whole) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(text) < 64 || std::stoul(text) > kLargestFrameSide)
+        throw HostError("--size '" + whole + "': expected WIDTHxHEIGHT, each 64 to " +
+                        std::to_string(kLargestFrameSide) + " pixels");
+    return static_cast<uint32_t>(std::stoul(text));
+}
+
+int View(ViewArgs& args) {
+    const size_t x = args.size.find_first_of("xX");
+    if (x == std::string::npos) Side("", args.size);
+    args.options.viewWidth = Side(args.size.substr(0, x), args.size);
+    args.options.viewHeight = Side(args.size.substr(x + 1), args.size);
+    return viewer::RunViewer(args.options);
+}
+
+}  // namespace
+
+void AddViewCommand(CLI::App& app, CommandAction& action) {
+    auto args = std::make_shared<ViewArgs>();
+    CLI::App* view = app.add_subcommand("view", "Look around a document in a window, with the plug-in live");
+    view->add_option("document", args->options.document, "The document (*.kxdoc.json)");
+    view->add_option("--mode", args->options.mode, "How labels are shown: 3d or screen")->capture_default_str();
+    view->add_option("--library", args->options.library, "The signboard library folder (with packs/)");
+    view->add_option("--home", args->options.home,
+                     "The host's folder, where the shared Config.ini lives (default: korax-host's folder)");
+    view->add_option("--size", args->size, "The view's size in pixels, WIDTHxHEIGHT")->capture_default_str();
+    view->add_option("--dump-on-exit", args->options.dumpOnExit,
+                     "Write the host's state (as a dump step does) to this file when the window closes");
+    view->add_option("--plugin", args->options.plugin, "The plug-in module (default: beside korax-host)");
+    view->callback([args, &action] { action = [args] { return View(*args); }; });
+}
+
+}  // namespace korax::host

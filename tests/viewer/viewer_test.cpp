@@ -1,0 +1,489 @@
+// The viewer as a user works with it: korax-host view in a private X server, driven with real
+// mouse and keyboard events (xdotool), read back from screenshots and from the dump it writes
+// when its window closes.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/document/base64.h"
+#include "platform/paths.h"
+#include "platform/picture/image.h"
+#include "platform/ui/window_state.h"
+#include "sdk/label_proc.h"
+#include "tests/viewer/x_server.h"
+
+namespace korax::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+// The viewer runs without a session bus, as on a machine without a desktop: SDL's attempt to reach
+// one leaves libdbus's own allocations behind at exit, which LeakSanitizer would report.
+constexpr const char* kNoSessionBus = "disabled:";
+constexpr int kViewWidth = 640;
+constexpr int kViewHeight = 400;
+
+void Pause(std::chrono::milliseconds time) {
+    std::this_thread::sleep_for(time);
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 8000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        Pause(50ms);
+    }
+    return done();
+}
+
+// A folder with the sample document, a library with its packs and the host's folder.
+class Workspace {
+  public:
+    Workspace() {
+        std::string pattern = (fs::temp_directory_path() / "korax-viewer-XXXXXX").string();
+        root_ = mkdtemp(pattern.data());
+        const fs::path examples = fs::path(KORAX_SOURCE_DIR) / "examples";
+        fs::copy_file(examples / "labels.kxdoc.json", Document());
+        fs::create_directories(Library() / "packs");
+        fs::copy(examples / "library", Library(), fs::copy_options::recursive);
+        for (const auto& entry : fs::directory_iterator(examples / "packs"))
+            if (entry.path().extension() == ".png") fs::copy_file(entry.path(), Library() / "packs" / entry.path().filename(),
+                              fs::copy_options::overwrite_existing);
+        fs::create_directories(Home());
+        std::ofstream(Home() / "Config.ini") << "[Options]\nShowNorthLabel=1\nShowMap=0\n";
+    }
+    ~Workspace() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    fs::path Root() const { return root_; }
+    fs::path Document() const { return root_ / "labels.kxdoc.json"; }
+    fs::path Library() const { return root_ / "library"; }
+    fs::path Home() const { return root_ / "home"; }
+    fs::path Dump() const { return root_ / "dump.json"; }
+
+  private:
+    fs::path root_;
+};
+
+// One run of `korax-host view` on the X server.
+class ViewerRun {
+  public:
+    ViewerRun(const XServer& x, const Workspace& space, const std::vector<std::string>& extra) : x_(x) {
+        std::vector<std::string> args{KORAX_HOST_BINARY, "view", space.Document().string(), "--library",
+                                      space.Library().string(), "--home", space.Home().string(), "--size",
+                                      std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight),
+                                      "--dump-on-exit", space.Dump().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        int pipes[2];
+        if (pipe(pipes) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(pipes[1], STDOUT_FILENO);
+            dup2(pipes[1], STDERR_FILENO);
+            close(pipes[0]);
+            setenv("DISPLAY", x.Display().c_str(), 1);
+            setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
+            std::vector<char*> argv;
+            for (auto& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(pipes[1]);
+        out_ = pipes[0];
+        // The viewer says where its view is once the first frame is shown.
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < end && !view_) {
+            pollfd ready{out_, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0) continue;
+            char buffer[512];
+            const ssize_t n = read(out_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            output_.append(buffer, size_t(n));
+            int w = 0, h = 0, vx = 0, vy = 0;
+            const size_t at = output_.find("the view is ");
+            if (at != std::string::npos && output_.find('\n', at) != std::string::npos &&
+                std::sscanf(output_.c_str() + at, "the view is %dx%d at %d,%d", &w, &h, &vx, &vy) == 4)
+                view_ = ScreenRect{vx, vy, w, h};
+        }
+    }
+    ~ViewerRun() {
+        if (pid_ > 0 && status_ < 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+    const std::optional<ScreenRect>& View() const { return view_; }
+    const std::string& Output() const { return output_; }
+
+    // xdotool with the arguments; false when it failed.
+    bool Do(const std::string& arguments) const {
+        return std::system(("DISPLAY=" + x_.Display() + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    // Moves the pointer to a point of the view (the keyboard goes to the window under it).
+    bool PointAt(int x, int y) const {
+        return Do("mousemove " + std::to_string(view_->x + x) + " " + std::to_string(view_->y + y));
+    }
+    bool ClickView(int x, int y, int button = 1) const {
+        return PointAt(x, y) && (Pause(150ms), true) && Do("click " + std::to_string(button));
+    }
+    std::optional<host::Frame> ViewPicture() const {
+        return Screenshot(x_.Display(), view_->x, view_->y, view_->width, view_->height);
+    }
+
+    // Closes the main window as a window manager would and waits for the process.
+    int Close() {
+        AskWindowToClose(x_.Display(), "korax-host");
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                char buffer[4096];
+                ssize_t n;
+                while ((n = read(out_, buffer, sizeof buffer)) > 0) output_.append(buffer, size_t(n));
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return status_;
+            }
+            Pause(50ms);
+        }
+        return -1;
+    }
+
+  private:
+    const XServer& x_;
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int status_ = -1;
+    std::string output_;
+    std::optional<ScreenRect> view_;
+};
+
+// A dialog's control centre in its window's pixels, from its rectangle in dialog units.
+POINT ControlCentre(int x, int y, int width, int height) {
+    return POINT{ui::kFrameWidth + (ui::DialogUnitsToPixelsX(x) + ui::DialogUnitsToPixelsX(x + width)) / 2,
+                 ui::kFrameWidth + ui::kCaptionHeight +
+                     (ui::DialogUnitsToPixelsY(y) + ui::DialogUnitsToPixelsY(y + height)) / 2};
+}
+
+Json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return Json::parse(in, nullptr, false);
+}
+
+// Mean absolute difference per channel, and the share of pixels off by more than `far`.
+std::pair<double, double> Difference(const host::Frame& a, const host::Frame& b, int far = 48) {
+    double sum = 0;
+    size_t off = 0;
+    const size_t pixels = size_t(a.width) * a.height;
+    for (size_t i = 0; i < pixels; ++i) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(int(a.pixels[i * 4 + c]) - int(b.pixels[i * 4 + c]));
+            sum += d;
+            worst = std::max(worst, d);
+        }
+        if (worst > far) ++off;
+    }
+    return {sum / (pixels * 3.0), double(off) / pixels};
+}
+
+std::optional<host::Frame> LoadPng(const fs::path& file) {
+    CImage image;
+    if (FAILED(image.Load(FromNativePath(file.string()).View()))) return std::nullopt;
+    host::Frame frame;
+    frame.width = uint32_t(image.GetWidth());
+    frame.height = uint32_t(image.GetHeight());
+    frame.pixels.resize(size_t(frame.width) * frame.height * 4);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const COLORREF c = image.GetPixel(x, y);
+            uint8_t* p = &frame.pixels[(size_t(y) * frame.width + x) * 4];
+            p[0] = GetRValue(c), p[1] = GetGValue(c), p[2] = GetBValue(c), p[3] = 255;
+        }
+    return frame;
+}
+
+uint64_t Count(const Json& dump, const char* what) {
+    return dump["labelCensus"][what].get<uint64_t>();
+}
+
+// The texts of a layer's visible objects.
+std::vector<std::string> LayerTexts(const Json& dump, const std::string& layer) {
+    std::vector<std::string> texts;
+    for (const Json& each : dump["layers"])
+        if (each["name"] == layer)
+            for (const Json& object : each["objects"])
+                if (object.contains("text") && !object["hidden"].get<bool>()) texts.push_back(object["text"]);
+    return texts;
+}
+
+TEST(ViewerWithoutDisplay, SaysSoInOneLineAndFails) {
+    for (const char* display : {"", ":999"}) {
+        const std::string command = std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DBUS_SESSION_BUS_ADDRESS=") +
+                                    kNoSessionBus + " DISPLAY='" + display +
+                                    "' '" + KORAX_HOST_BINARY + "' view 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        std::string output;
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << display;
+        EXPECT_EQ(output.rfind("korax-host: cannot open a window", 0), 0u) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
+}
+
+class ViewerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string reason;
+        x_.reset();
+        if (auto started = XServer::Start(reason)) x_.emplace(std::move(*started));
+        if (!x_) GTEST_SKIP() << reason;
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    }
+    std::unique_ptr<ViewerRun> Start(const std::vector<std::string>& extra = {}) {
+        auto run = std::make_unique<ViewerRun>(*x_, space_, extra);
+        EXPECT_TRUE(run->View()) << run->Output();
+        return run;
+    }
+    std::optional<ScreenRect> WaitForWindow(const std::string& title, bool shown = true) {
+        std::optional<ScreenRect> rect;
+        WaitFor([&] {
+            rect = FindWindowByTitle(x_->Display(), title);
+            return rect.has_value() == shown;
+        });
+        return rect;
+    }
+    std::optional<XServer> x_;
+    Workspace space_;
+};
+
+TEST_F(ViewerTest, FirstFrameIsWhatRenderDraws) {
+    const fs::path rendered = space_.Root() / "render.png";
+    const std::string render = std::string("'") + KORAX_HOST_BINARY + "' render '" + space_.Document().string() +
+                               "' --out '" + rendered.string() + "' --size " + std::to_string(kViewWidth) + "x" +
+                               std::to_string(kViewHeight) + " --home '" + space_.Home().string() +
+                               "' >/dev/null 2>&1";
+    const std::string library = "KORAX_LIBRARY_DIR='" + space_.Library().string() + "' ";
+    ASSERT_EQ(std::system((library + render).c_str()), 0);
+    const auto expected = LoadPng(rendered);
+    ASSERT_TRUE(expected);
+
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    Pause(500ms);
+    const auto shown = viewer->ViewPicture();
+    ASSERT_TRUE(shown);
+    const auto [mean, far] = Difference(*shown, *expected);
+    EXPECT_LT(mean, 2.0);
+    EXPECT_LT(far, 0.005);
+    EXPECT_EQ(viewer->Close(), 0) << viewer->Output();
+}
+
+TEST_F(ViewerTest, RightDragOrbitsAndTheNorthArrowTurns) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    Pause(400ms);
+    const auto before = viewer->ViewPicture();
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("mousedown 3"));
+    for (int step = 1; step <= 8; ++step) {
+        viewer->PointAt(kViewWidth / 2 + step * 20, kViewHeight / 2 + step * 4);
+        Pause(40ms);
+    }
+    ASSERT_TRUE(viewer->Do("mouseup 3"));
+    Pause(400ms);
+    const auto after = viewer->ViewPicture();
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+
+    const Json dump = ReadJson(space_.Dump());
+    ASSERT_FALSE(dump.is_discarded());
+    const Json eye = dump["view"]["camera"]["eye"];
+    EXPECT_GT(std::hypot(eye[0].get<double>() - 150.0, eye[1].get<double>() + 250.0), 20.0) << eye;
+    // The north arrow stands in the view's top right corner; it turned with the camera.
+    const Json arrow = [&] {
+        for (const Json& layer : dump["layers"])
+            if (layer["name"] == "NorthLabelLayer" && !layer["objects"].empty()) return layer["objects"][0];
+        return Json();
+    }();
+    ASSERT_TRUE(arrow.contains("textureMatrix")) << dump["layers"];
+    host::Frame corner = *before, cornerAfter = *after;
+    auto crop = [](const host::Frame& frame) {
+        host::Frame part;
+        part.width = 80, part.height = 80;
+        for (uint32_t y = 0; y < 80; ++y)
+            for (uint32_t x = 0; x < 80; ++x) {
+                const size_t from = (size_t(y) * frame.width + frame.width - 80 + x) * 4;
+                part.pixels.insert(part.pixels.end(), frame.pixels.begin() + long(from), frame.pixels.begin() + long(from) + 4);
+            }
+        return part;
+    };
+    EXPECT_GT(Difference(crop(corner), crop(cornerAfter), 32).second, 0.01);
+}
+
+TEST_F(ViewerTest, AddFixedLabelInItsDialogWindowThenSave) {
+    ASSERT_TRUE(MapCharacterKeys(x_->Display(), U"南门"));
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("key ctrl+l"));
+    const auto dialog = WaitForWindow("固定标注配置");
+    ASSERT_TRUE(dialog) << "the fixed label dialog did not open as a window";
+    auto inDialog = [&](POINT p) {
+        return viewer->Do("mousemove " + std::to_string(dialog->x + p.x) + " " + std::to_string(dialog->y + p.y));
+    };
+    // The text field has the focus with its text selected: typing replaces it.
+    ASSERT_TRUE(inDialog(POINT{dialog->width / 2, 12}));
+    Pause(150ms);
+    ASSERT_TRUE(viewer->Do("type --delay 120 南门"));
+    Pause(300ms);
+    // Pick: the dialog steps aside while the point is clicked in the view.
+    ASSERT_TRUE(inDialog(ControlCentre(54, 18, 28, 13)));
+    ASSERT_TRUE(viewer->Do("click 1"));
+    ASSERT_TRUE(WaitForWindow("固定标注配置", false).has_value() == false);
+    ASSERT_TRUE(viewer->ClickView(kViewWidth / 2, kViewHeight * 3 / 4));
+    ASSERT_TRUE(WaitForWindow("固定标注配置"));
+    Pause(200ms);
+    ASSERT_TRUE(inDialog(ControlCentre(179, 86, 50, 14)));
+    ASSERT_TRUE(viewer->Do("click 1"));
+    ASSERT_FALSE(WaitForWindow("固定标注配置", false)) << "OK did not close the dialog";
+    ASSERT_TRUE(viewer->PointAt(10, 10));
+    Pause(300ms);
+    ASSERT_TRUE(viewer->Do("key ctrl+s"));
+    Pause(500ms);
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+
+    const Json dump = ReadJson(space_.Dump());
+    EXPECT_EQ(Count(dump, "labels"), 35u);
+    const Json document = ReadJson(space_.Document());
+    ASSERT_FALSE(document.is_discarded());
+    bool found = false;
+    std::string texts;
+    for (const Json& node : document["nodes"]) {
+        if (node["data"]["text2"] != "固定名标注") continue;
+        KORAXAppLabel::CLabelProc::FixedLabel label;
+        std::string error;
+        const auto buffer = host::FromBase64(node["data"]["buffers"][0].get<std::string>(), error);
+        ASSERT_TRUE(buffer) << error;
+        ASSERT_TRUE(label.SetDataFromBuffer(*buffer));
+        texts += label.text.ToUtf8() + " (" + std::to_string(label.text.GetLength()) + ") | ";
+        if (label.text.ToUtf8() == "南门") {
+            found = true;
+            // The picked point: the ground in front of the camera, not the dialog's zero.
+            EXPECT_GT(std::hypot(label.x, label.y), 1.0);
+        }
+    }
+    EXPECT_TRUE(found) << "the saved document has no node with the text 南门: " << texts;
+}
+
+TEST_F(ViewerTest, MeasuringToolsShowReadoutsAfterTwoClicks) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    struct Tool {
+        const char* key;
+        const char* layer;
+    };
+    for (const Tool tool : {Tool{"F2", "ViewPosition"}, Tool{"F3", "DistPosition"}}) {
+        ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+        ASSERT_TRUE(viewer->Do(std::string("key ") + tool.key));
+        Pause(200ms);
+        ASSERT_TRUE(viewer->ClickView(kViewWidth / 3, kViewHeight * 2 / 3));
+        Pause(200ms);
+        ASSERT_TRUE(viewer->ClickView(kViewWidth * 2 / 3, kViewHeight * 3 / 4));
+        Pause(300ms);
+    }
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    const Json dump = ReadJson(space_.Dump());
+    EXPECT_FALSE(LayerTexts(dump, "ViewPosition").empty()) << dump["layers"];
+    const auto distances = LayerTexts(dump, "DistPosition");
+    ASSERT_FALSE(distances.empty()) << dump["layers"];
+    EXPECT_NE(distances.front().find("距离"), std::string::npos) << distances.front();
+}
+
+TEST_F(ViewerTest, ScreenModeHoverTextAfterTheRestingTime) {
+    // Where the signboards are: a first run's dump.
+    auto first = Start({"--mode", "screen"});
+    ASSERT_TRUE(first->View());
+    Pause(300ms);
+    ASSERT_EQ(first->Close(), 0) << first->Output();
+    const Json placed = ReadJson(space_.Dump());
+    std::optional<POINT> over;
+    for (const Json& layer : placed["layers"])
+        if (layer["name"] == "Signboard")
+            for (const Json& object : layer["objects"]) {
+                const double x = object["position"][0], y = object["position"][1];
+                if (!object["hidden"].get<bool>() && x > 0.05 && x < 0.95 && y > 0.1 && y < 0.95 && !over)
+                    // The picture stands on its anchor: a little above it is the picture.
+                    over = POINT{int(x * kViewWidth), int(y * kViewHeight) - 6};
+            }
+    ASSERT_TRUE(over) << placed["layers"];
+
+    auto viewer = Start({"--mode", "screen"});
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(over->x - 30, over->y));
+    Pause(200ms);
+    ASSERT_TRUE(viewer->PointAt(over->x, over->y));
+    Pause(900ms);
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    const Json dump = ReadJson(space_.Dump());
+    EXPECT_FALSE(LayerTexts(dump, "SignboardSweepContent").empty()) << dump["layers"];
+}
+
+TEST_F(ViewerTest, EscapeInADialogChangesNothingAndClosingUnloadsCleanly) {
+    const std::string before = [&] {
+        std::ifstream in(space_.Document());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }();
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("key ctrl+l"));
+    const auto dialog = WaitForWindow("固定标注配置");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(viewer->Do("mousemove " + std::to_string(dialog->x + 40) + " " + std::to_string(dialog->y + 12)));
+    Pause(150ms);
+    ASSERT_TRUE(viewer->Do("type abc"));
+    ASSERT_TRUE(viewer->Do("key Escape"));
+    ASSERT_FALSE(WaitForWindow("固定标注配置", false));
+    ASSERT_TRUE(viewer->PointAt(10, 10));
+    ASSERT_TRUE(viewer->Do("key ctrl+s"));
+    Pause(300ms);
+    // The exit status also carries LeakSanitizer's verdict under asan.
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    const Json dump = ReadJson(space_.Dump());
+    EXPECT_EQ(Count(dump, "labels"), 34u);
+    std::ifstream in(space_.Document());
+    std::stringstream after;
+    after << in.rdbuf();
+    const Json saved = Json::parse(after.str()), original = Json::parse(before);
+    EXPECT_EQ(saved["nodes"], original["nodes"]);
+}
+
+}  // namespace
+}  // namespace korax::test
