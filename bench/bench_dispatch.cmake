@@ -1,2 +1,2 @@
-# The dispatch benchmark runs against the core tests' recording host.
-target_sources(bench_dispatch PRIVATE ${CMAKE_SOURCE_DIR}/tests/core/fake_host.cpp)
+# The dispatch benchmark runs the plug-in in the reference host of the tests.
+target_link_libraries(bench_dispatch PRIVATE korax_test_support)

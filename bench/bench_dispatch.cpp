@@ -1,28 +1,21 @@
 // Cost of the listener's dispatch for the messages the host sends most often: the idle tick
-// (0x60000005) and the view change (0x60000008), with an empty registry and a host that does
-// nothing but answer.
+// (0x60000005) and the view change (0x60000008), with an empty registry, in the reference host.
 
 #include <benchmark/benchmark.h>
 
+#include "sdk/entry_point.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/state/singletons.h"
-#include "sdk/entry_point.h"
-#include "tests/core/fake_host.h"
+#include "tests/support/test_host.h"
 
 namespace {
 
 struct LoadedPlugin {
     LoadedPlugin() {
-        env.mainWindow = fake::FakeWindow();
-        table = host.Table();
-        EntryCommand load;
-        load.code = 3;
-        load.argument = &table;
-        KORAXAPPEntryPoint(&load);
+        host.Environment().SetViewSize(800, 600);
+        host.Attach();
     }
-    fake::FakeEnvironment env;
-    fake::FakeHost host;
-    HostInterfaceTable table{};
+    korax::test::TestHost host;
 };
 
 void Dispatch(benchmark::State& state, uint32_t code) {
@@ -30,9 +23,9 @@ void Dispatch(benchmark::State& state, uint32_t code) {
     KORAXAppLabel::CListener& listener = KORAXAppLabel::GetListener();
     HostMessage message;
     message.code = code;
-    uint32_t clock = plugin.env.clock;
+    uint32_t& clock = plugin.host.Environment().clock;
     for (auto _ : state) {
-        plugin.env.clock = ++clock;  // a millisecond per message: options are re-read every 1500
+        ++clock;  // a millisecond per message: options are re-read every 1500
         benchmark::DoNotOptimize(listener.OnMessage(&message));
     }
     state.SetItemsProcessed(state.iterations());

@@ -41,7 +41,6 @@
 #include "resource-manager/library_folder.h"
 #include "sdk/entry_point.h"
 #include "sdk/label_proc.h"
-#include "tests/core/fake_host.h"
 
 extern char** environ;
 

@@ -19,7 +19,8 @@
 #include "resource-manager/library_folder.h"
 #include "sdk/entry_point.h"
 #include "sdk/label_proc.h"
-#include "tests/core/fake_host.h"
+#include "host/runtime/host_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ HostVector<uint8_t> ToHost(const std::vector<unsigned char>& bytes) {
 struct Plugin {
     Plugin() {
         namespace fs = std::filesystem;
-        const fs::path library = fs::path(env.folder) / "library";
+        const fs::path library = folder.path() / "library";
         fs::create_directories(library / "Label" / "Pictures");
         fs::create_directories(library / "packs");
         const fs::path examples = fs::path(KORAX_SOURCE_DIR) / "examples";
@@ -206,7 +207,7 @@ struct Plugin {
                   [](const CString& a, const CString& b) { return a.View() < b.View(); });
         fs::copy_file(examples / "packs" / "NorthLabel.png", library / "packs" / "NorthLabel.png");
         KORAXResourceManager::SetLibraryFolder(FromNativePath(library.string()));
-        env.mainWindow = fake::FakeWindow();
+        env.SetViewSize(800, 600);
         table = host.Table();
         EntryCommand load;
         load.code = 3;
@@ -264,7 +265,8 @@ struct Plugin {
         }
     }
 
-    fake::FakeEnvironment env;
+    korax::test::TempFolder folder{"bench"};
+    korax::host::HostEnvironment env{folder.path()};
     LeanHost host;
     HostInterfaceTable table{};
     std::vector<CString> pictureNames;

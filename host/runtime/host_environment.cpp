@@ -90,7 +90,7 @@ bool HostEnvironment::ClientRect(HWND window, RECT& rect) const {
         rect = RECT{0, 0, static_cast<int32_t>(mainWidth_), static_cast<int32_t>(mainHeight_)};
         return true;
     }
-    if (window == ViewWindow()) {
+    if (window == ViewWindow() && viewWindowAnswers) {
         rect = RECT{0, 0, static_cast<int32_t>(viewWidth_), static_cast<int32_t>(viewHeight_)};
         return true;
     }
@@ -103,7 +103,7 @@ bool HostEnvironment::ToClient(HWND window, POINT& point) const {
         point = POINT{point.x - mainClientOrigin.x, point.y - mainClientOrigin.y};
         return true;
     }
-    if (window == ViewWindow()) {
+    if (window == ViewWindow() && viewWindowAnswers) {
         point = POINT{point.x - viewClientOrigin.x, point.y - viewClientOrigin.y};
         return true;
     }

@@ -47,6 +47,9 @@ class HostEnvironment {
 
     bool hasMainWindow = true;
     bool hasViewWindow = true;
+    // False: the view window is named, but the windowing system no longer answers for it (a window
+    // being destroyed), so its client rectangle and point conversions fail.
+    bool viewWindowAnswers = true;
     HWND MainWindow() const;
     HWND ViewWindow() const;
 

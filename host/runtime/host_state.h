@@ -11,6 +11,7 @@
 #include "host/runtime/model_tree.h"
 #include "host/runtime/scene_objects.h"
 #include "host/runtime/screen_objects.h"
+#include "host/runtime/view_projection.h"
 #include "sdk/records.h"
 
 namespace korax::host {
@@ -30,6 +31,9 @@ struct HostState {
     SceneObjects scene;
     ViewCamera camera = DefaultCamera();
     TextRenderFunction renderText;
+    // Where ProjectPoint says a world point appears, in place of the camera model when set: a view
+    // whose lens the host models differently (an off-centre axis, a fixed answer, a failure).
+    std::function<std::optional<ProjectedPoint>(const AcGePoint3d& world)> projection;
 
     // A view from the south-east, above the ground, looking at the origin with a 45° field of view.
     static ViewCamera DefaultCamera();

@@ -88,7 +88,10 @@ bool ModelTreeService::ComputeLabelPosition(const AcGePoint3d& point, void* host
                                             const SceneModelNode& node, AcGePoint3d& position, CString text) {
     return state_.journal.Call(
         "p1.ComputeLabelPosition",
-        [&] { return Text(point) + " node " + Text(node.name) + " text " + Text(text); },
+        [&] {
+            return Text(point) + " node " + Text(node.name) + " text " + Text(text) + " from " + Text(position) +
+                   (hostData ? " data given" : " data null");
+        },
         [&](std::string& out) {
             // The label sits at the middle of its node's geometry; a node without vertices stays at the
             // requested point.

@@ -136,9 +136,10 @@ bool SceneObjectService::AddMaterial(const SceneMaterial& material, bool value, 
         },
         [&](std::string& out) {
             if (material.kind == 2 && !state_.scene.HasTexture(material.textureId)) return false;
+            const bool intoRecord = &materialId == &material.id;
             const GUID id = state_.scene.AddMaterial(material);
             materialId = id;
-            if (state_.journal.Detailed()) out = Text(id);
+            if (state_.journal.Detailed()) out = Text(id) + (intoRecord ? " into the record's own id" : "");
             return true;
         });
 }

@@ -69,7 +69,10 @@ bool ScreenObjectService::AddSceneViewPicture(const ViewCamera& camera, const Pi
                                               const AcGeMatrix3d& textureMatrix, GUID& id, double opacity) {
     return state_.journal.Call(
         "p4.AddSceneViewPicture",
-        [&] { return Text(camera) + " " + Text(item) + " opacity " + Text(opacity); },
+        [&] {
+            return Text(camera) + " " + Text(item) + " matrix " + Text(textureMatrix) + " opacity " +
+                   Text(opacity);
+        },
         [&](std::string& out) {
             ScreenObject object;
             object.id = NewGuid();
@@ -91,7 +94,7 @@ bool ScreenObjectService::AddSceneViewPicture(const ViewCamera& camera, const Pi
 
 bool ScreenObjectService::MoveText(const GUID& id, const TextItem& item, uint32_t backgroundColor) {
     return state_.journal.Call(
-        "p4.MoveText", [&] { return Text(id) + " to " + Text(item.position); },
+        "p4.MoveText", [&] { return Text(id) + " to " + Text(item) + " background " + Hex(backgroundColor); },
         [&](std::string&) {
             ScreenObject* object = state_.screen.Find(id);
             if (!object || object->kind != ScreenObjectKind::Text) return false;
@@ -103,7 +106,7 @@ bool ScreenObjectService::MoveText(const GUID& id, const TextItem& item, uint32_
 bool ScreenObjectService::SetPictureTransform(const GUID& id, const PictureItem& item,
                                               const AcGeMatrix3d& textureMatrix) {
     return state_.journal.Call(
-        "p4.SetPictureTransform", [&] { return Text(id) + " " + Text(textureMatrix); },
+        "p4.SetPictureTransform", [&] { return Text(id) + " " + Text(item) + " matrix " + Text(textureMatrix); },
         [&](std::string&) {
             ScreenObject* object = state_.screen.Find(id);
             if (!object || object->kind == ScreenObjectKind::Text) return false;
@@ -126,7 +129,8 @@ bool ScreenObjectService::MovePicture(const GUID& id, const PictureItem& item) {
 bool ScreenObjectService::UpdateSceneViewPicture(const GUID& id, const ViewCamera& camera,
                                                  const PictureItem& item, const AcGeMatrix3d& textureMatrix) {
     return state_.journal.Call(
-        "p4.UpdateSceneViewPicture", [&] { return Text(id) + " " + Text(camera) + " " + Text(item); },
+        "p4.UpdateSceneViewPicture",
+        [&] { return Text(id) + " " + Text(camera) + " " + Text(item) + " matrix " + Text(textureMatrix); },
         [&](std::string&) {
             ScreenObject* object = state_.screen.Find(id);
             if (!object || object->kind != ScreenObjectKind::SceneView) return false;
@@ -184,8 +188,9 @@ bool ScreenObjectService::ProjectPoint(const AcGePoint3d& world, AcGePoint3d& sc
     return state_.journal.Call(
         "p4.ProjectPoint", [&] { return Text(world); },
         [&](std::string& out) {
-            const auto projected = Project(state_.camera, state_.environment.ViewWidth(),
-                                           state_.environment.ViewHeight(), world);
+            const auto projected = state_.projection ? state_.projection(world)
+                                                     : Project(state_.camera, state_.environment.ViewWidth(),
+                                                               state_.environment.ViewHeight(), world);
             if (!projected) return false;
             screen = projected->screen;
             depth = projected->depth;

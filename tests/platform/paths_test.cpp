@@ -1,4 +1,6 @@
 #include "platform/paths.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,23 +21,20 @@ namespace {
 class PathsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korax-paths-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = temp_.path();
         windowsRoot_ = FromNativePath(root_.string());
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     void Touch(const fs::path& relative, const std::string& content = "") {
         fs::create_directories((root_ / relative).parent_path());
         std::ofstream(root_ / relative, std::ios::binary) << content;
     }
     std::string Slurp(const fs::path& native) {
-        std::ifstream in(native, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return korax::test::ReadText(native);
     }
     std::u16string Win(std::u16string_view tail) { return windowsRoot_.Str() + std::u16string(tail); }
 
+    korax::test::TempFolder temp_{"paths"};
     fs::path root_;
     CString windowsRoot_;
 };

@@ -12,6 +12,8 @@
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 using namespace std::literals;
@@ -37,15 +39,12 @@ std::string Gbk(std::u16string_view text) {
 class ProfileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korax-profile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = temp_.path();
         file_ = Win(u"\\Config.ini");
     }
     void TearDown() override {
         WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
         fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(root_);
     }
 
     std::u16string Win(std::u16string_view tail) const {
@@ -55,8 +54,7 @@ class ProfileTest : public ::testing::Test {
         std::ofstream(root_ / name, std::ios::binary | std::ios::trunc) << bytes;
     }
     std::string Slurp(const char* name = "Config.ini") const {
-        std::ifstream in(root_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return korax::test::ReadText(root_ / name);
     }
     std::set<std::string> Listing() const {
         std::set<std::string> names;
@@ -76,6 +74,7 @@ class ProfileTest : public ::testing::Test {
         return WritePrivateProfileString(section, key, value, file_.c_str());
     }
 
+    korax::test::TempFolder temp_{"profile"};
     fs::path root_;
     std::u16string file_;
 };

@@ -1,0 +1,235 @@
+// Session scripts: strict reading with one-line errors that name the place, playing them on the
+// in-process host, and `korax-host run` as people use it.
+
+#include "host/session/session_script.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "host/host_error.h"
+#include "host/runtime/state_dump.h"
+#include "host/runtime/reference_host.h"
+#include "tests/support/files.h"
+#include "tests/support/journal_view.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using korax::host::HostError;
+using korax::host::SessionScriptFromJson;
+
+Json Script(Json steps) {
+    return Json{{"format", "korax-session"}, {"version", 1}, {"steps", std::move(steps)}};
+}
+
+std::string ReadError(const Json& json) {
+    try {
+        SessionScriptFromJson(json, ".", "s.json");
+    } catch (const HostError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(SessionScriptTest, MistakesAreFoundBeforeAnythingRunsAndNamedByPlace) {
+    struct Case {
+        Json script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Json::array(), "s.json: a session script is a JSON object"},
+        {Json{{"format", "other"}, {"version", 1}, {"steps", Json::array()}}, "s.json: \"format\" must be"},
+        {Json{{"format", "korax-session"}, {"version", 2}, {"steps", Json::array()}},
+         "s.json: \"version\" must be 1"},
+        {Script(Json::array({Json{{"do", "fly"}}})), "s.json: steps[0]: unknown step \"fly\""},
+        {Script(Json::array({Json{{"go", "start"}}})), "s.json: steps[0]: a step is an object with \"do\""},
+        {Script(Json::array({Json{{"do", "start"}}, Json{{"do", "start"}, {"extra", 1}}})),
+         "s.json: steps[1]: unknown key \"extra\" for \"start\""},
+        {Script(Json::array({Json{{"do", "camera"}, {"eye", Json::array({1, 2})}}})),
+         "s.json: steps[0].eye: expected 3 numbers"},
+        {Script(Json::array({Json{{"do", "camera"}, {"angleDegrees", 180}}})),
+         "s.json: steps[0].angleDegrees: expected more than 0 and less than 180"},
+        {Script(Json::array({Json{{"do", "resize"}, {"width", 0}, {"height", 10}}})),
+         "s.json: steps[0].width: expected a number from 1 to 16384"},
+        {Script(Json::array({Json{{"do", "message"}, {"code", "0x6000zz"}}})),
+         "s.json: steps[0].code: expected a message code"},
+        {Script(Json::array({Json{{"do", "message"}, {"code", "viewIdle"}}})),
+         "s.json: steps[0].code: expected a message code"},
+        {Script(Json::array({Json{{"do", "option"},
+                                  {"key", "ShowMap"},
+                                  {"value", 1},
+                                  {"messages", Json::array({"ViewIdle", "Idle"})}}})),
+         "s.json: steps[0].messages[1]: expected a message code"},
+        {Script(Json::array({Json{{"do", "message"}, {"code", 1}, {"text", "a"}, {"paths", Json::array()}}})),
+         "s.json: steps[0]: a message carries one payload"},
+        {Script(Json::array({Json{{"do", "message"}, {"code", 1}, {"command", "{nope}"}}})),
+         "s.json: steps[0].command: expected a GUID in braces"},
+        {Script(Json::array({Json{{"do", "key"}, {"key", "Hyper"}}})),
+         "s.json: steps[0].key: expected a key name"},
+        {Script(Json::array({Json{{"do", "clock"}}})), "s.json: steps[0]: a clock step needs either"},
+        {Script(Json::array({Json{{"do", "option"}, {"key", "ShowMap"}}})),
+         "s.json: steps[0]: missing \"value\""},
+        {Script(Json::array({Json{{"do", "click"}, {"at", Json::array({1.5, 2})}}})),
+         "s.json: steps[0].at: expected two whole pixel numbers"},
+        {Json{{"format", "korax-session"},
+              {"version", 1},
+              {"missing", Json::array({"p10"})},
+              {"steps", Json::array()}},
+         "s.json.missing[0]: expected \"p0\" to \"p9\""},
+    };
+    for (const Case& c : cases) {
+        const std::string error = ReadError(c.script);
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << "got: " << error << "\nwanted: " << c.expected;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+TEST(SessionScriptTest, TheStartupSampleShowsTheTwoModelTypes) {
+    korax::test::TempFolder home;
+    const auto script =
+        korax::host::ReadSessionScript(korax::test::SourceFile("examples/sessions/startup.json"));
+    korax::host::HostConfig config;
+    config.home = home.path();
+    config.missing = script.missing;
+    korax::host::ReferenceHost host(config);
+    ASSERT_TRUE(host.LoadPlugin(korax::test::PluginFile()));
+    std::ostringstream out;
+    korax::host::PlaySession(script, host, out);
+    const Json dump = Json::parse(out.str());
+    ASSERT_EQ(dump["modelTypes"].size(), 2u);
+    EXPECT_EQ(dump["modelTypes"][0]["caption"], "固定名标注");
+    EXPECT_EQ(dump["modelTypes"][1]["caption"], "标识牌标注");
+    EXPECT_EQ(dump["plugin"]["interfaceVersion"], 116);
+    EXPECT_EQ(dump["journal"]["counts"]["p1.RegisterModelType"], 2);
+    EXPECT_EQ(dump["replies"][0]["answers"], Json::array({true}));
+}
+
+TEST(SessionScriptTest, ADocumentSessionBuildsLabelsAndAnswersMessages) {
+    korax::test::TempFolder home;
+    korax::test::WriteText(home.path() / "Config.ini", "[Options]\r\nShowOtherLabelMode=0\r\n");
+    korax::test::WriteText(
+        home.path() / "s.json",
+        Script(Json::array({
+                   Json{{"do", "start"}},
+                   Json{{"do", "resize"}, {"width", 800}, {"height", 600}},
+                   Json{{"do", "open"},
+                        {"document", korax::test::SourceFile("examples/sample.kxdoc.json").string()}},
+                   // A message by its name and one by its code.
+                   Json{{"do", "message"}, {"code", "SwitchCommand"}, {"text", "PicLabelSwitch"}},
+                   Json{{"do", "message"},
+                        {"code", "0xb00003ea"},
+                        {"command", "{C65F127B-0E67-4500-9882-41986E82CC0D}"},
+                        {"receive", "textRecords"}},
+                   Json{{"do", "dump"}, {"journal", true}},
+               }))
+            .dump());
+    const auto script = korax::host::ReadSessionScript(home.path() / "s.json");
+    korax::host::HostConfig config;
+    config.home = home.path();
+    korax::host::ReferenceHost host(config);
+    ASSERT_TRUE(host.LoadPlugin(korax::test::PluginFile()));
+    std::ostringstream out;
+    korax::host::PlaySession(script, host, out);
+    const Json dump = Json::parse(out.str());
+
+    EXPECT_EQ(dump["view"]["width"], 800);
+    EXPECT_GT(dump["replies"][1]["reportedNodes"].get<int>(), 0);
+    EXPECT_EQ(dump["replies"][2]["answers"], Json::array({false})) << "a switch without its key";
+    EXPECT_FALSE(dump["replies"][3]["textRecords"].empty());
+    bool fixedLayer = false;
+    for (const Json& layer : dump["layers"]) {
+        if (layer["name"] != "FixedLabel") continue;
+        fixedLayer = true;
+        EXPECT_EQ(layer["order"], 10);
+        ASSERT_FALSE(layer["objects"].empty());
+        EXPECT_EQ(layer["objects"][0]["kind"], "picture");
+        EXPECT_EQ(layer["objects"][0]["mode"], 7);
+    }
+    EXPECT_TRUE(fixedLayer);
+    EXPECT_EQ(dump["journal"]["entries"].size(), host.Journal().Entries().size());
+}
+
+// ---- the command line ----
+
+struct HostRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+HostRun RunHost(const korax::test::TempFolder& home, const std::string& arguments) {
+    const auto out = home.path() / "stdout.txt";
+    const auto err = home.path() / "stderr.txt";
+    const std::string command = std::string("'") + KORAX_HOST_BINARY + "' " + arguments + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    HostRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream o(out), e(err);
+    run.out.assign(std::istreambuf_iterator<char>(o), {});
+    run.err.assign(std::istreambuf_iterator<char>(e), {});
+    return run;
+}
+
+size_t Lines(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(RunCommandTest, PlaysTheStartupSample) {
+    korax::test::TempFolder home;
+    const HostRun run = RunHost(
+        home, "run '" + korax::test::SourceFile("examples/sessions/startup.json").string() + "' --plugin '" +
+                  korax::test::PluginFile().string() + "' --home '" + home.path().string() + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json dump = Json::parse(run.out);
+    EXPECT_EQ(dump["modelTypes"][0]["caption"], "固定名标注");
+    EXPECT_EQ(dump["modelTypes"][1]["caption"], "标识牌标注");
+}
+
+TEST(RunCommandTest, FailuresSayWhatInOneLineWithANonZeroStatus) {
+    korax::test::TempFolder home;
+    korax::test::WriteText(home.path() / "ok.json", Script(Json::array({Json{{"do", "start"}}})).dump());
+    korax::test::WriteText(home.path() / "broken.json", "{\"format\": ");
+    korax::test::WriteText(
+        home.path() / "nodoc.json",
+        Script(Json::array({Json{{"do", "open"}, {"document", "missing.kxdoc.json"}}})).dump());
+    korax::test::WriteText(home.path() / "bad.kxdoc.json", "{\"format\": \"korax-document\"");
+    korax::test::WriteText(
+        home.path() / "baddoc.json",
+        Script(Json::array({Json{{"do", "open"}, {"document", "bad.kxdoc.json"}}})).dump());
+    const std::string plugin = " --plugin '" + korax::test::PluginFile().string() + "'";
+    const std::string at = " --home '" + home.path().string() + "'";
+    struct Case {
+        std::string arguments;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"run '" + (home.path() / "none.json").string() + "'" + plugin + at, "none.json"},
+        {"run '" + (home.path() / "broken.json").string() + "'" + plugin + at, "malformed JSON"},
+        {"run '" + (home.path() / "ok.json").string() + "' --plugin '" + (home.path() / "nope.so").string() +
+             "'" + at,
+         "nope.so"},
+        {"run '" + (home.path() / "nodoc.json").string() + "'" + plugin + at, "missing.kxdoc.json"},
+        {"run '" + (home.path() / "baddoc.json").string() + "'" + plugin + at, "bad.kxdoc.json"},
+        {"run '" + (home.path() / "ok.json").string() + "'" + plugin + " --home '" +
+             (home.path() / "absent").string() + "'",
+         "absent"},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = RunHost(home, c.arguments);
+        EXPECT_NE(run.status, 0) << c.arguments;
+        EXPECT_EQ(Lines(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace

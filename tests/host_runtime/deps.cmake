@@ -1,8 +1,0 @@
-# The tests run the reference host in-process and load the real plug-in module with dlopen. The
-# plug-in archive comes again after the host runtime, which calls the plug-in's exported class.
-target_link_libraries(test_${area} PRIVATE korax_host_runtime korax_label_impl)
-add_dependencies(test_${area} KORAXAppLabel)
-target_compile_definitions(test_${area} PRIVATE KORAX_PLUGIN_FILE="$<TARGET_FILE:KORAXAppLabel>")
-# The command-line tests run the built host.
-add_dependencies(test_${area} korax-host)
-target_compile_definitions(test_${area} PRIVATE KORAX_HOST_BINARY="$<TARGET_FILE:korax-host>")

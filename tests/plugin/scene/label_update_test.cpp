@@ -1,0 +1,255 @@
+#include <cmath>
+
+#include <optional>
+
+#include "sdk/entry_point.h"
+#include "plugin/records/scene_model.h"
+#include "plugin/scene/label_update.h"
+#include "tests/support/label_scene.h"
+
+using KORAXAppLabel::LabelKind;
+using KORAXAppLabel::LabelModel;
+using KORAXAppLabel::UpdateLabelModels;
+
+namespace {
+
+using namespace korax::test;
+
+class LabelUpdateTest : public LabelSceneTest {
+  protected:
+    void SetUp() override {
+        Start();
+        host.State().modelTree.originOffset = AcGeVector3d(10.0, 20.0, 30.0);
+        host.AddNamedModel(u"园区.三维块标注组");
+        mark = host.Mark();
+    }
+
+    // A 15 x 3 m label standing on its point, its picture 150 x 30 pixels; the anchor (position
+    // plus the origin offset) is the world origin unless moved.
+    LabelModel& AddModel(int32_t kind, const char16_t* key = u"") {
+        LabelModel model;
+        model.kind = static_cast<LabelKind>(kind);
+        model.groupName = key;
+        model.nodeName = kind == 0 ? u"园区.三维块标注组" : u"";
+        model.position = AcGePoint3d(-10.0, -20.0, -30.0);
+        model.objectId = NewGuid();
+        model.pictureWidth = 150.0;
+        model.pictureHeight = 30.0;
+        model.topLeft = AcGePoint3d(-7.5, 3.0, 0.0);
+        model.bottomLeft = AcGePoint3d(-7.5, 0.0, 0.0);
+        model.limitDistance = true;
+        model.maxDistance = 300.0;
+        // The scene node the reload would have added for it.
+        korax::host::SceneObject node;
+        node.id = model.objectId;
+        node.kind = korax::host::SceneObjectKind::ModelNode;
+        node.node.name = GuidToString(model.objectId);
+        host.State().scene.Add(std::move(node));
+        Registry().AppendLabelModel(model);
+        return Registry().labelModels.back();
+    }
+
+    const korax::host::SceneObject& Node(const LabelModel& model) { return LabelSceneTest::Node(model.objectId); }
+    size_t Transforms(const LabelModel& model) { return LabelSceneTest::Transforms(model.objectId); }
+    uint64_t CallsSinceMark(const char* operation) const { return host.JournalSince(mark).Count(operation); }
+
+    // The projected height of the model's left edge under its placement, in pixels.
+    double EdgePixels(const LabelModel& model) {
+        const AcGeMatrix3d& m = Node(model).transform;
+        const AcGePoint3d bottom = Project(m * model.bottomLeft).screen;
+        const AcGePoint3d top = Project(m * model.topLeft).screen;
+        return (bottom.y - top.y) * 600.0;
+    }
+
+    // Every projection reports this depth; the screen point is the camera's own.
+    void ReportDepth(double depth) {
+        host.State().projection = [this, depth](const AcGePoint3d& world) {
+            // A camera without axes has no point of its own: the view's centre stands in.
+            korax::host::ProjectedPoint projected =
+                korax::host::Project(camera, 800, 600, world)
+                    .value_or(korax::host::ProjectedPoint{AcGePoint3d(0.5, 0.5, 0.5), 0.0});
+            projected.depth = depth;
+            return std::optional<korax::host::ProjectedPoint>(projected);
+        };
+    }
+
+    size_t mark = 0;
+};
+
+TEST_F(LabelUpdateTest, TurnsEachLabelToTheCameraAndKeepsItsPictureHeightOnScreen) {
+    const LabelModel fixed = AddModel(0);
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+
+    // Camera at (0, -100, 0) looking along +y, z up: right (1, 0, 0), up (0, 0, 1), back (0, -1, 0).
+    // The left edge, 3 m high at 100 m with a 90 degree view, is 9 pixels of 600: s = 30 / 9.
+    const double s = 30.0 / 9.0;
+    AcGeMatrix3d expected;
+    expected.setCoordSystem(AcGePoint3d::kOrigin, AcGeVector3d(s, 0, 0), AcGeVector3d(0, 0, s),
+                            AcGeVector3d(0, -s, 0));
+    EXPECT_TRUE(Node(fixed).transform.isEqualTo(expected, AcGeTol(1e-9, 1e-9)));
+    EXPECT_NEAR(EdgePixels(fixed), 30.0, 1e-9);
+
+    // Twice as close, half the scale: the same height on screen.
+    camera.eye = AcGePoint3d(0.0, -50.0, 0.0);
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+    EXPECT_NEAR(Node(fixed).transform(0, 0), s / 2.0, 1e-9);
+    EXPECT_NEAR(EdgePixels(fixed), 30.0, 1e-9);
+}
+
+TEST_F(LabelUpdateTest, ALabelSeenFromStraightAboveLiesInTheViewPlane) {
+    const LabelModel fixed = AddModel(0);
+    camera.eye = AcGePoint3d(0.0, 0.0, 100.0);
+    camera.up = AcGeVector3d(0.0, 1.0, 0.0);
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+    AcGePoint3d origin;
+    AcGeVector3d x, y, z;
+    Node(fixed).transform.getCoordSystem(origin, x, y, z);
+    EXPECT_TRUE(x.normal().isEqualTo(AcGeVector3d::kXAxis));
+    EXPECT_TRUE(y.normal().isEqualTo(AcGeVector3d::kYAxis));
+    EXPECT_TRUE(z.normal().isEqualTo(AcGeVector3d::kZAxis));
+    EXPECT_TRUE(origin.isEqualTo(AcGePoint3d::kOrigin));
+    EXPECT_NEAR(EdgePixels(fixed), 30.0, 1e-9);
+}
+
+TEST_F(LabelUpdateTest, TheDistanceRuleShowsHidesAndSkipsPlacement) {
+    const struct {
+        int32_t kind;
+        bool limit;
+        bool hidden;
+        double depth;
+        bool placed;
+        std::optional<bool> nodeHidden;  // none: the node's flag is not touched
+    } cases[] = {
+        {0, true, false, 300.0, true, false},  {0, true, false, 301.0, false, true},
+        {1, true, false, 300.0, true, false},  {1, true, false, 301.0, false, true},
+        {1, true, true, 10.0, false, true},    {1, false, true, 10.0, true, std::nullopt},
+        {0, false, false, 1e6, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Registry().ClearLabelModels();
+        LabelModel& model = AddModel(c.kind);
+        model.limitDistance = c.limit;
+        model.hidden = c.hidden;
+        const LabelModel copy = model;
+        host.State().scene.Find(copy.objectId)->hidden = !c.nodeHidden.value_or(false);  // so a change shows
+        ReportDepth(c.depth);
+        mark = host.Mark();
+        ASSERT_TRUE(UpdateLabelModels(Registry()));
+        const std::string what = "kind " + std::to_string(c.kind) + " depth " + std::to_string(c.depth);
+        EXPECT_EQ(Transforms(copy), c.placed ? 1u : 0u) << what;
+        EXPECT_EQ(CallsSinceMark("p4.ProjectPoint"), c.placed ? 3u : 1u) << what;
+        if (c.nodeHidden) {
+            EXPECT_EQ(Node(copy).hidden, *c.nodeHidden) << what;
+        } else {
+            EXPECT_EQ(CallsSinceMark("p5.SetObjectHidden"), 0u) << what;
+        }
+        // Only a fixed label with a limit takes its named model along.
+        const auto models = host.JournalSince(mark).ModelHides();
+        if (c.kind == 0 && c.limit) {
+            ASSERT_EQ(models.size(), 1u) << what;
+            EXPECT_EQ(models[0].name, u"园区.三维块标注组") << what;
+            EXPECT_EQ(models[0].hidden, *c.nodeHidden) << what;
+        } else {
+            EXPECT_TRUE(models.empty()) << what;
+        }
+    }
+}
+
+TEST_F(LabelUpdateTest, RebuildsTheCurrentNodeOfEachSignboardFromItsTemplate) {
+    KORAXAppLabel::SignboardModelEntry entry;
+    entry.templateNode.meshes.push_back(MakeLabelQuad(3.0, 4.0));
+    entry.currentNode = entry.templateNode;
+    Registry().PutSignboardModel(u"{signboard}", entry);
+    const LabelModel board = AddModel(1, u"{signboard}");
+    AddModel(0, u"{no such key}");
+    const SceneModelNode before = Registry().FindSignboardModel(u"{signboard}")->CurrentNode();
+
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+    const KORAXAppLabel::SignboardModelEntry& updated = *Registry().FindSignboardModel(u"{signboard}");
+    EXPECT_EQ(updated.templateNode, entry.templateNode);
+    const SceneMesh& from = updated.templateNode.meshes[0];
+    const SceneMesh& to = updated.CurrentNode().meshes[0];
+    ASSERT_EQ(GetVertexCount(to), 4u);
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(GetVertex(to, i).position, Node(board).transform * GetVertex(from, i).position);
+        EXPECT_EQ(GetVertex(to, i).normal, GetVertex(from, i).normal);
+        EXPECT_EQ(GetVertex(to, i).u, GetVertex(from, i).u);
+    }
+    EXPECT_NE(updated.CurrentNode(), before);
+    EXPECT_EQ(Registry().signboardModels.size(), 1u);
+}
+
+TEST_F(LabelUpdateTest, AnUnreadableCameraSkipsAndAFailedProjectionStops) {
+    const LabelModel first = AddModel(0);
+    const LabelModel second = AddModel(1);
+    const LabelModel third = AddModel(1);
+
+    host.Refuse("p2.GetViewCamera");
+    EXPECT_TRUE(UpdateLabelModels(Registry()));
+    EXPECT_EQ(CallsSinceMark("p4.ProjectPoint"), 0u);
+
+    host.ClearFaults();
+    // The first label's three projections succeed, the second label's second one fails.
+    host.Refuse("p4.ProjectPoint", 5, 1);
+    EXPECT_FALSE(UpdateLabelModels(Registry()));
+    EXPECT_EQ(Transforms(first), 1u);
+    EXPECT_EQ(Transforms(second), 0u);
+    EXPECT_EQ(Transforms(third), 0u);
+}
+
+TEST_F(LabelUpdateTest, AnUndefinedPlacementKeepsThePreviousOne) {
+    const LabelModel fixed = AddModel(0);
+    // Looking straight down with z up: no right axis.
+    camera.eye = AcGePoint3d(0.0, 0.0, 100.0);
+    ReportDepth(400.0);
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+    EXPECT_EQ(Transforms(fixed), 0u);
+    EXPECT_TRUE(Node(fixed).hidden);  // visibility is still decided
+
+    // An edge that projects to zero height.
+    camera = ViewCamera();
+    camera.eye = AcGePoint3d(0.0, -100.0, 0.0);
+    camera.target = AcGePoint3d::kOrigin;
+    host.State().projection = [](const AcGePoint3d&) {
+        korax::host::ProjectedPoint projected;
+        projected.screen.set(0.5, 0.5, 1.0);
+        projected.depth = 1.0;
+        return std::optional<korax::host::ProjectedPoint>(projected);
+    };
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+    EXPECT_EQ(Transforms(fixed), 0u);
+    EXPECT_FALSE(Node(fixed).hidden);
+}
+
+TEST_F(LabelUpdateTest, NeedsEveryServiceItCalls) {
+    AddModel(0);
+    for (int missing : {1, 2, 4, 5}) {
+        HostInterfaceTable partial = host.Host().Table();
+        if (missing == 1) partial.p1 = nullptr;
+        if (missing == 2) partial.p2 = nullptr;
+        if (missing == 4) partial.p4 = nullptr;
+        if (missing == 5) partial.p5 = nullptr;
+        EntryCommand command;
+        command.code = 3;
+        command.argument = &partial;
+        ASSERT_TRUE(KORAXAPPEntryPoint(&command));
+        mark = host.Mark();
+        EXPECT_FALSE(UpdateLabelModels(Registry())) << missing;
+        EXPECT_TRUE(host.JournalSince(mark).Calls().empty()) << missing;
+    }
+}
+
+TEST_F(LabelUpdateTest, RunsOnTheNextFrameAfterAViewChangeInThreeDimensionalMode) {
+    const LabelModel fixed = AddModel(0);
+    Listener().otherLabelMode = true;
+    Listener().lastClientWidth = 800;  // as the last reload left it: the refresh pass stays light
+    Listener().lastClientHeight = 600;
+    ASSERT_TRUE(Send(0x60000001));  // nothing changed yet
+    EXPECT_EQ(Transforms(fixed), 0u);
+    ASSERT_TRUE(Send(0x60000008));
+    ASSERT_TRUE(Send(0x60000001));
+    EXPECT_EQ(Transforms(fixed), 1u);
+    EXPECT_FALSE(Registry().sceneChanged);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "plugin/state/host_table.h"
+#include "tests/support/plugin_fixture.h"
+
+using namespace KORAXAppLabel;
+
+namespace {
+
+HoverEntry Hover(const char16_t* name, double depth) {
+    HoverEntry entry;
+    entry.name = name;
+    entry.depth = depth;
+    return entry;
+}
+
+std::vector<std::u16string> HoverNames(const LabelRegistry& registry) {
+    std::vector<std::u16string> names;
+    for (const HoverEntry& entry : registry.hoverList) names.push_back(entry.name.Str());
+    return names;
+}
+
+TEST(LabelRegistry, FreshRegistryIsEmptyWithFixedLabelsShown) {
+    const LabelRegistry& registry = GetLabelRegistry();
+    EXPECT_TRUE(registry.fixedLabelsShown);
+    EXPECT_FALSE(registry.sceneChanged);
+    EXPECT_TRUE(registry.fixedLabelNodes.empty() && registry.signboardNodes.empty());
+    EXPECT_TRUE(registry.pictureCache.empty() && registry.hoverList.empty());
+    EXPECT_TRUE(registry.placedLabels.empty() && registry.labelModels.empty());
+    EXPECT_TRUE(registry.textRecords.empty() && registry.signboardModels.empty());
+    EXPECT_EQ(&GetLabelRegistry(), &registry);
+}
+
+TEST(LabelRegistry, FreshRecordsHaveTheDocumentedValues) {
+    const PlacedLabel label;
+    EXPECT_EQ(label.kind, LabelKind::None);
+    EXPECT_TRUE(IsNullGuid(label.objectId));
+    EXPECT_TRUE(label.nodeName.IsEmpty());
+    EXPECT_FALSE(label.hidden);
+    EXPECT_EQ(label.mode, 7);
+}
+
+TEST(LabelRegistry, ClearRegistryKeepsModelsAndTextRecords) {
+    LabelRegistry registry;
+    registry.AppendNode(registry.fixedLabelNodes, SceneModelNode{});
+    registry.AppendNode(registry.signboardNodes, SceneModelNode{});
+    registry.GetCachedPicture(u"a.png").width = 3;
+    registry.AppendHoverEntry(Hover(u"h", 1.0));
+    registry.AppendPlacedLabel(PlacedLabel{});
+    registry.fixedLabelsShown = false;
+    registry.AppendLabelModel(LabelModel{});
+    registry.AppendTextRecord(LabelTextRecord{});
+    registry.PutSignboardModel(u"k", SignboardModelEntry{});
+    registry.sceneChanged = true;
+
+    registry.ClearRegistry();
+    EXPECT_TRUE(registry.fixedLabelNodes.empty() && registry.signboardNodes.empty());
+    EXPECT_TRUE(registry.pictureCache.empty() && registry.hoverList.empty() && registry.placedLabels.empty());
+    EXPECT_TRUE(registry.fixedLabelsShown);
+    EXPECT_EQ(registry.labelModels.size(), 1u);
+    EXPECT_EQ(registry.textRecords.size(), 1u);
+    EXPECT_EQ(registry.signboardModels.size(), 1u);
+    EXPECT_TRUE(registry.sceneChanged);
+}
+
+TEST(LabelRegistry, SortHoverListIsStableByDepth) {
+    LabelRegistry registry;
+    registry.SortHoverList();  // empty: nothing to do
+    for (auto [name, depth] :
+         {std::pair{u"a", 3.0}, {u"b", 1.0}, {u"c", 3.0}, {u"d", 1.0}, {u"e", -2.0}, {u"f", 3.0}}) {
+        registry.AppendHoverEntry(Hover(name, depth));
+    }
+    registry.SortHoverList();
+    EXPECT_EQ(HoverNames(registry), (std::vector<std::u16string>{u"e", u"b", u"d", u"a", u"c", u"f"}));
+}
+
+TEST(LabelRegistry, PutSignboardModelKeepsTheFirstEntryOfAKey) {
+    LabelRegistry registry;
+    SignboardModelEntry first;
+    first.objectName = u"first";
+    SignboardModelEntry second;
+    second.objectName = u"second";
+    registry.PutSignboardModel(u"Key", first);
+    registry.PutSignboardModel(u"Key", second);
+    registry.PutSignboardModel(u"key", second);  // keys are case-sensitive
+    ASSERT_NE(registry.FindSignboardModel(u"Key"), nullptr);
+    EXPECT_EQ(registry.FindSignboardModel(u"Key")->objectName, CString(u"first"));
+    EXPECT_EQ(registry.FindSignboardModel(u"key")->objectName, CString(u"second"));
+    EXPECT_EQ(registry.FindSignboardModel(u"KEY"), nullptr);
+    EXPECT_EQ(registry.signboardModels.size(), 2u);
+}
+
+TEST(LabelRegistry, GetCachedPictureInsertsAnEmptyPictureOnce) {
+    LabelRegistry registry;
+    RgbaImage& picture = registry.GetCachedPicture(u"Z:\\lib\\a.png");
+    EXPECT_EQ(picture.width, 0u);
+    EXPECT_TRUE(picture.pixels.empty());
+    picture.width = 8;
+    EXPECT_EQ(registry.GetCachedPicture(u"Z:\\lib\\a.png").width, 8u);
+    EXPECT_EQ(registry.GetCachedPicture(u"Z:\\lib\\A.png").width, 0u);
+    EXPECT_EQ(registry.pictureCache.size(), 2u);
+}
+
+TEST(LabelRegistry, AppendingAnElementOfTheSameContainerWhileItGrows) {
+    LabelRegistry registry;
+    SceneModelNode node;
+    node.name = u"节点";
+    node.data.text2 = u"固定名标注";
+    node.data.buffers.push_back(HostVector<uint8_t>(300, 0x5a));
+    registry.AppendNode(registry.fixedLabelNodes, node);
+    for (int i = 0; i < 40; ++i) {
+        registry.fixedLabelNodes.shrink_to_fit();  // every append has to grow
+        registry.AppendNode(registry.fixedLabelNodes, registry.fixedLabelNodes.front());
+    }
+    ASSERT_EQ(registry.fixedLabelNodes.size(), 41u);
+    for (const SceneModelNode& copy : registry.fixedLabelNodes) EXPECT_EQ(copy, node);
+
+    PlacedLabel label;
+    label.groupName = u"组";
+    registry.AppendPlacedLabel(label);
+    for (int i = 0; i < 20; ++i) {
+        registry.placedLabels.shrink_to_fit();
+        registry.AppendPlacedLabel(registry.placedLabels.back());
+    }
+    for (const PlacedLabel& copy : registry.placedLabels) EXPECT_EQ(copy.groupName, CString(u"组"));
+}
+
+class RemoveModelsTest : public CoreTest {
+  protected:
+    void SetUp() override {
+        for (int i = 0; i < 3; ++i) {
+            LabelModel model;
+            model.objectId = NewGuid();
+            Registry().AppendLabelModel(model);
+            ids.push_back(model.objectId);
+        }
+        Registry().PutSignboardModel(u"k", SignboardModelEntry{});
+    }
+    std::vector<GUID> ids;
+};
+
+TEST_F(RemoveModelsTest, DeletesEverySceneObjectThenEmptiesTheModels) {
+    ASSERT_TRUE(Load());
+    Registry().RemoveLabelModels();
+    EXPECT_EQ(Journal().Ids("p5.DeleteObject"), ids);
+    EXPECT_TRUE(Registry().labelModels.empty());
+    EXPECT_TRUE(Registry().signboardModels.empty());
+}
+
+TEST_F(RemoveModelsTest, KeepsTheModelsWhenAnInterfaceIsMissing) {
+    for (IScreenObjectService* screen : {static_cast<IScreenObjectService*>(nullptr), table.p4}) {
+        HostInterfaceTable partial = table;
+        partial.p4 = screen;
+        if (screen) partial.p5 = nullptr;
+        StoreHostInterfaceTable(&partial);
+        Registry().RemoveLabelModels();
+        EXPECT_EQ(Registry().labelModels.size(), 3u);
+        EXPECT_EQ(Registry().signboardModels.size(), 1u);
+    }
+    HostInterfaceTable partial = table;
+    partial.p1 = nullptr;
+    StoreHostInterfaceTable(&partial);
+    Registry().RemoveLabelModels();
+    EXPECT_EQ(Registry().labelModels.size(), 3u);
+    EXPECT_EQ(Journal().Count("p5.DeleteObject"), 0u);
+}
+
+TEST_F(RemoveModelsTest, AHostThatReportsMoreModelsDuringTheRemovalStillEndsEmpty) {
+    ASSERT_TRUE(Load());
+    host.DuringCalls([this](const korax::host::JournalEntry& call) {
+        if (call.operation == "p5.DeleteObject" && Registry().labelModels.size() < 5) {
+            LabelModel late;
+            late.objectId = NewGuid();
+            Registry().AppendLabelModel(late);
+        }
+    });
+    Registry().RemoveLabelModels();
+    host.DuringCalls(nullptr);
+    EXPECT_EQ(Journal().Count("p5.DeleteObject"), 5u);
+    EXPECT_TRUE(Registry().labelModels.empty());
+}
+
+}  // namespace
