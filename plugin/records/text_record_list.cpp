@@ -7,16 +7,26 @@ void TextRecordList::clear() {
     pictures_.Clear();
 }
 
+namespace {
+
+// Every field but the picture, which the two layouts hold differently; used in both directions.
+template <typename From, typename To>
+void CopyFieldsButPicture(const From& from, To& to) {
+    to.objectName = from.objectName;
+    to.corner1 = from.corner1;
+    to.corner2 = from.corner2;
+    to.limitDistance = from.limitDistance;
+    to.maxDistance = from.maxDistance;
+    to.pixelWidth = from.pixelWidth;
+    to.pixelHeight = from.pixelHeight;
+    to.position = from.position;
+}
+
+}  // namespace
+
 TextRecordList::Record TextRecordList::Compact(const LabelTextRecord& record, const SharedPicture& picture) {
     Record compact;
-    compact.objectName = record.objectName;
-    compact.corner1 = record.corner1;
-    compact.corner2 = record.corner2;
-    compact.limitDistance = record.limitDistance;
-    compact.maxDistance = record.maxDistance;
-    compact.pixelWidth = record.pixelWidth;
-    compact.pixelHeight = record.pixelHeight;
-    compact.position = record.position;
+    CopyFieldsButPicture(record, compact);
     compact.picture = picture;
     return compact;
 }
@@ -34,14 +44,7 @@ void TextRecordList::push_back(const LabelTextRecord& record, const SharedPictur
 LabelTextRecord TextRecordList::operator[](size_t index) const {
     const Record& compact = records_[index];
     LabelTextRecord record;
-    record.objectName = compact.objectName;
-    record.corner1 = compact.corner1;
-    record.corner2 = compact.corner2;
-    record.limitDistance = compact.limitDistance;
-    record.maxDistance = compact.maxDistance;
-    record.pixelWidth = compact.pixelWidth;
-    record.pixelHeight = compact.pixelHeight;
-    record.position = compact.position;
+    CopyFieldsButPicture(compact, record);
     if (compact.picture) record.picture = *compact.picture;
     return record;
 }
