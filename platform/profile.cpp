@@ -1,10 +1,12 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "platform/file_watch.h"
 #include "platform/native_file.h"
 #include "platform/paths.h"
 #include "platform/profile_file.h"
@@ -15,6 +17,9 @@ struct CachedProfile {
     NativeFileStamp stamp;
     ProfileDocument document;
     uint64_t version = 0;  // changes with every text the entry holds
+    // While quiet, nothing has changed the file since its stamp was last found on disk, so the
+    // stamp needs no stat to be current.
+    std::unique_ptr<FileChangeWatch> watch;
 };
 
 // Versions are unique in the process: 1 stands for "no file", texts count up from 2.
@@ -65,8 +70,37 @@ std::string MapProfileName(ProfileCache& cache, std::u16string_view windowsName,
     return mapped;
 }
 
+// The cached text of a full Windows name whose watch is quiet, or null. Caller holds the lock.
+CachedProfile* QuietProfile(ProfileCache& cache, std::u16string_view windowsName, std::string& nativePath) {
+    const auto known = cache.nativeNames.find(windowsName);
+    if (known == cache.nativeNames.end() || known->second.empty()) return nullptr;
+    const auto found = cache.files.find(known->second);
+    if (found == cache.files.end() || !found->second.watch || !found->second.watch->Quiet()) return nullptr;
+    nativePath = known->second;
+    return &found->second;
+}
+
+// Gives the entry a watch when it has none that can still become quiet: made first, then armed
+// only if the file is still the one of the entry's stamp, so no change after this is missed.
+void WatchProfile(CachedProfile& entry, const std::string& nativePath, bool reread) {
+    FileChangeWatch* watch = entry.watch.get();
+    if (watch && !watch->Spent() && (watch->Watching() || !reread)) return;
+    entry.watch = std::make_unique<FileChangeWatch>(nativePath);
+    NativeFileStamp now;
+    if (StatNativeFile(nativePath, now) && now == entry.stamp) {
+        entry.watch->Arm();
+    } else {
+        entry.watch->Spend();
+    }
+}
+
 // The current text of the file, or null when there is no readable file. Caller holds the lock.
+// A full name whose file is watched and quiet costs no stat.
 CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::string& nativePath) {
+    const bool full = IsFullWindowsPath(windowsName);
+    if (full) {
+        if (CachedProfile* quiet = QuietProfile(cache, windowsName, nativePath)) return quiet;
+    }
     NativeFileStamp stamp;
     bool exists = false;
     nativePath = MapProfileName(cache, windowsName, stamp, exists);
@@ -75,7 +109,10 @@ CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::s
         return nullptr;
     }
     auto found = cache.files.find(nativePath);
-    if (found != cache.files.end() && found->second.stamp == stamp) return &found->second;
+    if (found != cache.files.end() && found->second.stamp == stamp) {
+        if (full) WatchProfile(found->second, nativePath, false);
+        return &found->second;
+    }
     std::string bytes;
     if (!ReadNativeFile(nativePath, bytes, &stamp)) {
         cache.files.erase(nativePath);
@@ -85,6 +122,7 @@ CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::s
     entry.stamp = stamp;
     entry.document = ProfileDocument::Parse(bytes);
     entry.version = nextVersion++;
+    if (full) WatchProfile(entry, nativePath, true);
     return &entry;
 }
 
