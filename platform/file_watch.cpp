@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
@@ -47,10 +47,14 @@ bool IsLocalFileSystem(const std::string& path) {
     }
 }
 
-// The file's own changes, and those of the entries named on its path as seen from their folders.
+// The file's own changes; in its folder, those of the entries of its name and of the folder
+// itself; in the folders above, the entries made, removed or renamed and the folder's own removal
+// or rename. Content and attribute events of the folders above would make the kernel mark every
+// cached entry of those folders (all of /tmp, say) each time a watch is made.
 constexpr uint32_t kFileEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
-constexpr uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB |
-                                   IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t kPathEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t kFolderEvents = kPathEvents | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE;
 
 }  // namespace
 
@@ -80,15 +84,25 @@ FileChangeWatch::FileChangeWatch(const std::string& nativePath) : generation_(Fo
     const int mounts = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     bool ok = mounts >= 0;
     for (size_t i = 0; ok && i < targets.size(); ++i) {
-        const bool file = i == 0;
-        const int descriptor = inotify_add_watch(queue, targets[i].first.c_str(),
-                                                 (file ? kFileEvents : kFolderEvents) | IN_DONT_FOLLOW);
+        const uint32_t events = i == 0 ? kFileEvents : i == 1 ? kFolderEvents : kPathEvents;
+        const int descriptor = inotify_add_watch(queue, targets[i].first.c_str(), events | IN_DONT_FOLLOW);
         // The same descriptor twice (one folder reached under two names) would merge two masks.
         for (const Watched& known : watched_) ok = ok && known.descriptor != descriptor;
         ok = ok && descriptor >= 0;
         watched_.push_back(Watched{descriptor, targets[i].second});
     }
+    // One descriptor that is ready when either is: a look is then one call that tests a list.
+    const int ready = ok ? epoll_create1(EPOLL_CLOEXEC) : -1;
+    epoll_event queueReady{};
+    queueReady.events = EPOLLIN;
+    queueReady.data.fd = queue;
+    epoll_event mountsChanged{};
+    mountsChanged.events = EPOLLPRI;
+    mountsChanged.data.fd = mounts;
+    ok = ready >= 0 && epoll_ctl(ready, EPOLL_CTL_ADD, queue, &queueReady) == 0 &&
+         epoll_ctl(ready, EPOLL_CTL_ADD, mounts, &mountsChanged) == 0;
     if (!ok) {
+        if (ready >= 0) close(ready);
         if (mounts >= 0) close(mounts);
         close(queue);
         watched_.clear();
@@ -96,9 +110,11 @@ FileChangeWatch::FileChangeWatch(const std::string& nativePath) : generation_(Fo
     }
     inotify_ = queue;
     mounts_ = mounts;
+    ready_ = ready;
 }
 
 FileChangeWatch::~FileChangeWatch() {
+    if (ready_ >= 0) close(ready_);
     if (inotify_ >= 0) close(inotify_);
     if (mounts_ >= 0) close(mounts_);
 }
@@ -113,20 +129,17 @@ bool FileChangeWatch::Quiet() {
         spent_ = true;
         return false;
     }
-    pollfd polls[2] = {{inotify_, POLLIN, 0}, {mounts_, POLLPRI, 0}};
-    const int ready = poll(polls, 2, 0);
+    epoll_event events[2];
+    const int ready = epoll_wait(ready_, events, 2, 0);
     if (ready == 0) return true;
-    // An interrupted poll proves nothing either way; the caller checks the disk this time.
+    // An interrupted look proves nothing either way; the caller checks the disk this time.
     if (ready < 0) {
         if (errno != EINTR) spent_ = true;
         return false;
     }
-    if (polls[1].revents != 0 || (polls[0].revents & ~POLLIN) != 0) {
-        spent_ = true;
-        return false;
-    }
-    if (polls[0].revents & POLLIN) {
-        if (!DrainQuiet()) {
+    for (int i = 0; i < ready; ++i) {
+        const bool queued = events[i].data.fd == inotify_ && events[i].events == EPOLLIN;
+        if (!queued || !DrainQuiet()) {
             spent_ = true;
             return false;
         }

@@ -1,13 +1,15 @@
 #pragma once
 // FileChangeWatch: whether anything that could change what a native path reads as has happened
-// since the watch was armed, found without a path lookup: one poll of the kernel's file-change
-// queue and of the mount table, no stat.
+// since the watch was armed, found without a path lookup: one look at whether the kernel's
+// file-change queue or the mount table has news, no stat.
 //
 // What a caller may rely on:
 // - Quiet() is true only while the watch is armed and nothing has happened since it was armed
 //   that could change the file's bytes, its status or what its path names: no write, truncation,
-//   attribute change, removal, rename or creation of the file, of any folder on its path or of
-//   any entry named on the path, and no change of the mount table. Such an event is queued by the
+//   attribute change, removal, rename or creation of the file; no attribute change, removal or
+//   rename of its folder; no removal, rename or creation of any folder on its path or of an entry
+//   of a name on the path; no change of the mount table. Permission changes of the folders above
+//   the file's own folder are not watched (they change neither its bytes nor its status). Such an event is queued by the
 //   kernel inside the call that causes it, so it is seen by every Quiet() after that call returned.
 // - The first event spends the watch: Quiet() is false from then on, and the caller checks the
 //   disk as it would without a watch and makes a new watch.
@@ -50,6 +52,7 @@ class FileChangeWatch {
 
     int inotify_ = -1;
     int mounts_ = -1;
+    int ready_ = -1;  // epoll over both
     unsigned generation_ = 0;  // the fork generation the descriptors belong to
     bool armed_ = false;
     bool spent_ = false;

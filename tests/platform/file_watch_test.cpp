@@ -25,14 +25,14 @@ class FileChangeWatchTest : public ::testing::Test {
     }
     // The settings folder with its file, as every case starts.
     void Reset() {
-        fs::remove_all(root_ / "settings");
+        fs::remove_all(root_ / "top");
         fs::remove_all(root_ / "moved");
         fs::remove_all(root_ / "elsewhere");
         fs::create_directories(folder());
         fs::create_directories(root_ / "elsewhere");
         Put(file(), "[s]\nk=1\n");
     }
-    fs::path folder() const { return root_ / "settings"; }
+    fs::path folder() const { return root_ / "top" / "settings"; }
     fs::path file() const { return folder() / "Config.ini"; }
     static void Put(const fs::path& path, const char* text) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -82,6 +82,15 @@ TEST_F(FileChangeWatchTest, StaysQuietUntilSomethingChangesWhatThePathNames) {
              Put(file(), "[s]\nk=1\n");
          },
          true},
+        {"a folder above its folder renamed", [&] { fs::rename(root_ / "top", root_ / "moved"); }, true},
+        {"a folder above replaced by another with the same file",
+         [&] {
+             fs::rename(root_ / "top", root_ / "moved");
+             fs::create_directories(folder());
+             Put(file(), "[s]\nk=1\n");
+         },
+         true},
+        {"a file made beside a folder above", [&] { Put(root_ / "top" / "Other.ini", "x"); }, false},
         {"written through a link in another folder",
          [&] {
              fs::create_hard_link(file(), root_ / "elsewhere" / "link.ini");
@@ -112,7 +121,7 @@ TEST_F(FileChangeWatchTest, PathsThatCannotBeWatchedExactlyAreNeverQuiet) {
         (root_ / "linked" / "Config.ini").string(),  // a folder on the path through one
         (folder() / "." / "Config.ini").string(),
         (folder() / "missing.ini").string(),
-        "settings/Config.ini",  // relative
+        "top/settings/Config.ini",  // relative
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
