@@ -9,8 +9,9 @@
 //   attribute change, removal, rename or creation of the file; no attribute change, removal or
 //   rename of its folder; no removal, rename or creation of any folder on its path or of an entry
 //   of a name on the path; no change of the mount table. Permission changes of the folders above
-//   the file's own folder are not watched (they change neither its bytes nor its status). Such an event is queued by the
-//   kernel inside the call that causes it, so it is seen by every Quiet() after that call returned.
+//   the file's own folder are not watched (they change neither its bytes nor its status). Such an event is
+//   queued by the kernel inside the call that causes it, so it is seen by every Quiet() after that call
+//   returned.
 // - The first event spends the watch: Quiet() is false from then on, and the caller checks the
 //   disk as it would without a watch and makes a new watch.
 // - A watch is armed by Arm(), which the caller calls after it made the watch and then found the
@@ -52,7 +53,7 @@ class FileChangeWatch {
 
     int inotify_ = -1;
     int mounts_ = -1;
-    int ready_ = -1;  // epoll over both
+    int ready_ = -1;           // epoll over both
     unsigned generation_ = 0;  // the fork generation the descriptors belong to
     bool armed_ = false;
     bool spent_ = false;

@@ -37,6 +37,13 @@ struct ProfileCache {
         size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
     };
     std::unordered_map<std::u16string, std::string, NameHash, std::equal_to<>> nativeNames;
+    // The full name last served from a quiet watch, with its entries, so that a run of reads of
+    // one file looks nothing up. Forgotten before anything else touches the maps.
+    struct LastQuiet {
+        std::u16string name;
+        const std::string* nativePath = nullptr;
+        CachedProfile* profile = nullptr;
+    } lastQuiet;
 };
 
 ProfileCache& Cache() {
@@ -71,13 +78,22 @@ std::string MapProfileName(ProfileCache& cache, std::u16string_view windowsName,
 }
 
 // The cached text of a full Windows name whose watch is quiet, or null. Caller holds the lock.
-CachedProfile* QuietProfile(ProfileCache& cache, std::u16string_view windowsName, std::string& nativePath) {
-    const auto known = cache.nativeNames.find(windowsName);
-    if (known == cache.nativeNames.end() || known->second.empty()) return nullptr;
-    const auto found = cache.files.find(known->second);
-    if (found == cache.files.end() || !found->second.watch || !found->second.watch->Quiet()) return nullptr;
-    nativePath = known->second;
-    return &found->second;
+CachedProfile* QuietProfile(ProfileCache& cache, std::u16string_view windowsName, std::string* nativePath) {
+    ProfileCache::LastQuiet& last = cache.lastQuiet;
+    if (!last.profile || last.name != windowsName) {
+        last = {};
+        const auto known = cache.nativeNames.find(windowsName);
+        if (known == cache.nativeNames.end() || known->second.empty()) return nullptr;
+        const auto found = cache.files.find(known->second);
+        if (found == cache.files.end()) return nullptr;
+        last = {std::u16string(windowsName), &known->second, &found->second};
+    }
+    if (!last.profile->watch || !last.profile->watch->Quiet()) {
+        last = {};
+        return nullptr;
+    }
+    if (nativePath) *nativePath = *last.nativePath;
+    return last.profile;
 }
 
 // Gives the entry a watch when it has none that can still become quiet: made first, then armed
@@ -94,13 +110,16 @@ void WatchProfile(CachedProfile& entry, const std::string& nativePath, bool rere
     }
 }
 
-// The current text of the file, or null when there is no readable file. Caller holds the lock.
-// A full name whose file is watched and quiet costs no stat.
-CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::string& nativePath) {
+// The current text of the file, or null when there is no readable file; its native path when
+// asked for. Caller holds the lock. A full name whose file is watched and quiet costs no stat.
+CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::string* nativePathOut) {
     const bool full = IsFullWindowsPath(windowsName);
     if (full) {
-        if (CachedProfile* quiet = QuietProfile(cache, windowsName, nativePath)) return quiet;
+        if (CachedProfile* quiet = QuietProfile(cache, windowsName, nativePathOut)) return quiet;
     }
+    cache.lastQuiet = {};
+    std::string local;
+    std::string& nativePath = nativePathOut ? *nativePathOut : local;
     NativeFileStamp stamp;
     bool exists = false;
     nativePath = MapProfileName(cache, windowsName, stamp, exists);
@@ -182,8 +201,7 @@ bool GetPrivateProfileStrings(ProfileValueRead* reads, size_t count, const char1
     }
     ProfileCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
-    std::string nativePath;
-    const CachedProfile* profile = Load(cache, fileName, nativePath);
+    const CachedProfile* profile = Load(cache, fileName, nullptr);
     const uint64_t current = profile ? profile->version : kNoFileVersion;
     if (version && *version == current) return false;
     for (size_t i = 0; i < count; ++i) {
@@ -200,6 +218,7 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
     if (!section && !key && !value && !fileName) {
         // Every write already went to disk; flushing only forgets the parsed texts.
         std::lock_guard lock(cache.mutex);
+        cache.lastQuiet = {};
         cache.files.clear();
         cache.nativeNames.clear();
         return true;
@@ -208,7 +227,7 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
 
     std::lock_guard lock(cache.mutex);
     std::string nativePath;
-    CachedProfile* existing = Load(cache, fileName, nativePath);
+    CachedProfile* existing = Load(cache, fileName, &nativePath);
     if (!existing && (!key || !value)) return true;  // nothing to delete
 
     ProfileDocument document = existing ? existing->document : ProfileDocument();

@@ -131,7 +131,12 @@ bool CDataBlockFile::ReadValue(CString& value) {
     // The bytes are read in place; the file holds them already.
     const auto* bytes = Data() + position;
     if (Seek(byteCount, current) != position + byteCount) return false;
+    DecodeText(flag, bytes, byteCount, value);
+    return true;
+}
 
+void CDataBlockFile::DecodeText(unsigned char flag, const unsigned char* bytes, uint32_t byteCount,
+                                CString& value) {
     std::u16string text;
     if (flag == kTextUtf16) {
         const size_t units = byteCount / 2;
@@ -145,5 +150,4 @@ bool CDataBlockFile::ReadValue(CString& value) {
     }
     std::reverse(text.begin(), text.end());
     value = std::u16string_view(text);
-    return true;
 }

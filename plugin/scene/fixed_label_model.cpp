@@ -1,6 +1,7 @@
 #include "plugin/scene/fixed_label_model.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/guid.h"
 #include "plugin/overlays/text_halo.h"
@@ -56,8 +57,9 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
         if (!scene.CreateGroup(group, true)) return false;
     }
 
-    const RgbaImage& picture = texture.image;
-    const double widthMetres = static_cast<double>(picture.width) / picture.height * heightMetres;
+    const uint32_t pictureWidth = texture.image.width;
+    const uint32_t pictureHeight = texture.image.height;
+    const double widthMetres = static_cast<double>(pictureWidth) / pictureHeight * heightMetres;
     const AcGePoint3d bottomLeft(-widthMetres / 2, 0.0, 0.0);
     const AcGePoint3d topRight(widthMetres / 2, heightMetres, 0.0);
     const AcGePoint3d position(record.x, record.y, record.z);
@@ -73,9 +75,10 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
         text.pixelWidth = widthMetres * pixelsPerMetre;
         text.pixelHeight = heightMetres * pixelsPerMetre;
         text.position = position;
-        text.picture = picture;
-        // Labels of the same text share one copy of its pixels.
-        registry.AppendTextRecord(text);
+        // The host has its copy of the texture; the record takes the rendered pixels over, and
+        // labels of the same text share one copy of them.
+        text.picture = std::move(texture.image);
+        registry.AppendTextRecord(std::move(text));
     }
     if (registerOnly) return true;
 
@@ -90,8 +93,8 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
                                                record.limitDistance, record.maxDistance);
     model.groupName = groupName;
     model.kind = LabelKind::FixedLabel;
-    model.pictureWidth = picture.width;
-    model.pictureHeight = picture.height;
+    model.pictureWidth = pictureWidth;
+    model.pictureHeight = pictureHeight;
     model.nodeName = groupName;
     registry.AppendLabelModel(model);
     return true;
@@ -139,7 +142,7 @@ bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, co
         placed.nodeName = groupName;
         host.p1->SetModelHidden(groupName, !IsInsideView(item.position), true);
     }
-    GetLabelRegistry().AppendPlacedLabel(placed);
+    GetLabelRegistry().AppendPlacedLabel(std::move(placed));
     return true;
 }
 

@@ -2,9 +2,10 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
-#include "plugin/state/host_table.h"
 #include "plugin/records/scene_model.h"
+#include "plugin/state/host_table.h"
 
 namespace KORAXAppLabel {
 
@@ -14,8 +15,8 @@ void LabelRegistry::AppendNode(std::vector<SceneModelNode>& list, const SceneMod
     list.push_back(node);
 }
 
-void LabelRegistry::AppendPlacedLabel(const PlacedLabel& label) {
-    placedLabels.push_back(label);
+void LabelRegistry::AppendPlacedLabel(PlacedLabel label) {
+    placedLabels.push_back(std::move(label));
 }
 
 uint32_t LabelRegistry::AppendHoverEntry(const HoverEntry& entry) {
@@ -26,12 +27,12 @@ void LabelRegistry::AppendLabelModel(const LabelModel& model) {
     labelModels.push_back(model);
 }
 
-void LabelRegistry::AppendTextRecord(const LabelTextRecord& record) {
-    textRecords.push_back(record);
+void LabelRegistry::AppendTextRecord(LabelTextRecord record) {
+    textRecords.push_back(std::move(record));
 }
 
-void LabelRegistry::AppendTextRecord(const LabelTextRecord& record, const SharedPicture& picture) {
-    textRecords.push_back(record, picture);
+void LabelRegistry::AppendTextRecord(LabelTextRecord record, const SharedPicture& picture) {
+    textRecords.push_back(std::move(record), picture);
 }
 
 RgbaImage& LabelRegistry::GetCachedPicture(const CString& path) {
@@ -47,8 +48,8 @@ SharedPicture LabelRegistry::GetSharedPicture(const CString& path) {
     return picture;
 }
 
-void LabelRegistry::PutSignboardModel(const CString& key, const SignboardModelEntry& entry) {
-    signboardModels.try_emplace(key, entry);
+void LabelRegistry::PutSignboardModel(const CString& key, SignboardModelEntry entry) {
+    signboardModels.try_emplace(key, std::move(entry));
 }
 
 SignboardModelEntry* LabelRegistry::FindSignboardModel(const CString& key) {

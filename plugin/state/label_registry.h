@@ -104,13 +104,13 @@ class LabelRegistry {
     LabelRegistry& operator=(const LabelRegistry&) = delete;
 
     void AppendNode(std::vector<SceneModelNode>& list, const SceneModelNode& node);
-    void AppendPlacedLabel(const PlacedLabel& label);
+    void AppendPlacedLabel(PlacedLabel label);
     // Returns the entry's slot in the hover list.
     uint32_t AppendHoverEntry(const HoverEntry& entry);
     void AppendLabelModel(const LabelModel& model);
-    void AppendTextRecord(const LabelTextRecord& record);
+    void AppendTextRecord(LabelTextRecord record);
     // The same, showing a picture shared with other records (record.picture is not read).
-    void AppendTextRecord(const LabelTextRecord& record, const SharedPicture& picture);
+    void AppendTextRecord(LabelTextRecord record, const SharedPicture& picture);
 
     // The cached picture of a path; an empty picture is inserted when the path is new.
     RgbaImage& GetCachedPicture(const CString& path);
@@ -119,7 +119,7 @@ class LabelRegistry {
     // cache entry must not be changed after it was shared.
     SharedPicture GetSharedPicture(const CString& path);
     // Keeps the first entry of a key: a second put of the same key is dropped.
-    void PutSignboardModel(const CString& key, const SignboardModelEntry& entry);
+    void PutSignboardModel(const CString& key, SignboardModelEntry entry);
     // The entry of exactly that key, or null.
     SignboardModelEntry* FindSignboardModel(const CString& key);
     const SignboardModelEntry* FindSignboardModel(const CString& key) const;

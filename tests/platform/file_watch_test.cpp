@@ -117,7 +117,7 @@ TEST_F(FileChangeWatchTest, PathsThatCannotBeWatchedExactlyAreNeverQuiet) {
     fs::create_symlink(file(), root_ / "link.ini");
     fs::create_directory_symlink(folder(), root_ / "linked");
     const std::string paths[] = {
-        (root_ / "link.ini").string(),              // the file through a symbolic link
+        (root_ / "link.ini").string(),               // the file through a symbolic link
         (root_ / "linked" / "Config.ini").string(),  // a folder on the path through one
         (folder() / "." / "Config.ini").string(),
         (folder() / "missing.ini").string(),
