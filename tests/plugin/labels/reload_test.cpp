@@ -434,7 +434,8 @@ TEST_F(ReloadTest, AStyleFileEditedDuringAReloadAppliesToEveryRenderingAfterTheE
     Report(FixedLabelNode(u"二", Fixed(u"二", 0.0, 0.0, 0.0)));
     const fs::path style = ToNativePath(KORAXAppLabel::GetLabelStyleFilePath().View());
     const auto put = [](const fs::path& file, const char* colorG) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << "[LabelParameter]\r\nColorG=" << colorG << "\r\n";
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << "[LabelParameter]\r\nColorG=" << colorG << "\r\n";
     };
     // Text colour bytes red, green, blue, alpha: ColorG 0 and 9 with red and blue at their 255.
     const std::string magenta = korax::host::Hex(0xFFFF00FFu);
@@ -447,15 +448,21 @@ TEST_F(ReloadTest, AStyleFileEditedDuringAReloadAppliesToEveryRenderingAfterTheE
         std::vector<std::string> colours;  // of the four renderings, in order
     };
     const Case cases[] = {
-        {"rewritten in place, same size, between two labels", "p4.AddPicture", [&] { put(style, "9"); },
+        {"rewritten in place, same size, between two labels",
+         "p4.AddPicture",
+         [&] { put(style, "9"); },
          {magenta, magenta, pink, pink}},
-        {"replaced by a rename, between the two renderings of a label", "p5.AddTexture",
+        {"replaced by a rename, between the two renderings of a label",
+         "p5.AddTexture",
          [&] {
              put(style.string() + ".new", "9");
              fs::rename(style.string() + ".new", style);
          },
          {magenta, pink, pink, pink}},
-        {"removed, between two labels", "p4.AddPicture", [&] { fs::remove(style); }, {magenta, magenta, white, white}},
+        {"removed, between two labels",
+         "p4.AddPicture",
+         [&] { fs::remove(style); },
+         {magenta, magenta, white, white}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
