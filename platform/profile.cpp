@@ -212,6 +212,14 @@ bool GetPrivateProfileStrings(ProfileValueRead* reads, size_t count, const char1
     return true;
 }
 
+bool IsProfileVersion(std::u16string_view fileName, uint64_t version) {
+    if (fileName.empty()) return version == kNoFileVersion;
+    ProfileCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    const CachedProfile* profile = Load(cache, fileName, nullptr);
+    return (profile ? profile->version : kNoFileVersion) == version;
+}
+
 bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
                                const char16_t* fileName) {
     ProfileCache& cache = Cache();
