@@ -56,12 +56,14 @@ void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t or
 
 void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
     // Host calls may deliver messages that report further nodes, so the count is re-read and
-    // nothing is kept by reference across a build.
+    // nothing is kept by reference across a build: the node's name is copied, into one string
+    // whose buffer serves every node.
+    CString nodeName;
     for (size_t i = 0; i < registry.fixedLabelNodes.size(); ++i) {
         CLabelProc::FixedLabel label;
         if (!DecodeFirstBuffer(registry.fixedLabelNodes[i], label, DecodeFixedLabel) || label.text.IsEmpty())
             continue;
-        const CString nodeName = registry.fixedLabelNodes[i].name;
+        nodeName = registry.fixedLabelNodes[i].name;
         const CString groupName = FixedLabelGroupName(nodeName);
         if (listener.otherLabelMode) {
             BuildFixedLabelModel(label, nodeName, false, groupName);
@@ -115,12 +117,13 @@ bool EnsureSignboardPicture(const CString& pictureFolder, const CString& picture
 void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
     const CString pictureFolder = KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath();
     PresentFiles presentFiles;
+    CString nodeName;  // copied, as for fixed labels
     for (size_t i = 0; i < registry.signboardNodes.size(); ++i) {
         CLabelProc::PicLabel label;
         if (!DecodeFirstBuffer(registry.signboardNodes[i], label, DecodePicLabel) || label.picture.IsEmpty())
             continue;
         if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i], presentFiles)) continue;
-        const CString nodeName = registry.signboardNodes[i].name;
+        nodeName = registry.signboardNodes[i].name;
         if (listener.otherLabelMode) {
             BuildSignboardModel(label, nodeName, false);
         } else {
