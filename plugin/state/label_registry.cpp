@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "plugin/records/scene_model.h"
 #include "plugin/state/host_table.h"
+#include "plugin/records/scene_model.h"
 
 namespace KORAXAppLabel {
 
