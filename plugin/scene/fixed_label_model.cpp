@@ -41,7 +41,8 @@ void AddHalo(RgbaImage& image) {
     const ReadabilitySettings settings = ReadReadabilitySettings();
     if (settings.haloWidthPixels <= 0) return;
     LastHaloedText& last = Singleton<LastHaloedText>();
-    if (last.widthPixels == settings.haloWidthPixels && last.color == settings.haloColor && last.rendered == image) {
+    if (last.widthPixels == settings.haloWidthPixels && last.color == settings.haloColor &&
+        last.rendered == image) {
         image = last.haloed;
         return;
     }
