@@ -23,8 +23,8 @@ uint32_t LabelRegistry::AppendHoverEntry(const HoverEntry& entry) {
     return hoverList.push_back(entry);
 }
 
-void LabelRegistry::AppendLabelModel(const LabelModel& model) {
-    labelModels.push_back(model);
+void LabelRegistry::AppendLabelModel(LabelModel model) {
+    labelModels.push_back(std::move(model));
 }
 
 void LabelRegistry::AppendTextRecord(LabelTextRecord record) {

@@ -107,7 +107,7 @@ class LabelRegistry {
     void AppendPlacedLabel(PlacedLabel label);
     // Returns the entry's slot in the hover list.
     uint32_t AppendHoverEntry(const HoverEntry& entry);
-    void AppendLabelModel(const LabelModel& model);
+    void AppendLabelModel(LabelModel model);
     void AppendTextRecord(LabelTextRecord record);
     // The same, showing a picture shared with other records (record.picture is not read).
     void AppendTextRecord(LabelTextRecord record, const SharedPicture& picture);
