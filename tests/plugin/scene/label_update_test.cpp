@@ -26,7 +26,7 @@ class LabelUpdateTest : public LabelSceneTest {
 
     // A 15 x 3 m label standing on its point, its picture 150 x 30 pixels; the anchor (position
     // plus the origin offset) is the world origin unless moved.
-    LabelModel& AddModel(int32_t kind, const char16_t* key = u"") {
+    KORAXAppLabel::LabelModelRecord& AddModel(int32_t kind, const char16_t* key = u"") {
         LabelModel model;
         model.kind = static_cast<LabelKind>(kind);
         model.groupName = key;
@@ -49,12 +49,12 @@ class LabelUpdateTest : public LabelSceneTest {
         return Registry().labelModels.back();
     }
 
-    const korax::host::SceneObject& Node(const LabelModel& model) { return LabelSceneTest::Node(model.objectId); }
-    size_t Transforms(const LabelModel& model) { return LabelSceneTest::Transforms(model.objectId); }
+    const korax::host::SceneObject& Node(const KORAXAppLabel::LabelModelRecord& model) { return LabelSceneTest::Node(model.objectId); }
+    size_t Transforms(const KORAXAppLabel::LabelModelRecord& model) { return LabelSceneTest::Transforms(model.objectId); }
     uint64_t CallsSinceMark(const char* operation) const { return host.JournalSince(mark).Count(operation); }
 
     // The projected height of the model's left edge under its placement, in pixels.
-    double EdgePixels(const LabelModel& model) {
+    double EdgePixels(const KORAXAppLabel::LabelModelRecord& model) {
         const AcGeMatrix3d& m = Node(model).transform;
         const AcGePoint3d bottom = Project(m * model.bottomLeft).screen;
         const AcGePoint3d top = Project(m * model.topLeft).screen;
@@ -77,7 +77,7 @@ class LabelUpdateTest : public LabelSceneTest {
 };
 
 TEST_F(LabelUpdateTest, TurnsEachLabelToTheCameraAndKeepsItsPictureHeightOnScreen) {
-    const LabelModel fixed = AddModel(0);
+    const KORAXAppLabel::LabelModelRecord fixed = AddModel(0);
     ASSERT_TRUE(UpdateLabelModels(Registry()));
 
     // Camera at (0, -100, 0) looking along +y, z up: right (1, 0, 0), up (0, 0, 1), back (0, -1, 0).
@@ -97,7 +97,7 @@ TEST_F(LabelUpdateTest, TurnsEachLabelToTheCameraAndKeepsItsPictureHeightOnScree
 }
 
 TEST_F(LabelUpdateTest, ALabelSeenFromStraightAboveLiesInTheViewPlane) {
-    const LabelModel fixed = AddModel(0);
+    const KORAXAppLabel::LabelModelRecord fixed = AddModel(0);
     camera.eye = AcGePoint3d(0.0, 0.0, 100.0);
     camera.up = AcGeVector3d(0.0, 1.0, 0.0);
     ASSERT_TRUE(UpdateLabelModels(Registry()));
@@ -127,10 +127,10 @@ TEST_F(LabelUpdateTest, TheDistanceRuleShowsHidesAndSkipsPlacement) {
     };
     for (const auto& c : cases) {
         Registry().ClearLabelModels();
-        LabelModel& model = AddModel(c.kind);
+        KORAXAppLabel::LabelModelRecord& model = AddModel(c.kind);
         model.limitDistance = c.limit;
         model.hidden = c.hidden;
-        const LabelModel copy = model;
+        const KORAXAppLabel::LabelModelRecord copy = model;
         host.State().scene.Find(copy.objectId)->hidden = !c.nodeHidden.value_or(false);  // so a change shows
         ReportDepth(c.depth);
         mark = host.Mark();
@@ -160,7 +160,7 @@ TEST_F(LabelUpdateTest, RebuildsTheCurrentNodeOfEachSignboardFromItsTemplate) {
     entry.templateNode.meshes.push_back(MakeLabelQuad(3.0, 4.0));
     entry.currentNode = entry.templateNode;
     Registry().PutSignboardModel(u"{signboard}", entry);
-    const LabelModel board = AddModel(1, u"{signboard}");
+    const KORAXAppLabel::LabelModelRecord board = AddModel(1, u"{signboard}");
     AddModel(0, u"{no such key}");
     const SceneModelNode before = Registry().FindSignboardModel(u"{signboard}")->CurrentNode();
 
@@ -180,9 +180,9 @@ TEST_F(LabelUpdateTest, RebuildsTheCurrentNodeOfEachSignboardFromItsTemplate) {
 }
 
 TEST_F(LabelUpdateTest, AnUnreadableCameraSkipsAndAFailedProjectionStops) {
-    const LabelModel first = AddModel(0);
-    const LabelModel second = AddModel(1);
-    const LabelModel third = AddModel(1);
+    const KORAXAppLabel::LabelModelRecord first = AddModel(0);
+    const KORAXAppLabel::LabelModelRecord second = AddModel(1);
+    const KORAXAppLabel::LabelModelRecord third = AddModel(1);
 
     host.Refuse("p2.GetViewCamera");
     EXPECT_TRUE(UpdateLabelModels(Registry()));
@@ -198,7 +198,7 @@ TEST_F(LabelUpdateTest, AnUnreadableCameraSkipsAndAFailedProjectionStops) {
 }
 
 TEST_F(LabelUpdateTest, AnUndefinedPlacementKeepsThePreviousOne) {
-    const LabelModel fixed = AddModel(0);
+    const KORAXAppLabel::LabelModelRecord fixed = AddModel(0);
     // Looking straight down with z up: no right axis.
     camera.eye = AcGePoint3d(0.0, 0.0, 100.0);
     ReportDepth(400.0);
@@ -240,7 +240,7 @@ TEST_F(LabelUpdateTest, NeedsEveryServiceItCalls) {
 }
 
 TEST_F(LabelUpdateTest, RunsOnTheNextFrameAfterAViewChangeInThreeDimensionalMode) {
-    const LabelModel fixed = AddModel(0);
+    const KORAXAppLabel::LabelModelRecord fixed = AddModel(0);
     Listener().otherLabelMode = true;
     Listener().lastClientWidth = 800;  // as the last reload left it: the refresh pass stays light
     Listener().lastClientHeight = 600;
