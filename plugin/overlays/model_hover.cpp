@@ -65,7 +65,7 @@ bool HiddenInFrame(const std::vector<LabelOnScreen>& frame, const std::vector<ui
 std::vector<ModelSpot>& BeginModelSpots(size_t models, const ModelFrameSizes& sizes) {
     SpotFrame& frame = Spots();
     frame.sizes = sizes;
-    frame.spots.assign(models, ModelSpot{});
+    frame.spots.resize(models);
     return frame.spots;
 }
 

@@ -32,7 +32,8 @@ struct ModelFrameSizes {
     double clientHeight = 1.0;
 };
 
-// The spots of the update in progress, one per label model, all not noted; kept until the next.
+// The spots of the update in progress, one per label model as the last update left them: the
+// update writes every one it goes through. Kept until the next.
 std::vector<ModelSpot>& BeginModelSpots(size_t models, const ModelFrameSizes& sizes);
 // The update is done: the hover list is made from its spots when next read.
 void FinishModelSpots(LabelRegistry& registry);

@@ -72,7 +72,12 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         const AcGePoint3d anchor = model.position + offset;
 
         ViewCamera camera = DefaultCamera();
-        if (!host.p2->GetViewCamera(camera)) continue;
+        const bool cameraRead = host.p2->GetViewCamera(camera);
+        if (spots.size() <= i) spots.resize(i + 1);
+        if (!cameraRead) {
+            spots[i] = ModelSpot{};
+            continue;
+        }
 
         ModelSpot spot;
         spot.noted = true;
@@ -108,8 +113,10 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         if (i >= registry.labelModels.size() || registry.labelModels[i].objectId != model.objectId) continue;
         if (SignboardModelEntry* entry = registry.SignboardModelOf(i)) entry->Place(placement);
     }
+    // Every model the pass ended with has its spot.
+    if (spots.size() > registry.labelModels.size()) spots.resize(registry.labelModels.size());
     if (collecting) {
-        for (size_t i = 0; i < spots.size() && i < registry.labelModels.size(); ++i) {
+        for (size_t i = 0; i < spots.size(); ++i) {
             if (spots[i].noted) NoteLabelOnScreen(ModelLabelOnScreen(registry.labelModels[i], i, spots[i], sizes));
         }
     }

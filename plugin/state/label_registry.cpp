@@ -118,17 +118,36 @@ const SceneModelNode& SignboardModelEntry::CurrentNode() const {
 
 void LabelRegistry::ResolveSignboardEntries() {
     if (entryTable_.size() != signboardModels.size()) {
-        // A new key may match models resolved before: everything is resolved again.
+        // A new key may match models resolved before: everything is resolved again. The entries
+        // are numbered in the order of the first model that has them, so that an update going
+        // through the models in id order goes through the table in order too.
         entryTable_.clear();
         entryByKey_.clear();
         entryTable_.reserve(signboardModels.size());
         entryByKey_.reserve(signboardModels.size());
-        for (auto& [key, entry] : signboardModels) {
-            entryByKey_.emplace(key.View(), static_cast<uint32_t>(entryTable_.size()));
-            entryTable_.push_back(&entry);
+        for (auto& [key, entry] : signboardModels) entryByKey_.emplace(key.View(), kUnresolvedSignboardEntry);
+        for (size_t id = 0; id < labelModels.size(); ++id) {
+            LabelModelRecord& record = labelModels[id];
+            const auto found = entryByKey_.find(labelModels.Strings(id).groupName.View());
+            if (found == entryByKey_.end()) {
+                record.signboardEntry = kNoSignboardEntry;
+                continue;
+            }
+            if (found->second == kUnresolvedSignboardEntry) {
+                found->second = static_cast<uint32_t>(entryTable_.size());
+                entryTable_.push_back(nullptr);
+            }
+            record.signboardEntry = found->second;
         }
-        for (size_t id = 0; id < labelModels.size(); ++id)
-            labelModels[id].signboardEntry = kUnresolvedSignboardEntry;
+        for (auto& [key, entry] : signboardModels) {
+            uint32_t& index = entryByKey_.find(key.View())->second;
+            if (index == kUnresolvedSignboardEntry) {
+                index = static_cast<uint32_t>(entryTable_.size());
+                entryTable_.push_back(nullptr);
+            }
+            entryTable_[index] = &entry;
+        }
+        return;
     }
     for (size_t id = 0; id < labelModels.size(); ++id) {
         LabelModelRecord& record = labelModels[id];

@@ -229,9 +229,9 @@ class LabelRegistry {
     void ResolveSignboardEntries();
 
     std::map<CString, SharedPicture> sharedPictures_;  // by path, see GetSharedPicture
-    // The entries of signboardModels in key order, as LabelModelRecord::signboardEntry counts
-    // them; made again whenever the map's size differs (map nodes stay where they are until
-    // they are erased, which only ClearLabelModels does).
+    // The entries of signboardModels, as LabelModelRecord::signboardEntry counts them; made again
+    // whenever the map's size differs (map nodes stay where they are until they are erased,
+    // which only ClearLabelModels does).
     std::vector<SignboardModelEntry*> entryTable_;
     std::unordered_map<std::u16string_view, uint32_t> entryByKey_;  // into entryTable_
 };
