@@ -4,7 +4,9 @@
 
 #include "sdk/entry_point.h"
 #include "plugin/records/scene_model.h"
+#include "plugin/overlays/model_hover.h"
 #include "plugin/scene/label_update.h"
+#include "plugin/scene/other_labels_option.h"
 #include "tests/support/label_scene.h"
 
 using KORAXAppLabel::LabelKind;
@@ -177,6 +179,62 @@ TEST_F(LabelUpdateTest, RebuildsTheCurrentNodeOfEachSignboardFromItsTemplate) {
     }
     EXPECT_NE(updated.CurrentNode(), before);
     EXPECT_EQ(Registry().signboardModels.size(), 1u);
+}
+
+TEST_F(LabelUpdateTest, TheSignboardHoverListIsMadeFromTheLastUpdateWhenRead) {
+    for (const char16_t* key : {u"{a}", u"{b}"}) {
+        KORAXAppLabel::SignboardModelEntry entry;
+        entry.hoverText = CString(u"提示") + key;
+        Registry().PutSignboardModel(key, entry);
+    }
+    AddModel(0);
+    const KORAXAppLabel::LabelModelRecord a = AddModel(1, u"{a}");
+    const KORAXAppLabel::LabelModelRecord b = AddModel(1, u"{b}");
+    ReportDepth(50.0);
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+    KORAXAppLabel::UpdateModelHoverList(Registry());
+    ASSERT_EQ(Registry().hoverList.size(), 2u);
+    EXPECT_EQ(Registry().hoverList.front().objectId, a.objectId);
+    EXPECT_EQ(Registry().hoverList.front().hoverText, u"提示{a}");
+    EXPECT_EQ(Registry().hoverList.back().objectId, b.objectId);
+    EXPECT_EQ(Registry().hoverList.back().depth, 50.0);
+    EXPECT_FALSE(Registry().hoverList.back().hidden);
+
+    // Hidden by the option: the list goes, and the frame before does not bring it back.
+    KORAXAppLabel::HideLabelModelsByOption(Registry());
+    KORAXAppLabel::UpdateModelHoverList(Registry());
+    EXPECT_TRUE(Registry().hoverList.empty());
+
+    // Beyond their display distance the next frame keeps them, hidden.
+    ReportDepth(400.0);
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+    KORAXAppLabel::UpdateModelHoverList(Registry());
+    ASSERT_EQ(Registry().hoverList.size(), 2u);
+    EXPECT_TRUE(Registry().hoverList.front().hidden && Registry().hoverList.back().hidden);
+}
+
+TEST_F(LabelUpdateTest, ModelsRebuiltDuringAHostCallKeepTheirOwnSignboardNodes) {
+    KORAXAppLabel::SignboardModelEntry entry;
+    entry.templateNode.meshes.push_back(MakeLabelQuad(3.0, 4.0));
+    entry.currentNode = entry.templateNode;
+    Registry().PutSignboardModel(u"{signboard}", entry);
+    const KORAXAppLabel::LabelModelRecord board = AddModel(1, u"{signboard}");
+    bool rebuilt = false;
+    host.DuringCalls([&](const korax::host::JournalEntry& call) {
+        if (call.operation != "p5.SetNodeTransform" || rebuilt) return;
+        // The labels are built again with the same key: the new model has not been placed yet.
+        rebuilt = true;
+        Registry().ClearLabelModels();
+        Registry().PutSignboardModel(u"{signboard}", entry);
+        AddModel(1, u"{signboard}");
+    });
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+    host.DuringCalls(nullptr);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(Transforms(board), 1u);
+    EXPECT_EQ(Registry().FindSignboardModel(u"{signboard}")->CurrentNode(), entry.templateNode);
+    ASSERT_EQ(Registry().labelModels.size(), 1u);
+    EXPECT_NE(Registry().labelModels[0].objectId, board.objectId);
 }
 
 TEST_F(LabelUpdateTest, AnUnreadableCameraSkipsAndAFailedProjectionStops) {
