@@ -79,6 +79,9 @@ bool UpdateLabelModels(LabelRegistry& registry) {
             continue;
         }
 
+        // The spots are written once per frame, in order, well after the last frame: asked for
+        // ahead, their lines are there when the spot is written.
+        if (i + 8 < spots.size()) __builtin_prefetch(&spots[i + 8], 1);
         ModelSpot spot;
         spot.noted = true;
         if (!host.p4->ProjectPoint(anchor, spot.screen, spot.depth)) {
