@@ -41,6 +41,17 @@ bool ApplyDistanceRule(const HostInterfaceTable& host, const LabelModelRecord& m
     return shown;
 }
 
+// Writes a label's spot when the label's turn of the loop ends, however it ends.
+struct KeepSpot {
+    std::vector<ModelSpot>& spots;
+    size_t id;
+    const ModelSpot& spot;
+    ~KeepSpot() {
+        if (spots.size() <= id) spots.resize(id + 1);
+        spots[id] = spot;
+    }
+};
+
 }  // namespace
 
 bool BillboardRotation(const ViewCamera& camera, AcGeMatrix3d& rotation) {
@@ -91,8 +102,9 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         if (i >= registry.labelModels.size()) break;
         const bool inReach = ApplyDistanceRule(host, model, registry, i, spot.depth);
         spot.shown = inReach && !model.hidden && spot.depth > 0.0;
-        if (spots.size() <= i) spots.resize(i + 1);
-        spots[i] = spot;
+        // Kept when the label is done: copied right after the host wrote it, the point would
+        // wait for the host's stores to land.
+        const KeepSpot keep{spots, i, spot};
         if (!inReach) continue;
 
         AcGeMatrix3d rotation;
