@@ -93,6 +93,8 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         // The spots are written once per frame, in order, well after the last frame: asked for
         // ahead, their lines are there when the spot is written.
         if (i + 8 < spots.size()) __builtin_prefetch(&spots[i + 8], 1);
+        // The signboard entries lie where the reload allocated them: asked for ahead as well.
+        if (const SignboardModelEntry* ahead = registry.ResolvedSignboardModelOf(i + 4)) ahead->PrefetchPlacement();
         ModelSpot spot;
         spot.noted = true;
         if (!host.p4->ProjectPoint(anchor, spot.screen, spot.depth)) {

@@ -150,6 +150,13 @@ struct SignboardModelEntry {
         placement = matrix;
         placementPending = true;
     }
+    // Asks for the memory Place writes, ahead of the call.
+    void PrefetchPlacement() const {
+        const char* from = reinterpret_cast<const char*>(&placement);
+        const char* to = reinterpret_cast<const char*>(&placementPending);
+        for (; from <= to; from += 64) __builtin_prefetch(from, 1);
+        __builtin_prefetch(to, 1);
+    }
 
   private:
     AcGeMatrix3d placement;
@@ -191,6 +198,12 @@ class LabelRegistry {
         if (entryTable_.size() != signboardModels.size() ||
             labelModels[modelIndex].signboardEntry == kUnresolvedSignboardEntry)
             ResolveSignboardEntries();
+        const uint32_t entry = labelModels[modelIndex].signboardEntry;
+        return entry < entryTable_.size() ? entryTable_[entry] : nullptr;
+    }
+    // The entry SignboardModelOf(modelIndex) gives when nothing is left to resolve, else null.
+    const SignboardModelEntry* ResolvedSignboardModelOf(size_t modelIndex) const {
+        if (modelIndex >= labelModels.size() || entryTable_.size() != signboardModels.size()) return nullptr;
         const uint32_t entry = labelModels[modelIndex].signboardEntry;
         return entry < entryTable_.size() ? entryTable_[entry] : nullptr;
     }
