@@ -10,7 +10,7 @@ namespace KORAXAppLabel {
 
 namespace {
 
-// The frame's label as a signboard model of the registry, or null when it is none.
+// Whether the frame's label is a signboard model of the registry (the same object at its index).
 bool IsSignboardModel(const LabelRegistry& registry, const LabelOnScreen& label) {
     return label.kind == LabelKind::Signboard && label.modelIndex < registry.labelModels.size() &&
            registry.labelModels[label.modelIndex].objectId == label.objectId;
