@@ -15,9 +15,9 @@
 // below one half is hidden the way its mode hides labels (screen mode: moved out of the view;
 // 3D mode: its scene object hidden) and shown again when it rises above.
 //
-// What a caller may rely on: with DeclutterLabels "0", no near distance and no fading band, a
-// frame of either mode costs one check per label and calls the host for nothing (the 3D frame
-// measures the view once, for the hover rectangles of model_hover.h).
+// What a caller may rely on: with DeclutterLabels "0", no near distance and no fading band, the
+// screen frame costs one check per label and calls the host for nothing; the 3D frame collects
+// nothing either and only measures the view once, for the hover rectangles of model_hover.h.
 
 #include <cstdint>
 #include <vector>
