@@ -131,7 +131,7 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
     model.pictureWidth = pictureWidth;
     model.pictureHeight = pictureHeight;
     model.nodeName = groupName;
-    registry.AppendLabelModel(std::move(model));
+    registry.AppendLabelModel(model);
     return true;
 }
 

@@ -96,15 +96,15 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     model.pictureWidth = width * pixelsPerMetre;
     model.pictureHeight = height * pixelsPerMetre;
     model.text = record.name;
-    registry.AppendLabelModel(std::move(model));
+    registry.AppendLabelModel(model);
 
     SignboardModelEntry entry;
     entry.hoverText = record.hintText;
-    entry.position = AcGePoint3d(record.x, record.y, record.z);
+    entry.position = model.position;
     entry.templateNode = node;
     entry.currentNode = entry.templateNode;
     entry.objectName = objectName;
-    registry.PutSignboardModel(node.name, std::move(entry));  // the model's first string
+    registry.PutSignboardModel(model.groupName, std::move(entry));
     return true;
 }
 
