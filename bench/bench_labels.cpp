@@ -87,7 +87,7 @@ void PassBesideFloor(benchmark::State& state, const char* name, Pass pass, Floor
 
 // The refresh pass's floor: for each placed label the offset, the projection and the move.
 [[gnu::noinline]] void RefreshFloor(const HostInterfaceTable& host) {
-    for (const KORAXAppLabel::PlacedLabel& label : KORAXAppLabel::GetLabelRegistry().placedLabels) {
+    for (const KORAXAppLabel::PlacedLabelRecord& label : KORAXAppLabel::GetLabelRegistry().placedLabels.Records()) {
         AcGeVector3d offset;
         host.p1->GetOriginOffset(offset);
         AcGePoint3d screen;

@@ -8,7 +8,7 @@
 namespace KORAXAppLabel {
 
 // A placed label after the screen refresh moved it; hidden: the refresh's own verdict.
-LabelOnScreen ScreenLabelOnScreen(const PlacedLabel& record, const AcGePoint3d& screen, double depth,
+LabelOnScreen ScreenLabelOnScreen(const PlacedLabelRecord& record, const AcGePoint3d& screen, double depth,
                                   bool hidden);
 
 // A label model after the three-dimensional update found its anchor at screen (depth in front of

@@ -36,30 +36,20 @@ void FollowAnchor(HoverList& list, uint32_t slot, const AcGePoint3d& screen, dou
 // else looked up by the object; kNoHoverSlot when there is none.
 uint32_t HoverSlotOf(HoverList& list, uint32_t slot, const GUID& objectId) {
     if (slot < list.size() && list.Slot(slot).objectId == objectId) return slot;
-    const HoverList::iterator found = list.FindObject(objectId);
-    return found == list.end() ? kNoHoverSlot : found.slot();
+    return list.FindObjectSlot(objectId);
 }
 
-// One label's placement, with the host's pointers as the stored table holds them now.
-inline bool PlaceLabel(LabelRegistry& registry, const PlacedLabel& record, bool labelsHidden) {
-    const HostInterfaceTable& table = StoredHostInterfaceTable();
+// One label's placement with the host's pointers as the stored table holds them now. record is
+// the caller's copy; nodeName() gives the label's node name, or null when the label is no longer
+// there (a host call rebuilt the labels: its node is then the rebuilt label's to show or hide).
+// item is the one picture item of the pass: only its placement fields are set here, and its
+// image stays empty.
+template <typename NodeName>
+bool PlaceLabel(LabelRegistry& registry, const HostInterfaceTable& table, const PlacedLabelRecord& record,
+                NodeName nodeName, bool labelsHidden, PictureItem& item) {
     IModelTreeService* const tree = table.p1;
     IScreenObjectService* const screens = table.p4;
     if (!tree || !screens) return false;
-    // Everything is read before the first host call, which may deliver messages that rebuild the
-    // placed labels (record may be one of them).
-    const LabelKind kind = record.kind;
-    const GUID objectId = record.objectId;
-    const AcGePoint3d position = record.position;
-    const bool limitDistance = record.limitDistance;
-    const double maxDistance = record.maxDistance;
-    const uint32_t mode = static_cast<uint32_t>(record.mode);
-    const double width = record.width;
-    const double height = record.height;
-    const bool hasNode = record.hasNode;
-    const uint32_t hoverSlot = record.hoverSlot;
-    CString nodeName;
-    if (hasNode) nodeName = record.nodeName;
     // The readability note, taken from the record now and completed after the projection.
     const bool collecting = LabelFrameCollecting();
     LabelOnScreen note;
@@ -69,31 +59,30 @@ inline bool PlaceLabel(LabelRegistry& registry, const PlacedLabel& record, bool 
     tree->GetOriginOffset(offset);
     AcGePoint3d screen;
     double depth = 0.0;
-    if (!screens->ProjectPoint(position + offset, screen, depth)) return false;
+    if (!screens->ProjectPoint(record.position + offset, screen, depth)) return false;
 
-    const bool hidden = (limitDistance && depth > maxDistance) || labelsHidden || depth < 0.0;
-    if (hasNode && (kind == LabelKind::Signboard || registry.fixedLabelsShown)) {
-        tree->SetModelHidden(nodeName, hidden || !InsideView(screen), true);
+    const bool hidden = (record.limitDistance && depth > record.maxDistance) || labelsHidden || depth < 0.0;
+    if (record.hasNode && (record.kind == LabelKind::Signboard || registry.fixedLabelsShown)) {
+        if (const CString* name = nodeName()) tree->SetModelHidden(*name, hidden || !InsideView(screen), true);
     }
 
-    PictureItem item;
     item.position = hidden ? AcGePoint3d(kOutsideView, kOutsideView, screen.z) : screen;
-    item.height = height;
-    item.width = width;
-    item.mode = mode;
-    if (kind != LabelKind::FixedLabel && kind != LabelKind::Signboard) return false;
-    if (!screens->MovePicture(objectId, item)) return false;
+    item.height = record.height;
+    item.width = record.width;
+    item.mode = static_cast<uint32_t>(record.mode);
+    if (record.kind != LabelKind::FixedLabel && record.kind != LabelKind::Signboard) return false;
+    if (!screens->MovePicture(record.objectId, item)) return false;
     if (collecting) {
         note.anchor = screen;
         note.depth = depth;
         if (hidden) note.shown = false;
         NoteLabelOnScreen(note);
     }
-    if (kind == LabelKind::FixedLabel) return true;
+    if (record.kind == LabelKind::FixedLabel) return true;
 
     // Looked up only now: the host calls above may have rebuilt the hover list.
     HoverList& list = registry.hoverList;
-    const uint32_t slot = HoverSlotOf(list, hoverSlot, objectId);
+    const uint32_t slot = HoverSlotOf(list, record.hoverSlot, record.objectId);
     if (slot == kNoHoverSlot) return true;
     if (hidden) {
         list.Slot(slot).hidden = true;
@@ -105,15 +94,40 @@ inline bool PlaceLabel(LabelRegistry& registry, const PlacedLabel& record, bool 
 
 }  // namespace
 
-bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden) {
-    return PlaceLabel(GetLabelRegistry(), record, labelsHidden);
+bool RefreshLabelPlacement(const PlacedLabel& label, bool labelsHidden) {
+    PlacedLabelRecord record;
+    record.kind = label.kind;
+    record.mode = label.mode;
+    record.objectId = label.objectId;
+    record.position = label.position;
+    record.maxDistance = label.maxDistance;
+    record.width = label.width;
+    record.height = label.height;
+    record.hoverSlot = label.hoverSlot;
+    record.limitDistance = label.limitDistance;
+    record.hasNode = label.hasNode;
+    record.hidden = label.hidden;
+    // The registry keeps no PlacedLabel, so no host call can take label's name away.
+    PictureItem item;
+    return PlaceLabel(
+        GetLabelRegistry(), StoredHostInterfaceTable(), record, [&] { return &label.nodeName; }, labelsHidden, item);
 }
 
 void RefreshLabelPlacements(bool labelsHidden) {
     LabelRegistry& registry = GetLabelRegistry();
+    PlacedLabels& labels = registry.placedLabels;
+    const HostInterfaceTable& table = StoredHostInterfaceTable();
+    PictureItem item;  // the defaults of a placement and an empty image
     // Indexed with the count re-read: a host call may deliver messages that rebuild the labels.
-    for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
-        PlaceLabel(registry, registry.placedLabels[i], labelsHidden);
+    // The record is copied (it holds no string); the node name is read in place, and only while
+    // the table's generation shows that no host call has rebuilt the labels since.
+    for (size_t id = 0; id < labels.size(); ++id) {
+        const uint64_t generation = labels.Generation();
+        const PlacedLabelRecord record = labels.Record(id);
+        const auto nodeName = [&]() -> const CString* {
+            return labels.Generation() == generation ? &labels.Strings(id).nodeName : nullptr;
+        };
+        PlaceLabel(registry, table, record, nodeName, labelsHidden, item);
     }
 }
 
