@@ -39,50 +39,53 @@ uint32_t HoverSlotOf(HoverList& list, uint32_t slot, const GUID& objectId) {
     return list.FindObjectSlot(objectId);
 }
 
-// One label's placement with the host's pointers as the stored table holds them now. record is
-// the caller's copy; nodeName() gives the label's node name, or null when the label is no longer
-// there (a host call rebuilt the labels: its node is then the rebuilt label's to show or hide).
-// item is the one picture item of the pass: only its placement fields are set here, and its
-// image stays empty.
-template <typename NodeName>
-bool PlaceLabel(LabelRegistry& registry, const HostInterfaceTable& table, const PlacedLabelRecord& record,
-                NodeName nodeName, bool labelsHidden, PictureItem& item) {
+// One label's placement with the host's pointers as the stored table holds them now. Fields are
+// read from the table in place; after every host call the table's generation tells whether the
+// call delivered messages that rebuilt the labels: the label in hand is then gone with the
+// objects of its build, and it is left alone. item is the one picture item of the pass: only its
+// placement fields are set here, and its image stays empty. noting: the readability frame was
+// collecting when the pass began (frames open and close in pairs inside host calls, so one that
+// was closed then is closed still).
+[[gnu::always_inline]] inline bool PlaceLabel(LabelRegistry& registry, const HostInterfaceTable& table,
+                                              const PlacedLabels& labels, size_t id, bool labelsHidden,
+                                              bool noting, PictureItem& item) {
     IModelTreeService* const tree = table.p1;
     IScreenObjectService* const screens = table.p4;
     if (!tree || !screens) return false;
-    // The readability note, taken from the record now and completed after the projection.
-    const bool collecting = LabelFrameCollecting();
-    LabelOnScreen note;
-    if (collecting) note = ScreenLabelOnScreen(record, AcGePoint3d(), 0.0, false);
+    const uint64_t generation = labels.Generation();
+    const auto rebuilt = [&] { return labels.Generation() != generation; };
 
     AcGeVector3d offset;
     tree->GetOriginOffset(offset);
+    if (rebuilt()) return false;
     AcGePoint3d screen;
     double depth = 0.0;
-    if (!screens->ProjectPoint(record.position + offset, screen, depth)) return false;
+    if (!screens->ProjectPoint(labels.Record(id).position + offset, screen, depth) || rebuilt()) return false;
 
-    const bool hidden = (record.limitDistance && depth > record.maxDistance) || labelsHidden || depth < 0.0;
-    if (record.hasNode && (record.kind == LabelKind::Signboard || registry.fixedLabelsShown)) {
-        if (const CString* name = nodeName()) tree->SetModelHidden(*name, hidden || !InsideView(screen), true);
+    const PlacedLabelRecord* record = &labels.Record(id);
+    const bool hidden = (record->limitDistance && depth > record->maxDistance) || labelsHidden || depth < 0.0;
+    if (record->hasNode && (record->kind == LabelKind::Signboard || registry.fixedLabelsShown)) {
+        tree->SetModelHidden(labels.Strings(id).nodeName, hidden || !InsideView(screen), true);
+        if (rebuilt()) return false;
+        record = &labels.Record(id);
     }
 
     item.position = hidden ? AcGePoint3d(kOutsideView, kOutsideView, screen.z) : screen;
-    item.height = record.height;
-    item.width = record.width;
-    item.mode = static_cast<uint32_t>(record.mode);
-    if (record.kind != LabelKind::FixedLabel && record.kind != LabelKind::Signboard) return false;
-    if (!screens->MovePicture(record.objectId, item)) return false;
-    if (collecting) {
-        note.anchor = screen;
-        note.depth = depth;
-        if (hidden) note.shown = false;
-        NoteLabelOnScreen(note);
-    }
-    if (record.kind == LabelKind::FixedLabel) return true;
+    item.height = record->height;
+    item.width = record->width;
+    item.mode = static_cast<uint32_t>(record->mode);
+    const LabelKind kind = record->kind;
+    if (kind != LabelKind::FixedLabel && kind != LabelKind::Signboard) return false;
+    // The host reads these during the call, which may rebuild the labels.
+    const GUID objectId = record->objectId;
+    const uint32_t hoverSlot = record->hoverSlot;
+    if (!screens->MovePicture(objectId, item) || rebuilt()) return false;
+    // The readability note, from the record as the pass placed it.
+    if (noting && LabelFrameCollecting()) NoteLabelOnScreen(ScreenLabelOnScreen(labels.Record(id), screen, depth, hidden));
+    if (kind == LabelKind::FixedLabel) return true;
 
-    // Looked up only now: the host calls above may have rebuilt the hover list.
     HoverList& list = registry.hoverList;
-    const uint32_t slot = HoverSlotOf(list, record.hoverSlot, record.objectId);
+    const uint32_t slot = HoverSlotOf(list, hoverSlot, objectId);
     if (slot == kNoHoverSlot) return true;
     if (hidden) {
         list.Slot(slot).hidden = true;
@@ -95,39 +98,23 @@ bool PlaceLabel(LabelRegistry& registry, const HostInterfaceTable& table, const 
 }  // namespace
 
 bool RefreshLabelPlacement(const PlacedLabel& label, bool labelsHidden) {
-    PlacedLabelRecord record;
-    record.kind = label.kind;
-    record.mode = label.mode;
-    record.objectId = label.objectId;
-    record.position = label.position;
-    record.maxDistance = label.maxDistance;
-    record.width = label.width;
-    record.height = label.height;
-    record.hoverSlot = label.hoverSlot;
-    record.limitDistance = label.limitDistance;
-    record.hasNode = label.hasNode;
-    record.hidden = label.hidden;
-    // The registry keeps no PlacedLabel, so no host call can take label's name away.
+    // The caller's label in a table of its own, which no host call rebuilds.
+    PlacedLabels one;
+    one.Append(label);
     PictureItem item;
-    return PlaceLabel(
-        GetLabelRegistry(), StoredHostInterfaceTable(), record, [&] { return &label.nodeName; }, labelsHidden, item);
+    return PlaceLabel(GetLabelRegistry(), StoredHostInterfaceTable(), one, 0, labelsHidden, LabelFrameCollecting(),
+                      item);
 }
 
 void RefreshLabelPlacements(bool labelsHidden) {
     LabelRegistry& registry = GetLabelRegistry();
-    PlacedLabels& labels = registry.placedLabels;
     const HostInterfaceTable& table = StoredHostInterfaceTable();
     PictureItem item;  // the defaults of a placement and an empty image
-    // Indexed with the count re-read: a host call may deliver messages that rebuild the labels.
-    // The record is copied (it holds no string); the node name is read in place, and only while
-    // the table's generation shows that no host call has rebuilt the labels since.
-    for (size_t id = 0; id < labels.size(); ++id) {
-        const uint64_t generation = labels.Generation();
-        const PlacedLabelRecord record = labels.Record(id);
-        const auto nodeName = [&]() -> const CString* {
-            return labels.Generation() == generation ? &labels.Strings(id).nodeName : nullptr;
-        };
-        PlaceLabel(registry, table, record, nodeName, labelsHidden, item);
+    const bool noting = LabelFrameCollecting();
+    // Indexed with the count re-read: a host call may deliver messages that rebuild the labels,
+    // and the pass then goes on with the next id of the rebuilt table.
+    for (size_t id = 0; id < registry.placedLabels.size(); ++id) {
+        PlaceLabel(registry, table, registry.placedLabels, id, labelsHidden, noting, item);
     }
 }
 
