@@ -18,7 +18,7 @@ bool InsideView(const AcGePoint3d& screen) {
 
 // A visible signboard's hover entry: its rectangle keeps its size and gets the anchor as its
 // bottom centre, and the entry takes its place in depth order.
-void FollowAnchor(HoverList& list, uint32_t slot, const AcGePoint3d& screen, double depth) {
+[[gnu::always_inline]] inline void FollowAnchor(HoverList& list, uint32_t slot, const AcGePoint3d& screen, double depth) {
     HoverEntry& entry = list.Slot(slot);
     entry.hidden = false;
     const double width = entry.maxX - entry.minX;
