@@ -16,18 +16,19 @@ bool InsideView(const AcGePoint3d& screen) {
     return screen.x >= 0.0 && screen.x <= 1.0 && screen.y >= 0.0 && screen.y <= 1.0;
 }
 
-// A visible signboard's hover entry: its rectangle keeps its size and gets the anchor as its
-// bottom centre, and the entry takes its place in depth order.
-[[gnu::always_inline]] inline void FollowAnchor(HoverList& list, uint32_t slot, const AcGePoint3d& screen, double depth) {
+// A visible signboard's hover entry: its rectangle keeps its size and gets the anchor (x, y) as
+// its bottom centre, and the entry takes its place in depth order.
+[[gnu::always_inline]] inline void FollowAnchor(HoverList& list, uint32_t slot, double x, double y, double z,
+                                                double depth) {
     HoverEntry& entry = list.Slot(slot);
     entry.hidden = false;
     const double width = entry.maxX - entry.minX;
     const double height = entry.maxY - entry.minY;
-    entry.minX = screen.x - width / 2.0;
-    entry.maxX = screen.x + width / 2.0;
-    entry.minY = screen.y - height;
-    entry.maxY = screen.y;
-    entry.z = screen.z;
+    entry.minX = x - width / 2.0;
+    entry.maxX = x + width / 2.0;
+    entry.minY = y - height;
+    entry.maxY = y;
+    entry.z = z;
     entry.depth = depth;
     list.MoveToDepthOrder(slot);
 }
@@ -58,7 +59,9 @@ uint32_t HoverSlotOf(HoverList& list, uint32_t slot, const GUID& objectId) {
     AcGeVector3d offset;
     tree->GetOriginOffset(offset);
     if (rebuilt()) return false;
-    AcGePoint3d screen;
+    // Projected straight into the item, which keeps the screen point unless the label is hidden.
+    AcGePoint3d& screen = item.position;
+    screen = AcGePoint3d();
     double depth = 0.0;
     if (!screens->ProjectPoint(labels.Record(id).position + offset, screen, depth) || rebuilt()) return false;
 
@@ -70,7 +73,12 @@ uint32_t HoverSlotOf(HoverList& list, uint32_t slot, const GUID& objectId) {
         record = &labels.Record(id);
     }
 
-    item.position = hidden ? AcGePoint3d(kOutsideView, kOutsideView, screen.z) : screen;
+    const double screenX = screen.x;
+    const double screenY = screen.y;
+    if (hidden) {
+        screen.x = kOutsideView;
+        screen.y = kOutsideView;
+    }
     item.height = record->height;
     item.width = record->width;
     item.mode = static_cast<uint32_t>(record->mode);
@@ -81,7 +89,10 @@ uint32_t HoverSlotOf(HoverList& list, uint32_t slot, const GUID& objectId) {
     const uint32_t hoverSlot = record->hoverSlot;
     if (!screens->MovePicture(objectId, item) || rebuilt()) return false;
     // The readability note, from the record as the pass placed it.
-    if (noting && LabelFrameCollecting()) NoteLabelOnScreen(ScreenLabelOnScreen(labels.Record(id), screen, depth, hidden));
+    if (noting && LabelFrameCollecting()) {
+        const AcGePoint3d projected(screenX, screenY, screen.z);
+        NoteLabelOnScreen(ScreenLabelOnScreen(labels.Record(id), projected, depth, hidden));
+    }
     if (kind == LabelKind::FixedLabel) return true;
 
     HoverList& list = registry.hoverList;
@@ -91,7 +102,7 @@ uint32_t HoverSlotOf(HoverList& list, uint32_t slot, const GUID& objectId) {
         list.Slot(slot).hidden = true;
         return true;
     }
-    FollowAnchor(list, slot, screen, depth);
+    FollowAnchor(list, slot, screenX, screenY, screen.z, depth);
     return true;
 }
 
