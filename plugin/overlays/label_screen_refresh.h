@@ -6,15 +6,16 @@
 //
 // What a caller may rely on:
 // - Each label costs one projection and one move; the picture itself is never sent again.
-// - A host call that rebuilds the labels (PlacedLabels::Generation changes) leaves the label in
-//   hand without its node name, so its node is not shown or hidden by this pass; the pass goes
-//   on with the next id of the rebuilt table.
+// - A host call that rebuilds the labels (PlacedLabels::Generation changes) ends the work on
+//   the label in hand: no further host call names it, since its picture and node went with its
+//   build. The pass goes on with the next id of the rebuilt table.
 // - The hover list stays in the order a stable sort by increasing depth would give after every
 //   label (entries of equal depth keep their order; see HoverDepthBefore for NaN depths). A
 //   signboard reaches its hover entry through the record's hoverSlot, checked against the
 //   object id (else by the object id), and its move in depth order costs O(1) (HoverList).
-// - The pass copies each label's record, reads its node name in place while PlacedLabels'
-//   generation is unchanged, and moves every picture with one item of its own.
+// - The pass reads each label's record in place, checking the table's generation after every
+//   host call instead of copying the record, and moves every picture with one item of its own,
+//   into which the host projects the anchor.
 
 #include "plugin/state/label_registry.h"
 
