@@ -177,7 +177,7 @@ bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, co
         placed.nodeName = groupName;
         host.p1->SetModelHidden(groupName, !IsInsideView(item.position), true);
     }
-    GetLabelRegistry().AppendPlacedLabel(std::move(placed));
+    GetLabelRegistry().AppendPlacedLabel(placed);
     return true;
 }
 

@@ -165,7 +165,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     placed.width = item.width;
     placed.height = item.height;
     placed.hoverSlot = hoverSlot;
-    registry.AppendPlacedLabel(std::move(placed));
+    registry.AppendPlacedLabel(placed);
     return true;
 }
 

@@ -13,8 +13,8 @@ void LabelRegistry::AppendNode(std::vector<SceneModelNode>& list, const SceneMod
     list.push_back(node);
 }
 
-void LabelRegistry::AppendPlacedLabel(PlacedLabel label) {
-    placedLabels.push_back(std::move(label));
+void LabelRegistry::AppendPlacedLabel(const PlacedLabel& label) {
+    placedLabels.Append(label);
 }
 
 uint32_t LabelRegistry::AppendHoverEntry(const HoverEntry& entry) {
