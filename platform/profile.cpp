@@ -1,10 +1,12 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "platform/file_watch.h"
 #include "platform/native_file.h"
 #include "platform/paths.h"
 #include "platform/profile_file.h"
@@ -15,6 +17,9 @@ struct CachedProfile {
     NativeFileStamp stamp;
     ProfileDocument document;
     uint64_t version = 0;  // changes with every text the entry holds
+    // While quiet, nothing has changed the file since its stamp was last found on disk, so the
+    // stamp needs no stat to be current.
+    std::unique_ptr<FileChangeWatch> watch;
 };
 
 // Versions are unique in the process: 1 stands for "no file", texts count up from 2.
@@ -32,6 +37,13 @@ struct ProfileCache {
         size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
     };
     std::unordered_map<std::u16string, std::string, NameHash, std::equal_to<>> nativeNames;
+    // The full name last served from a quiet watch, with its entries, so that a run of reads of
+    // one file looks nothing up. Forgotten before anything else touches the maps.
+    struct LastQuiet {
+        std::u16string name;
+        const std::string* nativePath = nullptr;
+        CachedProfile* profile = nullptr;
+    } lastQuiet;
 };
 
 ProfileCache& Cache() {
@@ -65,8 +77,49 @@ std::string MapProfileName(ProfileCache& cache, std::u16string_view windowsName,
     return mapped;
 }
 
-// The current text of the file, or null when there is no readable file. Caller holds the lock.
-CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::string& nativePath) {
+// The cached text of a full Windows name whose watch is quiet, or null. Caller holds the lock.
+CachedProfile* QuietProfile(ProfileCache& cache, std::u16string_view windowsName, std::string* nativePath) {
+    ProfileCache::LastQuiet& last = cache.lastQuiet;
+    if (!last.profile || last.name != windowsName) {
+        last = {};
+        const auto known = cache.nativeNames.find(windowsName);
+        if (known == cache.nativeNames.end() || known->second.empty()) return nullptr;
+        const auto found = cache.files.find(known->second);
+        if (found == cache.files.end()) return nullptr;
+        last = {std::u16string(windowsName), &known->second, &found->second};
+    }
+    if (!last.profile->watch || !last.profile->watch->Quiet()) {
+        last = {};
+        return nullptr;
+    }
+    if (nativePath) *nativePath = *last.nativePath;
+    return last.profile;
+}
+
+// Gives the entry a watch when it has none that can still become quiet: made first, then armed
+// only if the file is still the one of the entry's stamp, so no change after this is missed.
+void WatchProfile(CachedProfile& entry, const std::string& nativePath, bool reread) {
+    FileChangeWatch* watch = entry.watch.get();
+    if (watch && !watch->Spent() && (watch->Watching() || !reread)) return;
+    entry.watch = std::make_unique<FileChangeWatch>(nativePath);
+    NativeFileStamp now;
+    if (StatNativeFile(nativePath, now) && now == entry.stamp) {
+        entry.watch->Arm();
+    } else {
+        entry.watch->Spend();
+    }
+}
+
+// The current text of the file, or null when there is no readable file; its native path when
+// asked for. Caller holds the lock. A full name whose file is watched and quiet costs no stat.
+CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::string* nativePathOut) {
+    const bool full = IsFullWindowsPath(windowsName);
+    if (full) {
+        if (CachedProfile* quiet = QuietProfile(cache, windowsName, nativePathOut)) return quiet;
+    }
+    cache.lastQuiet = {};
+    std::string local;
+    std::string& nativePath = nativePathOut ? *nativePathOut : local;
     NativeFileStamp stamp;
     bool exists = false;
     nativePath = MapProfileName(cache, windowsName, stamp, exists);
@@ -75,7 +128,10 @@ CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::s
         return nullptr;
     }
     auto found = cache.files.find(nativePath);
-    if (found != cache.files.end() && found->second.stamp == stamp) return &found->second;
+    if (found != cache.files.end() && found->second.stamp == stamp) {
+        if (full) WatchProfile(found->second, nativePath, false);
+        return &found->second;
+    }
     std::string bytes;
     if (!ReadNativeFile(nativePath, bytes, &stamp)) {
         cache.files.erase(nativePath);
@@ -85,6 +141,7 @@ CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::s
     entry.stamp = stamp;
     entry.document = ProfileDocument::Parse(bytes);
     entry.version = nextVersion++;
+    if (full) WatchProfile(entry, nativePath, true);
     return &entry;
 }
 
@@ -144,8 +201,7 @@ bool GetPrivateProfileStrings(ProfileValueRead* reads, size_t count, const char1
     }
     ProfileCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
-    std::string nativePath;
-    const CachedProfile* profile = Load(cache, fileName, nativePath);
+    const CachedProfile* profile = Load(cache, fileName, nullptr);
     const uint64_t current = profile ? profile->version : kNoFileVersion;
     if (version && *version == current) return false;
     for (size_t i = 0; i < count; ++i) {
@@ -156,12 +212,21 @@ bool GetPrivateProfileStrings(ProfileValueRead* reads, size_t count, const char1
     return true;
 }
 
+bool IsProfileVersion(std::u16string_view fileName, uint64_t version) {
+    if (fileName.empty()) return version == kNoFileVersion;
+    ProfileCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    const CachedProfile* profile = Load(cache, fileName, nullptr);
+    return (profile ? profile->version : kNoFileVersion) == version;
+}
+
 bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
                                const char16_t* fileName) {
     ProfileCache& cache = Cache();
     if (!section && !key && !value && !fileName) {
         // Every write already went to disk; flushing only forgets the parsed texts.
         std::lock_guard lock(cache.mutex);
+        cache.lastQuiet = {};
         cache.files.clear();
         cache.nativeNames.clear();
         return true;
@@ -170,7 +235,7 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
 
     std::lock_guard lock(cache.mutex);
     std::string nativePath;
-    CachedProfile* existing = Load(cache, fileName, nativePath);
+    CachedProfile* existing = Load(cache, fileName, &nativePath);
     if (!existing && (!key || !value)) return true;  // nothing to delete
 
     ProfileDocument document = existing ? existing->document : ProfileDocument();

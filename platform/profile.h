@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/cstring.h"
 
@@ -42,6 +43,9 @@ struct ProfileValueRead {
 // *version is set to the file's current version and the call returns true.
 bool GetPrivateProfileStrings(ProfileValueRead* reads, size_t count, const char16_t* fileName,
                               uint64_t* version = nullptr);
+// True when the file is still the version an earlier GetPrivateProfileStrings answered with
+// (checked against the disk as that call checks it), so its reads would be left alone.
+bool IsProfileVersion(std::u16string_view fileName, uint64_t version);
 // WritePrivateProfileString: a null value deletes the key (every occurrence), a null key deletes
 // the section (every section of that name). False when the file cannot be written.
 // All four arguments null flushes the profile cache and returns true.

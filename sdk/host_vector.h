@@ -4,7 +4,8 @@
 // What a caller may rely on:
 // - The object is exactly 32 bytes: pointers to the first element, one past the last and the end
 //   of storage, then an 8-byte allocator slot that is always 0. The host reads lists in this form.
-// - It owns its elements. Copies are deep (each element is copy-constructed), moves steal the
+// - It owns its elements. Copies are deep (each element is copy-constructed; trivially copyable
+//   elements, pixels and bytes, are copied as one block, which is the same), moves steal the
 //   storage and leave the source empty, and assigning a list to itself changes nothing.
 // - Appending a copy of one of the list's own elements is safe even when the storage has to grow.
 // - An empty list holds no allocation; all three pointers are null.
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -142,11 +144,32 @@ class HostVector {
             resize(count, copy);
             return;
         }
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            if (count > size()) {
+                reserve(count);
+                std::uninitialized_fill(last_, first_ + count, value);
+                last_ = first_ + count;
+                return;
+            }
+        }
         resizeWith(count, [&value](T* at) { ::new (static_cast<void*>(at)) T(value); });
     }
 
     template <typename InputIt>
     void assign(InputIt from, InputIt to) {
+        if constexpr (IsBulkSource<InputIt>()) {
+            // Pixels and bytes: one block copy into storage of exactly the size.
+            const size_t count = static_cast<size_t>(to - from);
+            HostVector built;
+            if (count != 0) {
+                built.first_ = allocate(count);
+                std::memcpy(static_cast<void*>(built.first_), static_cast<const void*>(std::to_address(from)),
+                            count * sizeof(T));
+                built.last_ = built.end_ = built.first_ + count;
+            }
+            swap(built);
+            return;
+        }
         HostVector built;
         if constexpr (std::is_base_of_v<std::forward_iterator_tag,
                                         typename std::iterator_traits<InputIt>::iterator_category>) {
@@ -180,6 +203,17 @@ class HostVector {
     }
 
   private:
+    // A range that can be copied as one block: contiguous elements of T itself, trivially
+    // copyable.
+    template <typename It>
+    static constexpr bool IsBulkSource() {
+        if constexpr (!std::is_trivially_copyable_v<T> || !std::contiguous_iterator<It>) {
+            return false;
+        } else {
+            return std::is_same_v<std::remove_cv_t<std::iter_value_t<It>>, T>;
+        }
+    }
+
     static T* allocate(size_t count) {
         if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
         return static_cast<T*>(::operator new (count * sizeof(T), std::align_val_t{alignof(T)}));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "plugin/overlays/view_position.h"
 #include "plugin/overlays/viewport_map.h"
 #include "plugin/records/data_file.h"
+#include "plugin/records/label_decode.h"
 #include "plugin/scene/fixed_label_model.h"
 #include "plugin/scene/label_update.h"
 #include "plugin/scene/other_labels_option.h"
@@ -38,12 +40,13 @@ struct RefreshPasses {
     bool first = true;
 };
 
-// The stored record buffer of a node (its first buffer), as the records decode it.
-bool FirstBuffer(const SceneModelNode& node, std::vector<unsigned char>& bytes) {
+// Decodes a node's stored record (its first buffer) in place. False without a buffer or when it
+// does not decode. No host call runs meanwhile, so the node stays where it is.
+template <typename Label, typename Decode>
+bool DecodeFirstBuffer(const SceneModelNode& node, Label& label, Decode decode) {
     if (node.data.buffers.empty()) return false;
     const HostVector<uint8_t>& buffer = node.data.buffers[0];
-    bytes.assign(buffer.begin(), buffer.end());
-    return true;
+    return decode(buffer.data(), buffer.size(), label);
 }
 
 void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t order) {
@@ -52,14 +55,15 @@ void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t or
 }
 
 void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
-    std::vector<unsigned char> bytes;
     // Host calls may deliver messages that report further nodes, so the count is re-read and
-    // nothing is kept by reference across a build.
+    // nothing is kept by reference across a build: the node's name is copied, into one string
+    // whose buffer serves every node.
+    CString nodeName;
     for (size_t i = 0; i < registry.fixedLabelNodes.size(); ++i) {
-        if (!FirstBuffer(registry.fixedLabelNodes[i], bytes)) continue;
         CLabelProc::FixedLabel label;
-        if (!label.SetDataFromBuffer(bytes) || label.text.IsEmpty()) continue;
-        const CString nodeName = registry.fixedLabelNodes[i].name;
+        if (!DecodeFirstBuffer(registry.fixedLabelNodes[i], label, DecodeFixedLabel) || label.text.IsEmpty())
+            continue;
+        nodeName = registry.fixedLabelNodes[i].name;
         const CString groupName = FixedLabelGroupName(nodeName);
         if (listener.otherLabelMode) {
             BuildFixedLabelModel(label, nodeName, false, groupName);
@@ -84,9 +88,16 @@ void CreateFolderOneLevel(const CString& folder) {
 // cannot (or must not) be written.
 // presentFiles holds the pictures this reload has already found (or written): each is looked
 // for on disk once per reload, however many signboards show it.
+// Picture names looked up without a copy of the name.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
+};
+using PresentFiles = std::unordered_set<std::u16string, NameHash, std::equal_to<>>;
+
 bool EnsureSignboardPicture(const CString& pictureFolder, const CString& picture, const SceneModelNode& node,
-                            std::unordered_set<std::u16string>& presentFiles) {
-    if (presentFiles.count(std::u16string(picture.View()))) return true;
+                            PresentFiles& presentFiles) {
+    if (presentFiles.find(picture.View()) != presentFiles.end()) return true;
     const CString fullName = pictureFolder + u"\\" + picture;
     if (PathFileExists(fullName.View())) {
         presentFiles.emplace(picture.View());
@@ -105,14 +116,14 @@ bool EnsureSignboardPicture(const CString& pictureFolder, const CString& picture
 
 void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
     const CString pictureFolder = KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath();
-    std::vector<unsigned char> bytes;
-    std::unordered_set<std::u16string> presentFiles;
+    PresentFiles presentFiles;
+    CString nodeName;  // copied, as for fixed labels
     for (size_t i = 0; i < registry.signboardNodes.size(); ++i) {
-        if (!FirstBuffer(registry.signboardNodes[i], bytes)) continue;
         CLabelProc::PicLabel label;
-        if (!label.SetDataFromBuffer(bytes) || label.picture.IsEmpty()) continue;
+        if (!DecodeFirstBuffer(registry.signboardNodes[i], label, DecodePicLabel) || label.picture.IsEmpty())
+            continue;
         if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i], presentFiles)) continue;
-        const CString nodeName = registry.signboardNodes[i].name;
+        nodeName = registry.signboardNodes[i].name;
         if (listener.otherLabelMode) {
             BuildSignboardModel(label, nodeName, false);
         } else {

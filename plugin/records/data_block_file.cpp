@@ -131,19 +131,34 @@ bool CDataBlockFile::ReadValue(CString& value) {
     // The bytes are read in place; the file holds them already.
     const auto* bytes = Data() + position;
     if (Seek(byteCount, current) != position + byteCount) return false;
+    DecodeText(flag, bytes, byteCount, value);
+    return true;
+}
 
-    std::u16string text;
+void CDataBlockFile::DecodeText(unsigned char flag, const unsigned char* bytes, uint32_t byteCount,
+                                CString& value) {
     if (flag == kTextUtf16) {
+        // Label texts are short: they are put together on the stack, and only the result is
+        // allocated.
+        constexpr size_t kShortUnits = 64;
         const size_t units = byteCount / 2;
-        text.resize(units);
-        std::memcpy(text.data(), bytes, units * 2);
-        text.resize(std::min(text.find(u'\0'), units));
-    } else {
-        const std::string_view raw(reinterpret_cast<const char*>(bytes), byteCount);
-        const std::string_view ansi = raw.substr(0, std::min(raw.find('\0'), raw.size()));
-        if (!AnsiToUtf16(ansi, text)) text.clear();
+        char16_t shortText[kShortUnits];
+        std::u16string longText;
+        char16_t* text = shortText;
+        if (units > kShortUnits) {
+            longText.resize(units);
+            text = longText.data();
+        }
+        if (units != 0) std::memcpy(text, bytes, units * 2);
+        const size_t length = static_cast<size_t>(std::find(text, text + units, u'\0') - text);
+        std::reverse(text, text + length);
+        value = std::u16string_view(text, length);
+        return;
     }
+    std::u16string text;
+    const std::string_view raw(reinterpret_cast<const char*>(bytes), byteCount);
+    const std::string_view ansi = raw.substr(0, std::min(raw.find('\0'), raw.size()));
+    if (!AnsiToUtf16(ansi, text)) text.clear();
     std::reverse(text.begin(), text.end());
     value = std::u16string_view(text);
-    return true;
 }

@@ -66,4 +66,9 @@ class CDataBlockFile : public CMemFile {
 
     // Text flag values.
     static constexpr unsigned char kTextUtf16 = 1;
+
+    // The text of a stored text's byteCount bytes (those after its flag and count), as
+    // ReadValue(CString&) decodes them.
+    static void DecodeText(unsigned char flag, const unsigned char* bytes, uint32_t byteCount,
+                           CString& value);
 };

@@ -1,3 +1,4 @@
+#include "plugin/records/label_decode.h"
 #include "plugin/records/record_buffer.h"
 #include "sdk/label_proc.h"
 
@@ -18,10 +19,15 @@ bool CLabelProc::FixedLabel::GetDataIntoBuffer(std::vector<unsigned char>& out) 
 }
 
 bool CLabelProc::FixedLabel::SetDataFromBuffer(const std::vector<unsigned char>& in) {
-    return records::DecodeRecord(in, [this](CDataBlockFile& file) {
-        return file.ReadValue(version) && file.ReadValue(x) && file.ReadValue(y) && file.ReadValue(z) &&
-               file.ReadValue(text) && file.ReadValue(limitDistance) && file.ReadValue(maxDistance) &&
-               file.ReadValue(heightPixels) && file.ReadValue(factor);
+    return DecodeFixedLabel(in.data(), in.size(), *this);
+}
+
+bool DecodeFixedLabel(const unsigned char* bytes, size_t size, CLabelProc::FixedLabel& label) {
+    return records::DecodeRecord(bytes, size, [&label](records::RecordReader& file) {
+        return file.ReadValue(label.version) && file.ReadValue(label.x) && file.ReadValue(label.y) &&
+               file.ReadValue(label.z) && file.ReadValue(label.text) && file.ReadValue(label.limitDistance) &&
+               file.ReadValue(label.maxDistance) && file.ReadValue(label.heightPixels) &&
+               file.ReadValue(label.factor);
     });
 }
 

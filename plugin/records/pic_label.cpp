@@ -1,3 +1,4 @@
+#include "plugin/records/label_decode.h"
 #include "plugin/records/record_buffer.h"
 #include "sdk/label_proc.h"
 
@@ -21,11 +22,16 @@ bool CLabelProc::PicLabel::GetDataIntoBuffer(std::vector<unsigned char>& out) co
 }
 
 bool CLabelProc::PicLabel::SetDataFromBuffer(const std::vector<unsigned char>& in) {
-    return records::DecodeRecord(in, [this](CDataBlockFile& file) {
-        return file.ReadValue(version) && file.ReadValue(name) && file.ReadValue(hintText) &&
-               file.ReadValue(picture) && file.ReadValue(height) && file.ReadValue(width) &&
-               file.ReadValue(x) && file.ReadValue(y) && file.ReadValue(z) && file.ReadValue(limitDistance) &&
-               file.ReadValue(maxDistance);
+    return DecodePicLabel(in.data(), in.size(), *this);
+}
+
+bool DecodePicLabel(const unsigned char* bytes, size_t size, CLabelProc::PicLabel& label) {
+    return records::DecodeRecord(bytes, size, [&label](records::RecordReader& file) {
+        return file.ReadValue(label.version) && file.ReadValue(label.name) &&
+               file.ReadValue(label.hintText) && file.ReadValue(label.picture) &&
+               file.ReadValue(label.height) && file.ReadValue(label.width) && file.ReadValue(label.x) &&
+               file.ReadValue(label.y) && file.ReadValue(label.z) && file.ReadValue(label.limitDistance) &&
+               file.ReadValue(label.maxDistance);
     });
 }
 

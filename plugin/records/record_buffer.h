@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -27,24 +28,59 @@ bool EncodeRecord(std::vector<unsigned char>& out, WriteFields writeFields) {
     });
 }
 
-// Copies in into a fresh file, rewinds, and runs readFields, which stops at its first false.
-// An empty buffer is refused before anything is touched.
+// Reads a stored record's fields straight from its bytes, with the results CDataBlockFile gives
+// for the same bytes written into it and rewound (partial reads at the end included), without
+// copying them.
+class RecordReader {
+  public:
+    RecordReader(const unsigned char* bytes, size_t size) noexcept : bytes_(bytes), size_(size) {}
+
+    // True only when exactly count bytes were there; the bytes that were are copied.
+    bool ReadBlock(void* data, uint32_t count) noexcept {
+        const size_t got = std::min<size_t>(count, size_ - at_);
+        if (got != 0) std::memcpy(data, bytes_ + at_, got);
+        at_ += got;
+        return got == count;
+    }
+    bool ReadValue(int32_t& value) noexcept { return ReadBlock(&value, sizeof value); }
+    bool ReadValue(DataLong& value) noexcept { return ReadBlock(&value, sizeof value); }
+    bool ReadValue(int64_t& value) noexcept { return ReadBlock(&value, sizeof value); }
+    bool ReadValue(uint32_t& value) noexcept { return ReadBlock(&value, sizeof value); }
+    bool ReadValue(float& value) noexcept { return ReadBlock(&value, sizeof value); }
+    bool ReadValue(double& value) noexcept { return ReadBlock(&value, sizeof value); }
+    bool ReadValue(DataInt& value) noexcept { return ReadBlock(&value, sizeof value); }
+    bool ReadValue(bool& value) noexcept {
+        unsigned char byte = 0;
+        if (!ReadBlock(&byte, 1)) return false;
+        value = byte != 0;
+        return true;
+    }
+    bool ReadValue(CString& value) {
+        unsigned char flag = 0;
+        if (!ReadBlock(&flag, 1)) return false;
+        uint32_t byteCount = 0;
+        if (!ReadValue(byteCount)) return false;
+        // Documents come from anywhere: a count beyond the data fails before it is allocated.
+        if (byteCount > size_ - at_) return false;
+        CDataBlockFile::DecodeText(flag, bytes_ + at_, byteCount, value);
+        at_ += byteCount;
+        return true;
+    }
+
+  private:
+    const unsigned char* bytes_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+// Runs readFields, which stops at its first false, over the bytes. An empty buffer is refused
+// before anything is touched.
 template <typename ReadFields>
-bool DecodeRecord(const std::vector<unsigned char>& in, ReadFields readFields) {
-    if (in.empty()) return false;
+bool DecodeRecord(const unsigned char* bytes, size_t size, ReadFields readFields) {
+    if (size == 0) return false;
     return KORAXAppLabel::AtHostBoundary(false, [&] {
-        CDataBlockFile file;
-        const unsigned char* next = in.data();
-        size_t left = in.size();
-        while (left > 0) {
-            const uint32_t chunk =
-                static_cast<uint32_t>(std::min<size_t>(left, std::numeric_limits<uint32_t>::max()));
-            if (!file.WriteBlock(next, chunk)) return false;
-            next += chunk;
-            left -= chunk;
-        }
-        file.Rewind();
-        return readFields(file);
+        RecordReader reader(bytes, size);
+        return readFields(reader);
     });
 }
 

@@ -26,17 +26,28 @@ class PictureStore {
     void Clear() {
         pictures_.clear();
         byAddress_.clear();
+        last_.reset();
     }
     size_t size() const { return pictures_.size(); }
 
   private:
     const SharedPicture* Find(const RgbaImage& picture, uint64_t hash) const;
+    // The last picture interned: labels of one text come in runs, and comparing with it is cheaper
+    // than hashing.
+    const SharedPicture* Last(const RgbaImage& picture) const {
+        return last_ && *last_ == picture ? &last_ : nullptr;
+    }
+    const SharedPicture& Remember(const SharedPicture& picture) {
+        last_ = picture;
+        return picture;
+    }
 
     std::unordered_multimap<uint64_t, SharedPicture> pictures_;
     // Shared pictures already interned, by address: they never change, so they need no hashing
     // the second time. Each holds itself (so that its address is not reused while it is a key)
     // and what it was interned as.
     std::unordered_map<const RgbaImage*, std::pair<SharedPicture, SharedPicture>> byAddress_;
+    SharedPicture last_;
 };
 
 }  // namespace KORAXAppLabel

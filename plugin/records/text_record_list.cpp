@@ -31,6 +31,22 @@ TextRecordList::Record TextRecordList::Compact(const LabelTextRecord& record, co
     return compact;
 }
 
+TextRecordList::Record TextRecordList::Compact(LabelTextRecord&& record, const SharedPicture& picture) {
+    CString name = std::move(record.objectName);
+    Record compact = Compact(record, picture);
+    compact.objectName = std::move(name);
+    return compact;
+}
+
+void TextRecordList::push_back(LabelTextRecord&& record) {
+    const SharedPicture picture = pictures_.Intern(std::move(record.picture));
+    records_.push_back(Compact(std::move(record), picture));
+}
+
+void TextRecordList::push_back(LabelTextRecord&& record, const SharedPicture& picture) {
+    records_.push_back(Compact(std::move(record), pictures_.Intern(picture)));
+}
+
 void TextRecordList::push_back(const LabelTextRecord& record) {
     // Interned before the append: record may be a copy made from this list.
     const SharedPicture picture = pictures_.Intern(record.picture);

@@ -26,10 +26,12 @@ class TextRecordList {
     bool empty() const { return records_.empty(); }
     void clear();
 
-    // Appends the record with its picture interned by content.
+    // Appends the record with its picture interned by content (taken over when it is new).
     void push_back(const LabelTextRecord& record);
+    void push_back(LabelTextRecord&& record);
     // Appends the record (its own picture is not read) showing picture.
     void push_back(const LabelTextRecord& record, const SharedPicture& picture);
+    void push_back(LabelTextRecord&& record, const SharedPicture& picture);
 
     // The record in the host's layout, made afresh.
     LabelTextRecord operator[](size_t index) const;
@@ -53,6 +55,7 @@ class TextRecordList {
         SharedPicture picture;
     };
     static Record Compact(const LabelTextRecord& record, const SharedPicture& picture);
+    static Record Compact(LabelTextRecord&& record, const SharedPicture& picture);
 
     std::vector<Record> records_;
     PictureStore pictures_;

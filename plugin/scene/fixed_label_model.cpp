@@ -1,11 +1,14 @@
 #include "plugin/scene/fixed_label_model.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/guid.h"
+#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/text_halo.h"
 #include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/scene/label_text_style.h"
+#include "plugin/settings/cached_settings.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
 #include "plugin/state/singletons.h"
@@ -20,6 +23,39 @@ namespace {
 // Picture objects of labels are anchored at their point (the label's bottom centre).
 constexpr uint32_t kLabelPictureMode = 7;
 
+// The last rendered text picture given a halo, as rendered and with its halo. In screen mode each
+// label is rendered twice, and labels of one text again, and the host gives the same pixels for
+// the same text and style: the halo, the costliest step of the plug-in's own, is then taken from
+// here rather than drawn again. The same pixels and settings always give the same halo.
+struct LastHaloedText {
+    RgbaImage rendered;
+    int widthPixels = 0;  // 0: nothing kept
+    uint32_t color = 0;
+    RgbaImage haloed;
+};
+
+// AddLabelHalo, drawn once per distinct picture and halo setting in a row. The setting the halo
+// was drawn with is the one read before and after it (the settings group changes only when it is
+// read again, at most every 1500 ms).
+void AddHalo(RgbaImage& image) {
+    const ReadabilitySettings settings = ReadReadabilitySettings();
+    if (settings.haloWidthPixels <= 0) return;
+    LastHaloedText& last = Singleton<LastHaloedText>();
+    if (last.widthPixels == settings.haloWidthPixels && last.color == settings.haloColor &&
+        last.rendered == image) {
+        image = last.haloed;
+        return;
+    }
+    last.widthPixels = 0;
+    last.rendered = image;
+    AddLabelHalo(image);
+    const ReadabilitySettings after = ReadReadabilitySettings();
+    if (after.haloWidthPixels != settings.haloWidthPixels || after.haloColor != settings.haloColor) return;
+    last.haloed = image;
+    last.widthPixels = settings.haloWidthPixels;
+    last.color = settings.haloColor;
+}
+
 bool RenderLabelText(ISceneObjectService& scene, const CString& text, const LabelTextStyle& style,
                      RgbaImage& image) {
     if (!scene.RenderTextImage(text, style.font, GetLabelTextColor(style), kLabelTextBackground, image)) {
@@ -27,7 +63,7 @@ bool RenderLabelText(ISceneObjectService& scene, const CString& text, const Labe
     }
     // A picture without pixels would give the label an undefined width.
     if (image.width == 0 || image.height == 0) return false;
-    AddLabelHalo(image);
+    AddHalo(image);
     return true;
 }
 
@@ -56,8 +92,9 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
         if (!scene.CreateGroup(group, true)) return false;
     }
 
-    const RgbaImage& picture = texture.image;
-    const double widthMetres = static_cast<double>(picture.width) / picture.height * heightMetres;
+    const uint32_t pictureWidth = texture.image.width;
+    const uint32_t pictureHeight = texture.image.height;
+    const double widthMetres = static_cast<double>(pictureWidth) / pictureHeight * heightMetres;
     const AcGePoint3d bottomLeft(-widthMetres / 2, 0.0, 0.0);
     const AcGePoint3d topRight(widthMetres / 2, heightMetres, 0.0);
     const AcGePoint3d position(record.x, record.y, record.z);
@@ -73,9 +110,10 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
         text.pixelWidth = widthMetres * pixelsPerMetre;
         text.pixelHeight = heightMetres * pixelsPerMetre;
         text.position = position;
-        text.picture = picture;
-        // Labels of the same text share one copy of its pixels.
-        registry.AppendTextRecord(text);
+        // The host has its copy of the texture; the record takes the rendered pixels over, and
+        // labels of the same text share one copy of them.
+        text.picture = std::move(texture.image);
+        registry.AppendTextRecord(std::move(text));
     }
     if (registerOnly) return true;
 
@@ -90,8 +128,8 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
                                                record.limitDistance, record.maxDistance);
     model.groupName = groupName;
     model.kind = LabelKind::FixedLabel;
-    model.pictureWidth = picture.width;
-    model.pictureHeight = picture.height;
+    model.pictureWidth = pictureWidth;
+    model.pictureHeight = pictureHeight;
     model.nodeName = groupName;
     registry.AppendLabelModel(model);
     return true;

@@ -79,7 +79,7 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     if (!scene.CreateGroup(group, true)) return false;
 
     LabelRegistry& registry = GetLabelRegistry();
-    registry.AppendTextRecord(text, picture);
+    registry.AppendTextRecord(std::move(text), picture);
     if (registerOnly) return true;
 
     const GUID nodeId = NewGuid();
@@ -102,9 +102,9 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     entry.hoverText = record.hintText;
     entry.position = model.position;
     entry.templateNode = node;
-    entry.currentNode = node;
+    entry.currentNode = entry.templateNode;
     entry.objectName = objectName;
-    registry.PutSignboardModel(model.groupName, entry);
+    registry.PutSignboardModel(model.groupName, std::move(entry));
     return true;
 }
 

@@ -122,6 +122,9 @@ void ReadLabelStyleInts(const SettingKey* const* keys, size_t count, int* out) {
     LastLabelStyleRead& last = Singleton<LastLabelStyleRead>();
     if (last.path != path || last.keys.size() != count || !std::equal(keys, keys + count, last.keys.begin())) {
         last = LastLabelStyleRead{path, std::vector<const SettingKey*>(keys, keys + count), std::vector<int>(count), 0};
+    } else if (last.version != 0 && IsProfileVersion(path.View(), last.version)) {
+        std::copy(last.values.begin(), last.values.end(), out);
+        return;
     }
     constexpr size_t kMostKeys = 32;
     char16_t text[kMostKeys][kLabelStyleBufferSize];

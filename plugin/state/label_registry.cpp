@@ -1,5 +1,7 @@
 #include "plugin/state/label_registry.h"
 
+#include <utility>
+
 #include "plugin/state/host_table.h"
 #include "plugin/records/scene_model.h"
 
@@ -68,12 +70,12 @@ LabelModel LabelModelList::Model(size_t id) const {
     return model;
 }
 
-void LabelRegistry::AppendTextRecord(const LabelTextRecord& record) {
-    textRecords.push_back(record);
+void LabelRegistry::AppendTextRecord(LabelTextRecord record) {
+    textRecords.push_back(std::move(record));
 }
 
-void LabelRegistry::AppendTextRecord(const LabelTextRecord& record, const SharedPicture& picture) {
-    textRecords.push_back(record, picture);
+void LabelRegistry::AppendTextRecord(LabelTextRecord record, const SharedPicture& picture) {
+    textRecords.push_back(std::move(record), picture);
 }
 
 RgbaImage& LabelRegistry::GetCachedPicture(const CString& path) {
@@ -89,8 +91,8 @@ SharedPicture LabelRegistry::GetSharedPicture(const CString& path) {
     return picture;
 }
 
-void LabelRegistry::PutSignboardModel(const CString& key, const SignboardModelEntry& entry) {
-    signboardModels.try_emplace(key, entry);
+void LabelRegistry::PutSignboardModel(const CString& key, SignboardModelEntry entry) {
+    signboardModels.try_emplace(key, std::move(entry));
 }
 
 SignboardModelEntry* LabelRegistry::FindSignboardModel(const CString& key) {

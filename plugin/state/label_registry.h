@@ -148,9 +148,9 @@ class LabelRegistry {
     // Returns the entry's slot in the hover list.
     uint32_t AppendHoverEntry(const HoverEntry& entry);
     void AppendLabelModel(const LabelModel& model);
-    void AppendTextRecord(const LabelTextRecord& record);
+    void AppendTextRecord(LabelTextRecord record);
     // The same, showing a picture shared with other records (record.picture is not read).
-    void AppendTextRecord(const LabelTextRecord& record, const SharedPicture& picture);
+    void AppendTextRecord(LabelTextRecord record, const SharedPicture& picture);
 
     // The cached picture of a path; an empty picture is inserted when the path is new.
     RgbaImage& GetCachedPicture(const CString& path);
@@ -159,7 +159,7 @@ class LabelRegistry {
     // cache entry must not be changed after it was shared.
     SharedPicture GetSharedPicture(const CString& path);
     // Keeps the first entry of a key: a second put of the same key is dropped.
-    void PutSignboardModel(const CString& key, const SignboardModelEntry& entry);
+    void PutSignboardModel(const CString& key, SignboardModelEntry entry);
     // The entry of exactly that key, or null.
     SignboardModelEntry* FindSignboardModel(const CString& key);
     const SignboardModelEntry* FindSignboardModel(const CString& key) const;

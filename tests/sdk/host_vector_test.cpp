@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/cstring.h"
 
@@ -66,6 +67,33 @@ TEST(HostVector, CopyIsDeepAndIndependent) {
     assigned = original;
     EXPECT_EQ(assigned, original);
     EXPECT_NE(assigned.data(), original.data());
+}
+
+// Pixels and bytes are copied as one block: the copies must still be exact, sized to their
+// elements, independent, and right when the source range lies in the list itself.
+TEST(HostVector, BlockCopiesOfPlainElementsAreExactAndIndependent) {
+    HostVector<uint32_t> pixels;
+    for (uint32_t i = 0; i < 1000; ++i) pixels.push_back(i * 2654435761u);
+    HostVector<uint32_t> copy(pixels);
+    ASSERT_EQ(copy, pixels);
+    EXPECT_NE(copy.data(), pixels.data());
+    EXPECT_EQ(copy.capacity(), copy.size());
+    copy[0] = 7;
+    EXPECT_EQ(pixels[0], 0u);
+
+    HostVector<uint32_t> empty;
+    HostVector<uint32_t> emptyCopy(empty);
+    EXPECT_EQ(emptyCopy.data(), nullptr) << "an empty list holds no allocation";
+
+    const std::vector<uint32_t> expected(pixels.begin() + 10, pixels.begin() + 20);
+    pixels.assign(pixels.begin() + 10, pixels.begin() + 20);  // a range of its own
+    EXPECT_EQ(std::vector<uint32_t>(pixels.begin(), pixels.end()), expected);
+
+    HostVector<uint32_t> filled(3, 5u);
+    filled.resize(6, filled[1]);  // a value of its own while the storage grows
+    filled.resize(8, 9u);
+    EXPECT_EQ(std::vector<uint32_t>(filled.begin(), filled.end()),
+              (std::vector<uint32_t>{5, 5, 5, 5, 5, 5, 9, 9}));
 }
 
 TEST(HostVector, SelfAssignmentChangesNothing) {

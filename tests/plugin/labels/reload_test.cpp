@@ -1,7 +1,9 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
+#include "host/runtime/describe.h"
 #include "platform/paths.h"
 #include "sdk/entry_point.h"
 #include "plugin/labels/reload.h"
@@ -424,3 +426,64 @@ TEST_F(ReloadTest, OnlyTheFirstRefreshPassReplacesTheNorthArrow) {
 }
 
 }  // namespace
+
+// The style file edited from outside while a reload runs: every rendering after the edit, the
+// next label's and the second rendering of the same label alike, has the colour the file has.
+TEST_F(ReloadTest, AStyleFileEditedDuringAReloadAppliesToEveryRenderingAfterTheEdit) {
+    ScreenMode();
+    Report(FixedLabelNode(u"一", Fixed(u"一", 0.0, 0.0, 0.0)));
+    Report(FixedLabelNode(u"二", Fixed(u"二", 0.0, 0.0, 0.0)));
+    const fs::path style = ToNativePath(KORAXAppLabel::GetLabelStyleFilePath().View());
+    const auto put = [](const fs::path& file, const char* colorG) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << "[LabelParameter]\r\nColorG=" << colorG << "\r\n";
+    };
+    // Text colour bytes red, green, blue, alpha: ColorG 0 and 9 with red and blue at their 255.
+    const std::string magenta = korax::host::Hex(0xFFFF00FFu);
+    const std::string pink = korax::host::Hex(0xFFFF09FFu);
+    const std::string white = korax::host::Hex(0xFFFFFFFFu);
+    struct Case {
+        const char* name;
+        const char* during;  // the call inside which the file changes (its first one)
+        std::function<void()> edit;
+        std::vector<std::string> colours;  // of the four renderings, in order
+    };
+    const Case cases[] = {
+        {"rewritten in place, same size, between two labels",
+         "p4.AddPicture",
+         [&] { put(style, "9"); },
+         {magenta, magenta, pink, pink}},
+        {"replaced by a rename, between the two renderings of a label",
+         "p5.AddTexture",
+         [&] {
+             put(style.string() + ".new", "9");
+             fs::rename(style.string() + ".new", style);
+         },
+         {magenta, pink, pink, pink}},
+        {"removed, between two labels",
+         "p4.AddPicture",
+         [&] { fs::remove(style); },
+         {magenta, magenta, white, white}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(style, "0");
+        ASSERT_TRUE(Send(kReload));  // read, and kept, as it stands
+        bool edited = false;
+        host.DuringCalls([&](const korax::host::JournalEntry& call) {
+            if (!edited && call.operation == c.during) {
+                edited = true;
+                c.edit();
+            }
+        });
+        const size_t mark = host.Mark();
+        ASSERT_TRUE(Send(kReload));
+        host.DuringCalls(nullptr);
+        const auto renders = host.JournalSince(mark).Entries("p5.RenderTextImage");
+        ASSERT_EQ(renders.size(), c.colours.size());
+        for (size_t i = 0; i < renders.size(); ++i) {
+            EXPECT_NE(renders[i]->arguments.find("colour " + c.colours[i] + " "), std::string::npos)
+                << i << ": " << renders[i]->arguments;
+        }
+    }
+}

@@ -1,6 +1,11 @@
 #include "plugin/scene/fixed_label_model.h"
 
+#include <utility>
+
+#include "platform/profile.h"
 #include "plugin/records/scene_model.h"
+#include "plugin/settings/settings_store.h"
+#include "sdk/image_outline.h"
 #include "host/runtime/describe.h"
 #include "tests/plugin/scene/scene_fixture.h"
 
@@ -307,6 +312,39 @@ TEST_F(FixedLabelModelTest, ScreenModeFailures) {
         EXPECT_TRUE(Calls().empty());
     }
     EXPECT_TRUE(Registry().placedLabels.empty());
+}
+
+}  // namespace
+}  // namespace scene_test
+
+namespace scene_test {
+namespace {
+
+// With a halo set, both renderings of a screen-mode label, and the next label when the host gives
+// the same pixels, show the outline of what the host rendered; other pixels get their own.
+TEST_F(FixedLabelModelTest, EveryRenderingShowsTheHaloOfItsOwnPixels) {
+    const CString& file = KORAXAppLabel::GetSettingsFilePath();
+    ASSERT_FALSE(file.IsEmpty());
+    for (const auto& [key, value] :
+         {std::pair{u"WidthPixels", u"2"}, {u"Red", u"10"}, {u"Green", u"20"}, {u"Blue", u"30"}, {u"Alpha", u"200"}}) {
+        WritePrivateProfileString(u"LabelHalo", key, value, file);
+    }
+    WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+    for (const uint32_t width : {200u, 200u, 120u, 200u}) {
+        SCOPED_TRACE(width);
+        renderedWidth = width;
+        RgbaImage expected = RenderedPicture();
+        OutlineRgbaImage(expected, 2, PackRgba(10, 20, 30, 200));
+        const size_t added = Added();
+        const size_t records = Registry().textRecords.size();
+        ASSERT_TRUE(BuildFixedLabelModel(MakeFixedLabel(), u"标注对象", true, u""));
+        ASSERT_TRUE(PlaceFixedLabel(MakeFixedLabel(), false, u""));
+        ASSERT_EQ(Registry().textRecords.size(), records + 1);
+        EXPECT_EQ(Registry().textRecords[records].picture, expected);
+        const auto pictures = AddedPictures(added);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].Image(), expected);
+    }
 }
 
 }  // namespace
