@@ -1,6 +1,7 @@
 #include "host/cli/run_command.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ struct RunArgs {
     std::string script;
     PluginOptions host;
     bool journal = false;
+    std::string stepTimes;
 };
 
 // With --journal the journal keeps at most this many entries, the latest.
@@ -38,8 +40,16 @@ int Run(const RunArgs& args) {
     const bool dumpsEntries = ScriptDumpsJournalEntries(script);
     if (args.journal || dumpsEntries)
         host.Journal().KeepEntries(true, dumpsEntries ? SIZE_MAX : kJournalEntryLimit);
+    std::ofstream times;
+    StepTimeSink timesSink;
+    if (!args.stepTimes.empty()) {
+        times.open(args.stepTimes, std::ios::binary | std::ios::trunc);
+        if (!times) throw HostError("cannot write the step times to '" + args.stepTimes + "'");
+        WriteStepTimesHeader(times);
+        timesSink = [&times](const StepTime& step) { WriteStepTime(times, step); };
+    }
     LoadPlugin(host, args.host);
-    PlaySession(script, host, std::cout);
+    PlaySession(script, host, std::cout, timesSink);
     host.UnloadPlugin();
     return 0;
 }
@@ -54,6 +64,8 @@ void AddRunCommand(CLI::App& app, CommandAction& action) {
     run->add_flag("--journal", args->journal,
                   "Keep the journal's entries, every call with its arguments (the latest 1 000 000); "
                   "without it only the counts are kept, unless the script dumps the entries");
+    run->add_option("--step-times", args->stepTimes,
+                    "Write how long each step took and the process's size after it, one line per step");
     run->callback([args, &action] { action = [args] { return Run(*args); }; });
 }
 
