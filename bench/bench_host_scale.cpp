@@ -17,6 +17,13 @@
 // opening), peak_MiB_process (wait4). At the end the figures are printed as the median with the
 // smallest and largest value over the processes (--benchmark_repetitions), and the ratio
 // move(100 000) / move(10 000) over every pairing of their processes.
+//
+// BM_HostCalls is the host's own share, in this process: the reference host of host/runtime with
+// as many label rectangles in its scene and label nodes in its model tree, answering the calls the
+// plug-in's three-dimensional update makes for each label on a camera move (the camera, three
+// projections, the object's and, for fixed labels, the named model's hidden state, the transform),
+// through the interface table, with nothing but counts kept in the journal. ns_per_label and
+// ns_per_call, and the ratio time(100 000) / time(10 000) of a whole pass.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -41,6 +48,7 @@
 #include <vector>
 
 #include "host/document/document.h"
+#include "host/runtime/reference_host.h"
 #include "sdk/label_proc.h"
 
 extern char** environ;
@@ -352,6 +360,100 @@ void BM_HostCameraMove(benchmark::State& state) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------------
+// The host's own cost per call, in-process.
+
+std::map<int64_t, std::vector<double>>& CallFigures() {
+    static std::map<int64_t, std::vector<double>> figures;  // ns per label, by label count
+    return figures;
+}
+
+struct CallScene {
+    explicit CallScene(size_t labels) {
+        const fs::path home = TheWorkspace().Root() / ("calls-" + std::to_string(labels));
+        fs::create_directories(home);
+        korax::host::HostConfig config;
+        config.home = home;
+        host = std::make_unique<korax::host::ReferenceHost>(config);
+        table = host->Table();
+        host->ResizeView(1024, 768);
+        // Label rectangles as the plug-in adds them: a quad of four vertices each, in one group.
+        table.p5->CreateGroup(NewGuid(), true);
+        SceneModelNode quad;
+        quad.meshes.emplace_back();
+        quad.meshes[0].vertexChunks.emplace_back();
+        for (int corner = 0; corner < 4; ++corner) quad.meshes[0].vertexChunks[0].push_back(MeshVertex{});
+        Document document;
+        for (size_t i = 0; i < labels; ++i) {
+            Label label;
+            label.id = NewGuid();
+            label.anchor.set(static_cast<double>(i % 300) * 10.0, static_cast<double>(i / 300) * 10.0, 2.0);
+            label.fixed = i % 2 == 0;
+            const std::string name = "label " + std::to_string(i);
+            label.name = CString::FromUtf8(name);
+            table.p5->AddModelNode(quad, label.id);
+            DocumentNode node;
+            node.name = name;
+            document.nodes.push_back(std::move(node));
+            this->labels.push_back(label);
+        }
+        host->State().modelTree.AddDocument("calls", std::move(document));
+    }
+
+    // The calls of the 3D update for every label, as the plug-in makes them.
+    void Pass() {
+        AcGeVector3d offset;
+        table.p1->GetOriginOffset(offset);
+        for (const Label& label : labels) {
+            ViewCamera camera;
+            table.p2->GetViewCamera(camera);
+            AcGePoint3d screen;
+            double depth = 0.0;
+            table.p4->ProjectPoint(label.anchor + offset, screen, depth);
+            const bool hidden = depth > 300.0;
+            table.p5->SetObjectHidden(label.id, hidden);
+            if (label.fixed) table.p1->SetModelHidden(label.name, hidden, true);
+            if (hidden) continue;
+            table.p4->ProjectPoint(label.anchor + AcGeVector3d(-1.0, 0.0, 0.0), screen, depth);
+            table.p4->ProjectPoint(label.anchor + AcGeVector3d(-1.0, 0.0, 2.0), screen, depth);
+            table.p5->SetNodeTransform(label.id, AcGeMatrix3d::translation(label.anchor.asVector()));
+        }
+    }
+
+    struct Label {
+        GUID id{};
+        AcGePoint3d anchor;
+        CString name;
+        bool fixed = false;
+    };
+    std::unique_ptr<korax::host::ReferenceHost> host;
+    HostInterfaceTable table{};
+    std::vector<Label> labels;
+};
+
+void BM_HostCalls(benchmark::State& state) {
+    const int64_t labels = state.range(0);
+    CallScene scene(static_cast<size_t>(labels));
+    const uint64_t callsBefore = scene.host->Journal().CallCount();
+    double passNs = 0.0;
+    int turn = 0;
+    for (auto _ : state) {
+        // The camera turns a little before each pass, as between two moves.
+        ViewCamera& camera = scene.host->State().camera;
+        camera.eye.set(1500.0 + 600.0 * std::cos(0.05 * turn), 1500.0 + 600.0 * std::sin(0.05 * turn), 300.0);
+        camera.target.set(1500.0, 1500.0, 0.0);
+        ++turn;
+        const auto start = std::chrono::steady_clock::now();
+        scene.Pass();
+        passNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double calls = static_cast<double>(scene.host->Journal().CallCount() - callsBefore);
+    const double perLabel = passNs / (static_cast<double>(labels) * static_cast<double>(state.iterations()));
+    state.counters["ns_per_label"] = perLabel;
+    state.counters["ns_per_call"] = calls > 0.0 ? passNs / calls : 0.0;
+    CallFigures()[labels].push_back(perLabel);
+}
+
 void PrintSpread(const char* what, const std::vector<double>& values) {
     if (values.empty()) return;
     std::printf("  %-34s %10.3f  [%.3f .. %.3f]\n", what, Median(values),
@@ -378,11 +480,31 @@ void PrintFigures() {
         }
         PrintSpread("move(100 000) / move(10 000)", scale);
     }
+    std::printf("\nThe host's calls of one 3D update pass, in-process: median [smallest .. largest]\n");
+    for (const auto& [labels, perLabel] : CallFigures()) {
+        std::printf(" %lld labels\n", static_cast<long long>(labels));
+        PrintSpread("ns per label", perLabel);
+    }
+    const auto smallCalls = CallFigures().find(10000);
+    const auto largeCalls = CallFigures().find(100000);
+    if (smallCalls != CallFigures().end() && largeCalls != CallFigures().end()) {
+        std::vector<double> scale;
+        for (double a : largeCalls->second) {
+            for (double b : smallCalls->second) scale.push_back(a * 100000.0 / (b * 10000.0));
+        }
+        PrintSpread("time(100 000) / time(10 000)", scale);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int64_t labels : {1000, 10000, 100000}) {
+        benchmark::RegisterBenchmark("BM_HostCalls", BM_HostCalls)
+            ->Arg(labels)
+            ->Iterations(std::max<int64_t>(3, 2000000 / labels))
+            ->Unit(benchmark::kMillisecond);
+    }
     for (int64_t labels : {1000, 10000, 100000}) {
         benchmark::RegisterBenchmark("BM_HostCameraMove", BM_HostCameraMove)
             ->Arg(labels)

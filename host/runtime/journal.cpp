@@ -13,28 +13,40 @@ uint64_t HostJournal::Count(std::string_view operation) const {
     return found == counts_.end() ? 0 : found->second;
 }
 
-size_t HostJournal::Begin(JournalKind kind, std::string_view operation, std::string arguments) {
+uint64_t& HostJournal::Counter(std::string_view operation) {
+    // Operations are mostly named by literals, so the text's address finds its counter at once;
+    // the name is still compared, as another text may come to sit at the same address.
+    const size_t at = (reinterpret_cast<uintptr_t>(operation.data()) >> 3) % kCounterCacheSize;
+    CounterCacheEntry& cached = counterCache_[at];
+    if (cached.counter && cached.data == operation.data() && cached.counter->first == operation)
+        return cached.counter->second;
     auto counted = counts_.find(operation);
     if (counted == counts_.end()) counted = counts_.emplace(std::string(operation), 0).first;
-    const uint64_t number = ++counted->second;
+    cached = CounterCacheEntry{operation.data(), &*counted};
+    return counted->second;
+}
 
-    JournalEntry entry;
-    entry.sequence = ++sequence_;
-    entry.kind = kind;
-    entry.depth = depth_;
+size_t HostJournal::Begin(JournalKind kind, std::string_view operation, std::string arguments) {
+    const uint64_t number = ++Counter(operation);
+
+    ++sequence_;
+    bool refused = false;
     if (kind == JournalKind::Call) {
         ++calls_;
         for (const Fault& fault : faults_) {
             if (fault.operation != operation || number < fault.first) continue;
-            if (fault.count == 0 || number < fault.first + fault.count) entry.refused = true;
+            if (fault.count == 0 || number < fault.first + fault.count) refused = true;
         }
-        if (entry.refused) ++refused_;
+        if (refused) ++refused_;
     }
-    if (!Detailed()) {
-        current_.refused = entry.refused;
-        return kNotKept;
-    }
-    current_.refused = entry.refused;
+    current_.refused = refused;
+    if (!Detailed()) return kNotKept;
+
+    JournalEntry entry;
+    entry.sequence = sequence_;
+    entry.kind = kind;
+    entry.depth = depth_;
+    entry.refused = refused;
     entry.operation = std::string(operation);
     entry.arguments = std::move(arguments);
     if (entries_.size() >= limit_) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace korax::host {
@@ -125,6 +126,15 @@ class HostJournal {
     static constexpr size_t kNotKept = SIZE_MAX;
     size_t Begin(JournalKind kind, std::string_view operation, std::string arguments);
     bool Finish(size_t index, bool result, std::string outputs);
+    uint64_t& Counter(std::string_view operation);
+
+    // The counters of the operations counted last, by the address of their name's text.
+    struct CounterCacheEntry {
+        const char* data = nullptr;
+        std::pair<const std::string, uint64_t>* counter = nullptr;
+    };
+    static constexpr size_t kCounterCacheSize = 64;
+    CounterCacheEntry counterCache_[kCounterCacheSize];
 
     std::vector<JournalEntry> entries_;
     JournalEntry current_;  // the last entry begun: its refused flag decides the call

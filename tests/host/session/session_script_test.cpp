@@ -223,12 +223,61 @@ TEST(RunCommandTest, FailuresSayWhatInOneLineWithANonZeroStatus) {
         {"run '" + (home.path() / "ok.json").string() + "'" + plugin + " --home '" +
              (home.path() / "absent").string() + "'",
          "absent"},
+        {"run '" + (home.path() / "ok.json").string() + "'" + plugin + at + " --step-times '" +
+             (home.path() / "no-folder" / "times.tsv").string() + "'",
+         "times.tsv"},
     };
     for (const Case& c : cases) {
         const HostRun run = RunHost(home, c.arguments);
         EXPECT_NE(run.status, 0) << c.arguments;
         EXPECT_EQ(Lines(run.err), 1u) << run.err;
         EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+    }
+}
+
+// Each step played gets a line as soon as it ends: its place, its word, its time and the process's
+// size; a session that stops at a step keeps the lines of the steps before it.
+TEST(RunCommandTest, StepTimesNameEveryStepWithItsTimeAndSize) {
+    korax::test::TempFolder home;
+    const Json steps = Json::array({Json{{"do", "start"}}, Json{{"do", "clock"}, {"advance", 100}},
+                                    Json{{"do", "idle"}, {"count", 3}}, Json{{"do", "census"}}});
+    Json failing = steps;
+    failing[2] = Json{{"do", "open"}, {"document", "missing.kxdoc.json"}};
+    korax::test::WriteText(home.path() / "steps.json", Script(steps).dump());
+    korax::test::WriteText(home.path() / "failing.json", Script(failing).dump());
+    const std::string options = "' --plugin '" + korax::test::PluginFile().string() + "' --home '" +
+                                home.path().string() + "' --step-times '" +
+                                (home.path() / "times.tsv").string() + "'";
+    struct Case {
+        const char* script;
+        int status;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"steps.json", 0, {"start", "clock", "idle", "census"}},
+        {"failing.json", 1, {"start", "clock"}},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = RunHost(home, "run '" + (home.path() / c.script).string() + options);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        std::istringstream lines(korax::test::ReadText(home.path() / "times.tsv"));
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, "# step\tdo\tms\tresident_kib\tpeak_kib");
+        for (size_t i = 0; i < c.words.size(); ++i) {
+            ASSERT_TRUE(std::getline(lines, line)) << c.script << ": no line for steps[" << i << "]";
+            std::istringstream fields(line);
+            std::string place, word;
+            double ms = -1.0;
+            uint64_t resident = 0, peak = 0;
+            fields >> place >> word >> ms >> resident >> peak;
+            EXPECT_EQ(place, "steps[" + std::to_string(i) + "]") << line;
+            EXPECT_EQ(word, c.words[i]) << line;
+            EXPECT_GE(ms, 0.0) << line;
+            EXPECT_GT(resident, 0u) << line;
+            EXPECT_GE(peak, resident) << line;
+        }
+        EXPECT_FALSE(std::getline(lines, line)) << c.script << ": a line too many: " << line;
     }
 }
 
