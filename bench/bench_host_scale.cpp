@@ -8,13 +8,15 @@
 //
 // What a camera move costs is the host's own timing of its steps (`korax-host run --step-times`):
 // the camera step (its ViewChanged and LabelUpdateTick) plus the idle after it, in wall-clock
-// milliseconds. Memory comes from the same report (resident and peak size after each step) and,
-// for the whole process, from wait4's rusage.
+// milliseconds. Memory comes from the same report: the resident size and its high-water mark after
+// each step, which the host reads from its own /proc status. (wait4's rusage would not do: a child
+// spawned from this process starts with this process's high-water mark, the documents it wrote
+// included.)
 //
 // Counters per case (one process): move_ms (the median move of that process, and its smallest and
-// largest), open_s, peak_MiB_after_open, growth_MiB_20_moves (resident size after the 21st move
-// minus after the first) and peak_growth_MiB_20_moves (peak after the 21st move minus peak after
-// opening), peak_MiB_process (wait4). At the end the figures are printed as the median with the
+// largest), open_s, peak_MiB_after_open, first_move_MiB (what the first move adds to the peak),
+// growth_MiB_20_moves and peak_growth_MiB_20_moves (the resident size and the peak after the 21st
+// move minus after the first). At the end the figures are printed as the median with the
 // smallest and largest value over the processes (--benchmark_repetitions), and the ratio
 // move(100 000) / move(10 000) over every pairing of their processes.
 //
@@ -28,7 +30,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,12 +167,11 @@ Json Point(double x, double y, double z) {
     return Json::array({x, y, z});
 }
 
-// Starts, opens the document, counts the labels, then moves the camera around the middle.
+// Starts, opens the document, moves the camera around the middle, then counts the labels.
 fs::path SessionScript(int64_t labels) {
     Json steps = Json::array();
     steps.push_back({{"do", "start"}});
     steps.push_back({{"do", "open"}, {"document", DocumentFile(labels).string()}});
-    steps.push_back({{"do", "census"}, {"title", "opened"}});
     for (int move = 0; move < kMoves; ++move) {
         // Radians, a turn of about 3° per move, kept off the angles at which the eye is level with a
         // grid line of labels (there the plug-in's update stops at the label it cannot project).
@@ -202,7 +202,6 @@ struct StepTime {
 
 struct HostRun {
     int status = -1;
-    rusage usage{};
     std::string out;
     std::string err;
     std::vector<StepTime> steps;
@@ -264,7 +263,7 @@ HostRun RunHost(const fs::path& script, int run) {
         return result;
     }
     int status = 0;
-    wait4(child, &status, 0, &result.usage);
+    waitpid(child, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = ReadWhole(out);
     result.err += ReadWhole(err);
@@ -282,7 +281,7 @@ struct CaseFigures {
     std::vector<double> peakAfterOpenMiB;
     std::vector<double> growthMiB;
     std::vector<double> peakGrowthMiB;
-    std::vector<double> processPeakMiB;
+    std::vector<double> firstMoveMiB;
 };
 
 std::map<int64_t, CaseFigures>& Figures() {
@@ -347,8 +346,8 @@ void BM_HostCameraMove(benchmark::State& state) {
         figures.openS.push_back(opened->ms / 1000.0);
         figures.peakAfterOpenMiB.push_back(MiB(opened->peakKiB));
         figures.growthMiB.push_back(MiB(afterMove[kGrowthMoves]->residentKiB - afterMove[0]->residentKiB));
-        figures.peakGrowthMiB.push_back(MiB(afterMove[kGrowthMoves]->peakKiB - opened->peakKiB));
-        figures.processPeakMiB.push_back(MiB(static_cast<double>(run.usage.ru_maxrss)));
+        figures.peakGrowthMiB.push_back(MiB(afterMove[kGrowthMoves]->peakKiB - afterMove[0]->peakKiB));
+        figures.firstMoveMiB.push_back(MiB(afterMove[0]->peakKiB - opened->peakKiB));
         state.counters["move_ms"] = median;
         state.counters["move_ms_min"] = *std::min_element(moves.begin(), moves.end());
         state.counters["move_ms_max"] = *std::max_element(moves.begin(), moves.end());
@@ -356,7 +355,7 @@ void BM_HostCameraMove(benchmark::State& state) {
         state.counters["peak_MiB_after_open"] = figures.peakAfterOpenMiB.back();
         state.counters["growth_MiB_20_moves"] = figures.growthMiB.back();
         state.counters["peak_growth_MiB_20_moves"] = figures.peakGrowthMiB.back();
-        state.counters["peak_MiB_process"] = figures.processPeakMiB.back();
+        state.counters["first_move_MiB"] = figures.firstMoveMiB.back();
     }
 }
 
@@ -467,9 +466,9 @@ void PrintFigures() {
         PrintSpread("camera move with its idle, ms", figures.moveMs);
         PrintSpread("open, s", figures.openS);
         PrintSpread("peak after opening, MiB", figures.peakAfterOpenMiB);
+        PrintSpread("first move adds to the peak, MiB", figures.firstMoveMiB);
         PrintSpread("resident growth, 20 moves, MiB", figures.growthMiB);
         PrintSpread("peak growth, 20 moves, MiB", figures.peakGrowthMiB);
-        PrintSpread("peak of the process, MiB", figures.processPeakMiB);
     }
     const auto small = Figures().find(10000);
     const auto large = Figures().find(100000);

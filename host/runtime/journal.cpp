@@ -67,6 +67,13 @@ bool HostJournal::Finish(size_t index, bool result, std::string outputs) {
     if (!entry) return result;
     entry->result = result;
     entry->outputs = std::move(outputs);
+    if (sink_) sink_(*entry);
+    if (sink_ && !keep_ && !observer_) {
+        // Streamed only: written, it goes. Entries end in the reverse order they began, so it is the
+        // last one held; one that is not stays until the journal goes.
+        if (index - dropped_ + 1 == entries_.size()) entries_.pop_back();
+        return result;
+    }
     // The observer may journal more calls, so the entry is copied before it runs.
     if (observer_ && entry->kind == JournalKind::Call) {
         const JournalEntry finished = *entry;

@@ -227,4 +227,36 @@ TEST(JournalCountsTest, NamesAtOneAddressAreCountedApart) {
     EXPECT_TRUE(journal.Entries().empty()) << "counts only, unless entries are asked for";
 }
 
+// Streamed without being kept, entries reach the sink as they end and none is held afterwards;
+// kept as well, they are both.
+TEST(JournalStreamTest, EntriesGoToTheSinkAsTheyEndAndAreLetGo) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept too" : "streamed only");
+        korax::host::HostJournal journal;
+        journal.KeepEntries(keep);
+        std::vector<korax::host::JournalEntry> streamed;
+        journal.StreamEntries([&](const korax::host::JournalEntry& entry) { streamed.push_back(entry); });
+        const size_t delivery = journal.BeginEvent(korax::host::JournalKind::Message, "message", "0x60000008");
+        journal.Call("p4.ProjectPoint", [] { return std::string("(1, 2, 3)"); }, [](std::string& out) {
+            out = "(0.5, 0.5, 0) depth 10";
+            return true;
+        });
+        journal.RefuseCall("p5.SetNodeTransform", 1);
+        EXPECT_FALSE(journal.Call("p5.SetNodeTransform", std::string("{…}"), [](std::string&) { return true; }));
+        journal.EndEvent(delivery, true);
+
+        ASSERT_EQ(streamed.size(), 3u);
+        EXPECT_EQ(streamed[0].operation, "p4.ProjectPoint");
+        EXPECT_EQ(streamed[0].sequence, 2u);
+        EXPECT_EQ(streamed[0].arguments, "(1, 2, 3)");
+        EXPECT_EQ(streamed[0].outputs, "(0.5, 0.5, 0) depth 10");
+        EXPECT_TRUE(streamed[1].refused);
+        EXPECT_EQ(streamed[2].operation, "message") << "a delivery ends after the calls it caused";
+        EXPECT_EQ(streamed[2].sequence, 1u);
+        EXPECT_TRUE(streamed[2].result);
+        EXPECT_EQ(journal.Entries().size(), keep ? 3u : 0u);
+        EXPECT_EQ(journal.Count("p5.SetNodeTransform"), 1u);
+    }
+}
+
 }  // namespace

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/host_error.h"
 #include "host/runtime/state_dump.h"
@@ -226,6 +228,9 @@ TEST(RunCommandTest, FailuresSayWhatInOneLineWithANonZeroStatus) {
         {"run '" + (home.path() / "ok.json").string() + "'" + plugin + at + " --step-times '" +
              (home.path() / "no-folder" / "times.tsv").string() + "'",
          "times.tsv"},
+        {"run '" + (home.path() / "ok.json").string() + "'" + plugin + at + " --journal-file '" +
+             (home.path() / "no-folder" / "journal.jsonl").string() + "'",
+         "journal.jsonl"},
     };
     for (const Case& c : cases) {
         const HostRun run = RunHost(home, c.arguments);
@@ -281,4 +286,36 @@ TEST(RunCommandTest, StepTimesNameEveryStepWithItsTimeAndSize) {
     }
 }
 
+// Every entry of the session, the unload's included, is in the file once, a JSON object a line, and
+// the session's own dump counts the same calls.
+TEST(RunCommandTest, TheJournalFileHoldsEveryEntryOnce) {
+    korax::test::TempFolder home;
+    korax::test::WriteText(home.path() / "s.json",
+                           Script(Json::array({Json{{"do", "start"}}, Json{{"do", "idle"}, {"count", 2}},
+                                               Json{{"do", "dump"}, {"file", "dump.json"}}}))
+                               .dump());
+    const HostRun run = RunHost(home, "run '" + (home.path() / "s.json").string() + "' --plugin '" +
+                                          korax::test::PluginFile().string() + "' --home '" + home.path().string() +
+                                          "' --journal-file '" + (home.path() / "journal.jsonl").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(korax::test::ReadText(home.path() / "journal.jsonl"));
+    std::vector<uint64_t> sequences;
+    std::map<std::string, uint64_t> ops;
+    for (std::string line; std::getline(lines, line);) {
+        const Json entry = Json::parse(line);
+        sequences.push_back(entry["seq"].get<uint64_t>());
+        ++ops[entry["op"].get<std::string>()];
+    }
+    std::sort(sequences.begin(), sequences.end());
+    ASSERT_FALSE(sequences.empty());
+    for (size_t i = 0; i < sequences.size(); ++i) ASSERT_EQ(sequences[i], i + 1) << "every entry once";
+    EXPECT_EQ(ops["entry.3"], 1u);
+    EXPECT_EQ(ops["entry.2"], 1u) << "the unload is written before the file closes";
+    const Json dump = Json::parse(korax::test::ReadText(home.path() / "dump.json"));
+    EXPECT_EQ(ops["p1.RegisterModelType"], dump["journal"]["counts"]["p1.RegisterModelType"].get<uint64_t>());
+    EXPECT_GE(ops["message"], 3u);  // the start-up and the two idles
+    EXPECT_FALSE(dump["journal"].contains("entries")) << "streamed, not kept";
+}
+
 }  // namespace
+
