@@ -49,6 +49,11 @@ struct JournalEntry {
 
 class HostJournal {
   public:
+    HostJournal() = default;
+    // The counter cache points into the counts.
+    HostJournal(const HostJournal&) = delete;
+    HostJournal& operator=(const HostJournal&) = delete;
+
     // Runs body unless a fault rule refuses this call of the operation. body writes what it
     // returned through its receivers into its string argument.
     // arguments is the text itself or a function that makes it, called only when the entry is
