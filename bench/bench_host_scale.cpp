@@ -131,7 +131,7 @@ Document ScaleDocument(size_t count) {
         const double dx = (static_cast<double>(copy % side) - static_cast<double>(side) / 2.0) * kCopySpacing;
         const double dy = (static_cast<double>(copy / side) - static_cast<double>(side) / 2.0) * kCopySpacing;
         node.name += " " + std::to_string(i);
-        char id[40];
+        char id[48];
         std::snprintf(id, sizeof id, "{0B5E1A00-0000-4000-%04X-%012zu}", signboard ? 0x8002u : 0x8001u, i);
         node.data.id = id;
         std::vector<unsigned char>& buffer = node.data.buffers.at(0);
