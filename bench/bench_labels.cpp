@@ -107,7 +107,9 @@ void PassBesideFloor(benchmark::State& state, const char* name, Pass pass, Floor
 void LabelUpdateFloor(const HostInterfaceTable& host) {
     AcGeVector3d offset;
     host.p1->GetOriginOffset(offset);
-    for (const KORAXAppLabel::LabelModel& model : KORAXAppLabel::GetLabelRegistry().labelModels) {
+    const KORAXAppLabel::LabelModelList& models = KORAXAppLabel::GetLabelRegistry().labelModels;
+    for (size_t i = 0; i < models.size(); ++i) {
+        const KORAXAppLabel::LabelModelRecord& model = models[i];
         ViewCamera camera;
         host.p2->GetViewCamera(camera);
         const AcGePoint3d anchor = model.position + offset;
@@ -116,7 +118,7 @@ void LabelUpdateFloor(const HostInterfaceTable& host) {
         host.p4->ProjectPoint(anchor, screen, depth);
         if (model.limitDistance) {
             host.p5->SetObjectHidden(model.objectId, depth > model.maxDistance);
-            if (model.kind == KORAXAppLabel::LabelKind::FixedLabel) host.p1->SetModelHidden(model.nodeName, depth > model.maxDistance, true);
+            if (model.kind == KORAXAppLabel::LabelKind::FixedLabel) host.p1->SetModelHidden(models.Strings(i).nodeName, depth > model.maxDistance, true);
         }
         AcGeMatrix3d rotation;
         KORAXAppLabel::BillboardRotation(camera, rotation);

@@ -7,6 +7,7 @@
 #include "plugin/dispatch/listener.h"
 #include "plugin/labels/label_visibility.h"
 #include "plugin/overlays/label_readability.h"
+#include "plugin/overlays/model_hover.h"
 #include "plugin/overlays/optional_services.h"
 #include "plugin/overlays/pointer_ground.h"
 #include "plugin/scene/label_update.h"
@@ -86,6 +87,7 @@ CString SignboardUnderPointer() {
     double x = 0.0;
     double y = 0.0;
     if (!ReadPointerViewFractions(GetHostInterfaceTable(), x, y)) return {};
+    UpdateModelHoverList(GetLabelRegistry());
     for (const HoverEntry& entry : GetLabelRegistry().hoverList) {
         if (entry.hidden) continue;
         if (entry.minX <= x && x <= entry.maxX && entry.minY <= y && y <= entry.maxY &&

@@ -122,8 +122,8 @@ bool SetLabelModelsHiddenByName(std::vector<CString> names, bool hidden) {
     LabelRegistry& registry = GetLabelRegistry();
     for (const CString& name : names) {
         for (size_t i = 0; i < registry.labelModels.size(); ++i) {
-            LabelModel& model = registry.labelModels[i];
-            if (model.name.Find(name.View()) < 0) continue;
+            LabelModelRecord& model = registry.labelModels[i];
+            if (registry.labelModels.Strings(i).name.Find(name.View()) < 0) continue;
             model.hidden = hidden;
             const GUID id = model.objectId;
             host.p5->SetObjectHidden(id, hidden);
@@ -137,8 +137,8 @@ void ToggleLabelModels(const CString& part, bool otherLabelsHidden) {
     if (!host.p5) return;
     LabelRegistry& registry = GetLabelRegistry();
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
-        LabelModel& model = registry.labelModels[i];
-        if (model.name.Find(part.View()) < 0) continue;
+        LabelModelRecord& model = registry.labelModels[i];
+        if (registry.labelModels.Strings(i).name.Find(part.View()) < 0) continue;
         model.hidden = !model.hidden;
         const GUID id = model.objectId;
         host.p5->SetObjectHidden(id, model.hidden);
@@ -157,8 +157,8 @@ void HideConfiguredLabelModels() {
     LabelRegistry& registry = GetLabelRegistry();
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
         for (const CString& piece : pieces) {
-            LabelModel& model = registry.labelModels[i];
-            if (model.name.Find(piece.View()) < 0) continue;
+            LabelModelRecord& model = registry.labelModels[i];
+            if (registry.labelModels.Strings(i).name.Find(piece.View()) < 0) continue;
             model.hidden = true;
             const GUID id = model.objectId;
             host.p5->SetObjectHidden(id, true);
@@ -172,7 +172,7 @@ bool ApplyOtherLabelsHidden(bool hidden) {
     if (!host.p5) return true;
     LabelRegistry& registry = GetLabelRegistry();
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
-        const LabelModel model = registry.labelModels[i];
+        const LabelModel model = registry.labelModels.Model(i);
         // The option hides the labels it switches off (shown while it shows them).
         host.p5->SetObjectHidden(model.objectId, hidden);
         if (model.kind == LabelKind::FixedLabel && host.p1)

@@ -50,6 +50,8 @@ struct ModeFrames {
     // Some label is drawn weaker or hidden: when the settings are switched off, the next frame
     // shows it fully again.
     bool weakened = false;
+    // The last frame of this mode collected its labels (labels and hoverHidden are its own).
+    bool collected = false;
 };
 
 struct ReadabilityState {
@@ -258,8 +260,8 @@ void Run(ReadabilityState& state, LabelFrameMode mode, bool decide) {
         if (frames.weakened) Restore(mode, frames);
         frames.weakened = false;
     }
-    if (mode == LabelFrameMode::Model)
-        RebuildModelHoverList(GetLabelRegistry(), frames.labels, frames.hoverHidden);
+    // The hover verdicts changed: the 3D hover list is made again when it is next read.
+    if (mode == LabelFrameMode::Model) FinishModelSpots(GetLabelRegistry());
 }
 
 }  // namespace
@@ -267,14 +269,13 @@ void Run(ReadabilityState& state, LabelFrameMode mode, bool decide) {
 bool BeginLabelFrame(LabelFrameMode mode) {
     ReadabilityState& state = State();
     state.settings = ReadReadabilitySettings();
-    // The 3D frame always runs: it keeps the hover list of the signboard models.
-    state.collecting =
-        mode == LabelFrameMode::Model || HasWork(state.settings) || Frames(state, mode).weakened;
+    state.collecting = HasWork(state.settings) || Frames(state, mode).weakened;
     state.mode = mode;
-    if (state.collecting) {
-        Frames(state, mode).labels.clear();
+    Frames(state, mode).collected = state.collecting;
+    if (state.collecting) Frames(state, mode).labels.clear();
+    // The 3D update measures its hover rectangles in the view also when nothing is collected.
+    if (state.collecting || mode == LabelFrameMode::Model)
         ViewPixels(GetHostInterfaceTable(), state.viewWidth, state.viewHeight);
-    }
     return state.collecting;
 }
 
@@ -318,6 +319,14 @@ bool IsSignboardDrawnFaint(const GUID& objectId) {
         if (frames.labels[i].objectId == objectId) return frames.hoverHidden[i] != 0;
     }
     return false;
+}
+
+bool LastModelFrame(const std::vector<LabelOnScreen>*& labels, const std::vector<uint8_t>*& hoverHidden) {
+    const ModeFrames& frames = State().model;
+    if (!frames.collected) return false;
+    labels = &frames.labels;
+    hoverHidden = &frames.hoverHidden;
+    return true;
 }
 
 void ForgetLabelFades() {

@@ -16,10 +16,11 @@
 // 3D mode: its scene object hidden) and shown again when it rises above.
 //
 // What a caller may rely on: with DeclutterLabels "0", no near distance and no fading band, the
-// screen frame costs one check per label and calls the host for nothing; the 3D frame then only
-// keeps the hover list of the three-dimensional signboards (see model_hover.h).
+// screen frame costs one check per label and calls the host for nothing; the 3D frame collects
+// nothing either and only measures the view once, for the hover rectangles of model_hover.h.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/guid.h"
@@ -64,6 +65,11 @@ void AdvanceLabelFades();
 // (decluttered, or outside its distance window), so it is no hover target. Walks the last frame:
 // it is asked only when the pointer has come to rest.
 bool IsSignboardDrawnFaint(const GUID& objectId);
+
+// 3D mode: the labels the last three-dimensional frame noted and, by the same index, whether each
+// is drawn too faint to be a hover target; false when that frame collected nothing (no
+// readability work), so that no label is drawn weaker.
+bool LastModelFrame(const std::vector<LabelOnScreen>*& labels, const std::vector<uint8_t>*& hoverHidden);
 
 // Forgets every label's fade state (the labels were rebuilt).
 void ForgetLabelFades();

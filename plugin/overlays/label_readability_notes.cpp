@@ -26,25 +26,20 @@ LabelOnScreen ScreenLabelOnScreen(const PlacedLabel& record, const AcGePoint3d& 
     return label;
 }
 
-LabelOnScreen ModelLabelOnScreen(const LabelModel& model, size_t index, const AcGePoint3d& screen,
-                                 double depth, bool inReach) {
+LabelOnScreen ModelLabelOnScreen(const LabelModelRecord& model, size_t id, const ModelSpot& spot,
+                                 const ModelFrameSizes& sizes) {
     LabelOnScreen label;
     label.objectId = model.objectId;
     label.kind = model.kind;
-    label.depth = depth;
-    label.anchor = screen;
+    label.depth = spot.depth;
+    label.anchor = spot.screen;
     label.limitDistance = model.limitDistance;
     label.maxDistance = model.maxDistance;
-    label.modelIndex = index;
-    // The update scales a label to its picture height in pixels of the main window's client
-    // height; the view shows it at that share of its own height, with the picture's proportions.
-    double viewWidth = 1.0;
-    double viewHeight = 1.0;
-    LabelFrameViewPixels(viewWidth, viewHeight);
-    const double clientHeight = std::max(1, GetHostWindowMetrics().clientHeight);
-    label.height = model.pictureHeight / clientHeight;
-    label.width = model.pictureWidth * (viewHeight / clientHeight) / viewWidth;
-    label.shown = inReach && !model.hidden && depth > 0.0;
+    label.modelIndex = id;
+    // The view shows the picture at its share of the client height, with its proportions.
+    label.height = model.pictureHeight / sizes.clientHeight;
+    label.width = model.pictureWidth * (sizes.viewHeight / sizes.clientHeight) / sizes.viewWidth;
+    label.shown = spot.shown;
     return label;
 }
 

@@ -3,6 +3,7 @@
 // a label model as its pass left it.
 
 #include "plugin/overlays/label_readability.h"
+#include "plugin/overlays/model_hover.h"
 #include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
@@ -11,11 +12,11 @@ namespace KORAXAppLabel {
 LabelOnScreen ScreenLabelOnScreen(const PlacedLabel& record, const AcGePoint3d& screen, double depth,
                                   bool hidden);
 
-// A label model after the three-dimensional update found its anchor at screen (depth in front of
-// the camera); inReach: its distance rule shows it. The rectangle has the model's picture size in
-// pixels, as the update scales it, centred above the anchor.
-LabelOnScreen ModelLabelOnScreen(const LabelModel& model, size_t index, const AcGePoint3d& screen,
-                                 double depth, bool inReach);
+// Label model id after the three-dimensional update found its anchor where spot says. The
+// rectangle has the model's picture size in pixels, as the update scales it to the main window's
+// client height, centred above the anchor, in fractions of the view the frame measured.
+LabelOnScreen ModelLabelOnScreen(const LabelModelRecord& model, size_t id, const ModelSpot& spot,
+                                 const ModelFrameSizes& sizes);
 
 // Screen mode after a reload: when the readability pass has work, one refresh of every placed
 // label inside a frame, so that a document opens decluttered.

@@ -1,16 +1,19 @@
 #include "plugin/overlays/model_hover.h"
 
+#include <algorithm>
+
+#include "plugin/base/singleton_set.h"
+#include "plugin/overlays/label_readability_notes.h"
 #include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 
 namespace {
 
-// The frame's label as a signboard model of the registry, or null when it is none.
-const LabelModel* SignboardModelOfLabel(const LabelRegistry& registry, const LabelOnScreen& label) {
-    if (label.kind != LabelKind::Signboard || label.modelIndex >= registry.labelModels.size()) return nullptr;
-    const LabelModel& model = registry.labelModels[label.modelIndex];
-    return model.objectId == label.objectId ? &model : nullptr;
+// Whether the frame's label is a signboard model of the registry (the same object at its index).
+bool IsSignboardModel(const LabelRegistry& registry, const LabelOnScreen& label) {
+    return label.kind == LabelKind::Signboard && label.modelIndex < registry.labelModels.size() &&
+           registry.labelModels[label.modelIndex].objectId == label.objectId;
 }
 
 // The rectangle, depth and visibility of a frame's label, as its hover entry holds them.
@@ -43,11 +46,53 @@ struct Spot {
     }
 };
 
+struct SpotFrame {
+    std::vector<ModelSpot> spots;
+    ModelFrameSizes sizes;
+    std::vector<LabelOnScreen> signboards;  // reused by UpdateModelHoverList
+};
+
+SpotFrame& Spots() {
+    return Singleton<SpotFrame>();
+}
+
 bool HiddenInFrame(const std::vector<LabelOnScreen>& frame, const std::vector<uint8_t>& hidden, size_t i) {
     return !frame[i].shown || (i < hidden.size() && hidden[i]);
 }
 
 }  // namespace
+
+std::vector<ModelSpot>& BeginModelSpots(size_t models, const ModelFrameSizes& sizes) {
+    SpotFrame& frame = Spots();
+    frame.sizes = sizes;
+    frame.spots.resize(models);
+    return frame.spots;
+}
+
+void FinishModelSpots(LabelRegistry& registry) {
+    registry.modelHoverPending = true;
+}
+
+void UpdateModelHoverList(LabelRegistry& registry) {
+    if (!registry.modelHoverPending) return;
+    registry.modelHoverPending = false;
+    const std::vector<LabelOnScreen>* labels = nullptr;
+    const std::vector<uint8_t>* hidden = nullptr;
+    if (LastModelFrame(labels, hidden)) {
+        RebuildModelHoverList(registry, *labels, *hidden);
+        return;
+    }
+    // Without readability verdicts only the signboards count; the order among them is the same.
+    SpotFrame& frame = Spots();
+    frame.signboards.clear();
+    const size_t count = std::min(frame.spots.size(), registry.labelModels.size());
+    for (size_t i = 0; i < count; ++i) {
+        const LabelModelRecord& model = registry.labelModels[i];
+        if (model.kind != LabelKind::Signboard || !frame.spots[i].noted) continue;
+        frame.signboards.push_back(ModelLabelOnScreen(model, i, frame.spots[i], frame.sizes));
+    }
+    RebuildModelHoverList(registry, frame.signboards, {});
+}
 
 void RebuildModelHoverList(LabelRegistry& registry, const std::vector<LabelOnScreen>& frame,
                            const std::vector<uint8_t>& hidden) {
@@ -58,8 +103,7 @@ void RebuildModelHoverList(LabelRegistry& registry, const std::vector<LabelOnScr
     bool same = true;
     size_t slots = 0;
     for (size_t i = 0; i < frame.size() && same; ++i) {
-        const LabelModel* model = SignboardModelOfLabel(registry, frame[i]);
-        if (!model) continue;
+        if (!IsSignboardModel(registry, frame[i])) continue;
         if (slots >= list.size()) {
             same = false;
             break;
@@ -75,7 +119,7 @@ void RebuildModelHoverList(LabelRegistry& registry, const std::vector<LabelOnScr
         bool moved = false;
         uint32_t slot = 0;
         for (size_t i = 0; i < frame.size(); ++i) {
-            if (!SignboardModelOfLabel(registry, frame[i])) continue;
+            if (!IsSignboardModel(registry, frame[i])) continue;
             HoverEntry& entry = list.Slot(slot++);
             const Spot now(frame[i], HiddenInFrame(frame, hidden, i));
             if (now.SameAs(entry)) continue;
@@ -89,10 +133,9 @@ void RebuildModelHoverList(LabelRegistry& registry, const std::vector<LabelOnScr
 
     registry.ClearHoverList();
     for (size_t i = 0; i < frame.size(); ++i) {
-        const LabelModel* model = SignboardModelOfLabel(registry, frame[i]);
-        if (!model) continue;
+        if (!IsSignboardModel(registry, frame[i])) continue;
         HoverEntry entry;
-        entry.name = model->name;
+        entry.name = registry.labelModels.Strings(frame[i].modelIndex).name;
         entry.objectId = frame[i].objectId;
         if (const SignboardModelEntry* signboard = registry.SignboardModelOf(frame[i].modelIndex)) {
             entry.hoverText = signboard->hoverText;

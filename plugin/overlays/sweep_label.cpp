@@ -4,6 +4,7 @@
 
 #include "plugin/base/singleton_set.h"
 #include "plugin/overlays/label_readability.h"
+#include "plugin/overlays/model_hover.h"
 #include "plugin/overlays/pointer_ground.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
@@ -78,6 +79,7 @@ bool UpdateSweepLabel(ListenerState& listener, bool force) {
 
     CString text;
     double z = 0.0;
+    UpdateModelHoverList(GetLabelRegistry());
     if (const HoverEntry* entry = FindHoverEntry(GetLabelRegistry(), fx, fy)) {
         text = entry->hoverText;
         z = entry->z;

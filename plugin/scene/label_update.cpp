@@ -1,9 +1,12 @@
 #include "plugin/scene/label_update.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/label_readability_notes.h"
+#include "plugin/overlays/model_hover.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
@@ -24,42 +27,30 @@ ViewCamera DefaultCamera() {
     return camera;
 }
 
-// What the update reads of a label model, copied out before any host call: a call may deliver
-// messages that change the registry.
-struct ModelPlacement {
-    bool hidden = false;
-    LabelKind kind = LabelKind::FixedLabel;
-    AcGePoint3d position;
-    GUID objectId{};
-    double pictureHeight = 0.0;
-    AcGePoint3d topLeft;
-    AcGePoint3d bottomLeft;
-    bool limitDistance = false;
-    double maxDistance = 0.0;
-
-    explicit ModelPlacement(const LabelModel& model)
-        : hidden(model.hidden),
-          kind(model.kind),
-          position(model.position),
-          objectId(model.objectId),
-          pictureHeight(model.pictureHeight),
-          topLeft(model.topLeft),
-          bottomLeft(model.bottomLeft),
-          limitDistance(model.limitDistance),
-          maxDistance(model.maxDistance) {}
-};
-
 // Shows or hides a label by its display distance. False when the label is out of reach (or
-// hidden by the scene tree) and must not be placed.
-bool ApplyDistanceRule(const HostInterfaceTable& host, const ModelPlacement& model, const CString& nodeName,
-                       double depth) {
+// hidden by the scene tree) and must not be placed. The record is a copy: a host call may deliver
+// messages that change the registry.
+bool ApplyDistanceRule(const HostInterfaceTable& host, const LabelModelRecord& model, LabelRegistry& registry,
+                       size_t id, double depth) {
     if (!model.limitDistance || (model.kind != LabelKind::FixedLabel && model.kind != LabelKind::Signboard))
         return true;
     const bool shown = depth <= model.maxDistance && !model.hidden;
     host.p5->SetObjectHidden(model.objectId, !shown);
-    if (model.kind == LabelKind::FixedLabel) host.p1->SetModelHidden(nodeName, !shown, true);
+    if (model.kind == LabelKind::FixedLabel && id < registry.labelModels.size())
+        host.p1->SetModelHidden(registry.labelModels.Strings(id).nodeName, !shown, true);
     return shown;
 }
+
+// Writes a label's spot when the label's turn of the loop ends, however it ends.
+struct KeepSpot {
+    std::vector<ModelSpot>& spots;
+    size_t id;
+    const ModelSpot& spot;
+    ~KeepSpot() {
+        if (spots.size() <= id) spots.resize(id + 1);
+        spots[id] = spot;
+    }
+};
 
 }  // namespace
 
@@ -77,23 +68,45 @@ bool UpdateLabelModels(LabelRegistry& registry) {
     if (!host.p1 || !host.p2 || !host.p4 || !host.p5) return false;
     AcGeVector3d offset;
     host.p1->GetOriginOffset(offset);
-    BeginLabelFrame(LabelFrameMode::Model);
+    const bool collecting = BeginLabelFrame(LabelFrameMode::Model);
+    ModelFrameSizes sizes;
+    LabelFrameViewPixels(sizes.viewWidth, sizes.viewHeight);
+    sizes.clientHeight = std::max(1, GetHostWindowMetrics().clientHeight);
+    // The vector stays; its elements move when a host call starts another update or models are
+    // added, so they are reached by index after every call.
+    std::vector<ModelSpot>& spots = BeginModelSpots(registry.labelModels.size(), sizes);
 
     // Indexed with the count re-read on every pass: a host call may deliver messages that change
     // the models.
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
-        const ModelPlacement model(registry.labelModels[i]);
+        const LabelModelRecord model = registry.labelModels[i];
         const AcGePoint3d anchor = model.position + offset;
 
         ViewCamera camera = DefaultCamera();
-        if (!host.p2->GetViewCamera(camera)) continue;
+        const bool cameraRead = host.p2->GetViewCamera(camera);
+        if (spots.size() <= i) spots.resize(i + 1);
+        if (!cameraRead) {
+            spots[i] = ModelSpot{};
+            continue;
+        }
 
-        AcGePoint3d screen;
-        double depth = 0.0;
-        if (!host.p4->ProjectPoint(anchor, screen, depth)) return false;
+        // The spots are written once per frame, in order, well after the last frame: asked for
+        // ahead, their lines are there when the spot is written.
+        if (i + 8 < spots.size()) __builtin_prefetch(&spots[i + 8], 1);
+        // The signboard entries lie where the reload allocated them: asked for ahead as well.
+        if (const SignboardModelEntry* ahead = registry.ResolvedSignboardModelOf(i + 4)) ahead->PrefetchPlacement();
+        ModelSpot spot;
+        spot.noted = true;
+        if (!host.p4->ProjectPoint(anchor, spot.screen, spot.depth)) {
+            registry.modelHoverPending = false;  // this frame's spots are not all there
+            return false;
+        }
         if (i >= registry.labelModels.size()) break;
-        const bool inReach = ApplyDistanceRule(host, model, registry.labelModels[i].nodeName, depth);
-        NoteLabelOnScreen(ModelLabelOnScreen(registry.labelModels[i], i, screen, depth, inReach));
+        const bool inReach = ApplyDistanceRule(host, model, registry, i, spot.depth);
+        spot.shown = inReach && !model.hidden && spot.depth > 0.0;
+        // Kept when the label is done: copied right after the host wrote it, the point would
+        // wait for the host's stores to land.
+        const KeepSpot keep{spots, i, spot};
         if (!inReach) continue;
 
         AcGeMatrix3d rotation;
@@ -101,18 +114,31 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         const AcGeMatrix3d turn = AcGeMatrix3d::translation(anchor.asVector()) * rotation;
         AcGePoint3d bottomOnScreen;
         AcGePoint3d topOnScreen;
-        if (!host.p4->ProjectPoint(turn * model.bottomLeft, bottomOnScreen, depth)) return false;
-        if (!host.p4->ProjectPoint(turn * model.topLeft, topOnScreen, depth)) return false;
+        double depth = 0.0;
+        if (!host.p4->ProjectPoint(turn * model.bottomLeft, bottomOnScreen, depth) ||
+            !host.p4->ProjectPoint(turn * model.topLeft, topOnScreen, depth)) {
+            registry.modelHoverPending = false;
+            return false;
+        }
         const double edge = (bottomOnScreen.y - topOnScreen.y) * GetHostWindowMetrics().clientHeight;
         const double scale = model.pictureHeight / edge;
         if (!turned || !std::isfinite(scale)) continue;
 
         const AcGeMatrix3d placement = turn * AcGeMatrix3d::scaling(scale);
         host.p5->SetNodeTransform(model.objectId, placement);
-        if (i >= registry.labelModels.size()) break;
+        // The entry of the model placed, unless the host's call rebuilt the models.
+        if (i >= registry.labelModels.size() || registry.labelModels[i].objectId != model.objectId) continue;
         if (SignboardModelEntry* entry = registry.SignboardModelOf(i)) entry->Place(placement);
     }
+    // Every model the pass ended with has its spot.
+    if (spots.size() > registry.labelModels.size()) spots.resize(registry.labelModels.size());
+    if (collecting) {
+        for (size_t i = 0; i < spots.size(); ++i) {
+            if (spots[i].noted) NoteLabelOnScreen(ModelLabelOnScreen(registry.labelModels[i], i, spots[i], sizes));
+        }
+    }
     FinishLabelFrame();
+    FinishModelSpots(registry);
     return true;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 // The three-dimensional label update: every label model of the registry is turned to face the
 // camera, scaled so that its picture keeps its height in pixels on screen, and shown or hidden by
-// its display distance. The current node of every three-dimensional signboard is rebuilt from its
-// template with the new placement, for the host's placement-by-name requests.
+// its display distance. Each signboard's entry records the new placement, from which its current
+// node is made when the host asks for labels by name (SignboardModelEntry::CurrentNode), and each
+// model's screen point is kept for the 3D hover list (model_hover.h).
 //
 // What a caller may rely on:
 // - Nothing is kept between runs: each run recomputes every placement from the registry, the
 //   camera, the origin offset and the main window's client height.
 // - A label whose camera cannot be read is skipped; a failed projection ends the run with false,
-//   the labels before it keep their new placement and those after it their old one.
+//   the labels before it keep their new placement and those after it their old one, and the
+//   hover list is not made from that run.
+// - When a host call rebuilds the models, a placement made before goes to the host object it was
+//   made for, not to the signboard entry of the model that took its place.
 // - A label whose placement is undefined for this camera (its edge projects to zero height, or the
 //   camera's up vector is parallel to the viewing direction) keeps its previous placement; its
 //   visibility is still decided.

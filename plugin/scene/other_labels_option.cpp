@@ -15,7 +15,7 @@ void HideLabelModelsByOption(LabelRegistry& registry) {
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
         const GUID id = registry.labelModels[i].objectId;
         const bool fixed = registry.labelModels[i].kind == LabelKind::FixedLabel;
-        const CString nodeName = registry.labelModels[i].nodeName;
+        const CString nodeName = registry.labelModels.Strings(i).nodeName;
         host.p5->SetObjectHidden(id, true);
         if (fixed && host.p1) host.p1->SetModelHidden(nodeName, true, true);
     }

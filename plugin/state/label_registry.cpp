@@ -1,8 +1,5 @@
 #include "plugin/state/label_registry.h"
 
-#include <string_view>
-#include <unordered_map>
-
 #include "plugin/state/host_table.h"
 #include "plugin/records/scene_model.h"
 
@@ -19,11 +16,56 @@ void LabelRegistry::AppendPlacedLabel(const PlacedLabel& label) {
 }
 
 uint32_t LabelRegistry::AppendHoverEntry(const HoverEntry& entry) {
+    modelHoverPending = false;
     return hoverList.push_back(entry);
 }
 
 void LabelRegistry::AppendLabelModel(const LabelModel& model) {
     labelModels.push_back(model);
+}
+
+void LabelModelList::push_back(const LabelModel& model) {
+    LabelModelRecord record;
+    record.objectId = model.objectId;
+    record.position = model.position;
+    record.topLeft = model.topLeft;
+    record.bottomLeft = model.bottomLeft;
+    record.pictureWidth = model.pictureWidth;
+    record.pictureHeight = model.pictureHeight;
+    record.maxDistance = model.maxDistance;
+    record.edge = model.edge;
+    record.kind = model.kind;
+    record.hidden = model.hidden;
+    record.limitDistance = model.limitDistance;
+    records_.push_back(record);
+    strings_.push_back(LabelModelStrings{model.groupName, model.name, model.text, model.nodeName});
+}
+
+void LabelModelList::clear() noexcept {
+    records_.clear();
+    strings_.clear();
+}
+
+LabelModel LabelModelList::Model(size_t id) const {
+    const LabelModelRecord& record = records_[id];
+    const LabelModelStrings& strings = strings_[id];
+    LabelModel model;
+    model.hidden = record.hidden;
+    model.groupName = strings.groupName;
+    model.name = strings.name;
+    model.kind = record.kind;
+    model.position = record.position;
+    model.edge = record.edge;
+    model.objectId = record.objectId;
+    model.pictureWidth = record.pictureWidth;
+    model.pictureHeight = record.pictureHeight;
+    model.topLeft = record.topLeft;
+    model.bottomLeft = record.bottomLeft;
+    model.limitDistance = record.limitDistance;
+    model.maxDistance = record.maxDistance;
+    model.text = strings.text;
+    model.nodeName = strings.nodeName;
+    return model;
 }
 
 void LabelRegistry::AppendTextRecord(const LabelTextRecord& record) {
@@ -74,26 +116,45 @@ const SceneModelNode& SignboardModelEntry::CurrentNode() const {
     return currentNode;
 }
 
-SignboardModelEntry* LabelRegistry::SignboardModelOf(size_t modelIndex) {
-    if (modelIndex >= labelModels.size()) return nullptr;
-    // Map nodes stay where they are until they are erased, which only ClearLabelModels does; a new
-    // key may match models resolved before, so then everything is resolved again.
-    if (resolvedEntryCount_ != signboardModels.size()) {
-        modelEntries_.clear();
-        resolvedEntryCount_ = signboardModels.size();
-    }
-    if (modelEntries_.size() > labelModels.size()) modelEntries_.clear();
-    if (modelEntries_.size() < labelModels.size()) {
-        // One hashed index of the keys for the whole resolution, rather than a tree search each.
-        std::unordered_map<std::u16string_view, SignboardModelEntry*> byKey;
-        byKey.reserve(signboardModels.size());
-        for (auto& [key, entry] : signboardModels) byKey.emplace(key.View(), &entry);
-        while (modelEntries_.size() < labelModels.size()) {
-            const auto found = byKey.find(labelModels[modelEntries_.size()].groupName.View());
-            modelEntries_.push_back(found == byKey.end() ? nullptr : found->second);
+void LabelRegistry::ResolveSignboardEntries() {
+    if (entryTable_.size() != signboardModels.size()) {
+        // A new key may match models resolved before: everything is resolved again. The entries
+        // are numbered in the order of the first model that has them, so that an update going
+        // through the models in id order goes through the table in order too.
+        entryTable_.clear();
+        entryByKey_.clear();
+        entryTable_.reserve(signboardModels.size());
+        entryByKey_.reserve(signboardModels.size());
+        for (auto& [key, entry] : signboardModels) entryByKey_.emplace(key.View(), kUnresolvedSignboardEntry);
+        for (size_t id = 0; id < labelModels.size(); ++id) {
+            LabelModelRecord& record = labelModels[id];
+            const auto found = entryByKey_.find(labelModels.Strings(id).groupName.View());
+            if (found == entryByKey_.end()) {
+                record.signboardEntry = kNoSignboardEntry;
+                continue;
+            }
+            if (found->second == kUnresolvedSignboardEntry) {
+                found->second = static_cast<uint32_t>(entryTable_.size());
+                entryTable_.push_back(nullptr);
+            }
+            record.signboardEntry = found->second;
         }
+        for (auto& [key, entry] : signboardModels) {
+            uint32_t& index = entryByKey_.find(key.View())->second;
+            if (index == kUnresolvedSignboardEntry) {
+                index = static_cast<uint32_t>(entryTable_.size());
+                entryTable_.push_back(nullptr);
+            }
+            entryTable_[index] = &entry;
+        }
+        return;
     }
-    return modelEntries_[modelIndex];
+    for (size_t id = 0; id < labelModels.size(); ++id) {
+        LabelModelRecord& record = labelModels[id];
+        if (record.signboardEntry != kUnresolvedSignboardEntry) continue;
+        const auto found = entryByKey_.find(labelModels.Strings(id).groupName.View());
+        record.signboardEntry = found == entryByKey_.end() ? kNoSignboardEntry : found->second;
+    }
 }
 
 void LabelRegistry::ClearRegistry() {
@@ -111,6 +172,7 @@ void LabelRegistry::ClearPlacedLabels() {
 }
 
 void LabelRegistry::ClearHoverList() {
+    modelHoverPending = false;
     hoverList.clear();
 }
 
@@ -126,8 +188,8 @@ void LabelRegistry::ClearTextRecords() {
 void LabelRegistry::ClearLabelModels() {
     labelModels.clear();
     signboardModels.clear();
-    modelEntries_.clear();
-    resolvedEntryCount_ = 0;
+    entryTable_.clear();
+    entryByKey_.clear();
 }
 
 void LabelRegistry::RemoveLabelModels() {

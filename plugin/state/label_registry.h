@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -53,7 +55,8 @@ struct PlacedLabel {
     uint32_t hoverSlot = kNoHoverSlot;
 };
 
-// A label built as a three-dimensional scene object.
+// A label built as a three-dimensional scene object, as the builders make it and hand it to
+// AppendLabelModel. The registry keeps it in two parts, LabelModelRecord and LabelModelStrings.
 struct LabelModel {
     bool hidden = false;
     CString groupName;  // a fixed label's group name; a signboard's node name (its signboardModels key)
@@ -70,6 +73,62 @@ struct LabelModel {
     double maxDistance = 0.0;
     CString text;
     CString nodeName;  // the model node the three-dimensional update shows or hides
+};
+
+inline constexpr uint32_t kUnresolvedSignboardEntry = 0xFFFFFFFFu;
+inline constexpr uint32_t kNoSignboardEntry = 0xFFFFFFFEu;
+
+// What the three-dimensional update reads of a label model on every frame: the fixed-size fields,
+// one contiguous record per model. Fields as in LabelModel.
+struct LabelModelRecord {
+    GUID objectId{};
+    AcGePoint3d position;
+    AcGePoint3d topLeft;
+    AcGePoint3d bottomLeft;
+    double pictureWidth = 0.0;
+    double pictureHeight = 0.0;
+    double maxDistance = 0.0;
+    AcGeVector3d edge;
+    LabelKind kind = LabelKind::FixedLabel;
+    bool hidden = false;
+    bool limitDistance = false;
+    // Where the model's signboard entry stands among the registry's entries: worked out by
+    // LabelRegistry::SignboardModelOf from groupName (kUnresolvedSignboardEntry until then,
+    // kNoSignboardEntry when there is none).
+    uint32_t signboardEntry = kUnresolvedSignboardEntry;
+};
+
+// The strings of a label model, apart from its record under the same id.
+struct LabelModelStrings {
+    CString groupName;  // fixed once the model is appended: its signboard entry is found by it
+    CString name;
+    CString text;
+    CString nodeName;
+};
+
+// The label models by dense id (0, 1, ... in append order): records and strings in two parallel
+// arrays. References stay valid until the next push_back or clear.
+class LabelModelList {
+  public:
+    size_t size() const noexcept { return records_.size(); }
+    bool empty() const noexcept { return records_.empty(); }
+    void push_back(const LabelModel& model);
+    void clear() noexcept;
+
+    LabelModelRecord& operator[](size_t id) { return records_[id]; }
+    const LabelModelRecord& operator[](size_t id) const { return records_[id]; }
+    LabelModelRecord& back() { return records_.back(); }
+    // The records in id order.
+    auto begin() const noexcept { return records_.begin(); }
+    auto end() const noexcept { return records_.end(); }
+    LabelModelStrings& Strings(size_t id) { return strings_[id]; }
+    const LabelModelStrings& Strings(size_t id) const { return strings_[id]; }
+    // Both parts of a model as one value.
+    LabelModel Model(size_t id) const;
+
+  private:
+    std::vector<LabelModelRecord> records_;
+    std::vector<LabelModelStrings> strings_;
 };
 
 // A three-dimensional signboard, by key in signboardModels.
@@ -90,6 +149,13 @@ struct SignboardModelEntry {
     void Place(const AcGeMatrix3d& matrix) {
         placement = matrix;
         placementPending = true;
+    }
+    // Asks for the memory Place writes, ahead of the call.
+    void PrefetchPlacement() const {
+        const char* from = reinterpret_cast<const char*>(&placement);
+        const char* to = reinterpret_cast<const char*>(&placementPending);
+        for (; from <= to; from += 64) __builtin_prefetch(from, 1);
+        __builtin_prefetch(to, 1);
     }
 
   private:
@@ -124,9 +190,23 @@ class LabelRegistry {
     SignboardModelEntry* FindSignboardModel(const CString& key);
     const SignboardModelEntry* FindSignboardModel(const CString& key) const;
 
-    // The entry of signboardModels whose key is labelModels[modelIndex]'s first string, or null.
-    // Resolved by key once after the models or the entries changed, then reached by index.
-    SignboardModelEntry* SignboardModelOf(size_t modelIndex);
+    // The entry of signboardModels whose key is the group name of labelModels[modelIndex], or null.
+    // Resolved by key once for every model appended since and once for all after an entry was
+    // added (through PutSignboardModel or the map itself); otherwise one index step.
+    SignboardModelEntry* SignboardModelOf(size_t modelIndex) {
+        if (modelIndex >= labelModels.size()) return nullptr;
+        if (entryTable_.size() != signboardModels.size() ||
+            labelModels[modelIndex].signboardEntry == kUnresolvedSignboardEntry)
+            ResolveSignboardEntries();
+        const uint32_t entry = labelModels[modelIndex].signboardEntry;
+        return entry < entryTable_.size() ? entryTable_[entry] : nullptr;
+    }
+    // The entry SignboardModelOf(modelIndex) gives when nothing is left to resolve, else null.
+    const SignboardModelEntry* ResolvedSignboardModelOf(size_t modelIndex) const {
+        if (modelIndex >= labelModels.size() || entryTable_.size() != signboardModels.size()) return nullptr;
+        const uint32_t entry = labelModels[modelIndex].signboardEntry;
+        return entry < entryTable_.size() ? entryTable_[entry] : nullptr;
+    }
 
     // Empties both node lists, the picture cache, the hover list and the placed labels, and sets
     // fixedLabelsShown; the label models, signboard models, text records and sceneChanged stay.
@@ -148,17 +228,25 @@ class LabelRegistry {
     std::vector<SceneModelNode> signboardNodes;
     std::map<CString, RgbaImage> pictureCache;
     HoverList hoverList;
+    // Three-dimensional mode: a finished update waits to be made into hoverList when it is next
+    // read (plugin/overlays/model_hover.h). ClearHoverList and AppendHoverEntry drop it.
+    bool modelHoverPending = false;
     std::vector<PlacedLabel> placedLabels;
     bool fixedLabelsShown = true;
-    std::vector<LabelModel> labelModels;
+    LabelModelList labelModels;
     bool sceneChanged = false;
     TextRecordList textRecords;
     std::map<CString, SignboardModelEntry> signboardModels;
 
   private:
+    void ResolveSignboardEntries();
+
     std::map<CString, SharedPicture> sharedPictures_;  // by path, see GetSharedPicture
-    std::vector<SignboardModelEntry*> modelEntries_;  // by label model, see SignboardModelOf
-    size_t resolvedEntryCount_ = 0;                   // signboardModels.size() when resolved
+    // The entries of signboardModels, as LabelModelRecord::signboardEntry counts them; made again
+    // whenever the map's size differs (map nodes stay where they are until they are erased,
+    // which only ClearLabelModels does).
+    std::vector<SignboardModelEntry*> entryTable_;
+    std::unordered_map<std::u16string_view, uint32_t> entryByKey_;  // into entryTable_
 };
 
 }  // namespace KORAXAppLabel

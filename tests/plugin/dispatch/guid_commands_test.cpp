@@ -178,7 +178,7 @@ class ModelsTest : public CoreTest {
     }
     std::vector<bool> Hidden() {
         std::vector<bool> hidden;
-        for (const LabelModel& model : Registry().labelModels) hidden.push_back(model.hidden);
+        for (const LabelModelRecord& model : Registry().labelModels) hidden.push_back(model.hidden);
         return hidden;
     }
 };

@@ -131,7 +131,7 @@ TEST_F(ReloadTest, ThreeDimensionalModeBuildsModelsTurnedToTheCamera) {
     EXPECT_TRUE(PicturesIn(u"Signboard").empty());
     ASSERT_EQ(Registry().labelModels.size(), 2u);
     ASSERT_EQ(Nodes().size(), 2u);
-    for (const KORAXAppLabel::LabelModel& model : Registry().labelModels) {
+    for (const KORAXAppLabel::LabelModelRecord& model : Registry().labelModels) {
         const korax::host::SceneObject& node = Node(model.objectId);
         EXPECT_EQ(Transforms(model.objectId), 1u);
         EXPECT_FALSE(node.hidden);
@@ -324,14 +324,15 @@ TEST_F(ReloadTest, APendingReloadHidesTheConfiguredModelsAndOnlyThatOne) {
     ASSERT_TRUE(Send(kDocumentOpened));
     ASSERT_TRUE(Send(kReload));
     ASSERT_EQ(Registry().labelModels.size(), 3u);
-    for (const KORAXAppLabel::LabelModel& model : Registry().labelModels) {
+    for (size_t i = 0; i < Registry().labelModels.size(); ++i) {
+        const KORAXAppLabel::LabelModel model = Registry().labelModels.Model(i);
         const bool configured = model.name != u"西门牌";
         EXPECT_EQ(model.hidden, configured) << model.name.ToUtf8();
         EXPECT_EQ(Node(model.objectId).hidden, configured) << model.name.ToUtf8();
     }
 
     ASSERT_TRUE(Send(kReload));  // the pending flag was consumed
-    for (const KORAXAppLabel::LabelModel& model : Registry().labelModels) {
+    for (const KORAXAppLabel::LabelModelRecord& model : Registry().labelModels) {
         EXPECT_FALSE(model.hidden);
         EXPECT_FALSE(Node(model.objectId).hidden);
     }

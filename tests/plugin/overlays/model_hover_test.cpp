@@ -36,7 +36,7 @@ void AddModels(LabelRegistry& registry, uint32_t count) {
         model.groupName = model.name;
         registry.labelModels.push_back(model);
     }
-    registry.signboardModels[registry.labelModels[1].groupName].hoverText = u"门";
+    registry.signboardModels[registry.labelModels.Strings(1).groupName].hoverText = u"门";
 }
 
 // A frame with depths drawn from a few values (many ties), some labels not shown.
@@ -122,7 +122,7 @@ TEST(ModelHover, AChangedSetOfSignboardsIsBuiltAgain) {
     EXPECT_EQ(Read(registry), Read(fresh));
 
     // A new hover text is taken up as well.
-    registry.signboardModels[registry.labelModels[1].groupName].hoverText = u"出口";
+    registry.signboardModels[registry.labelModels.Strings(1).groupName].hoverText = u"出口";
     RebuildModelHoverList(registry, frame, {});
     bool found = false;
     for (const HoverEntry& entry : registry.hoverList) {

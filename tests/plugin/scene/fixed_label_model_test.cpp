@@ -75,7 +75,7 @@ TEST_F(FixedLabelModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegist
     EXPECT_EQ(text.picture, RenderedPicture());
 
     ASSERT_EQ(registry.labelModels.size(), 1u);
-    const auto& model = registry.labelModels[0];
+    const KORAXAppLabel::LabelModel model = registry.labelModels.Model(0);
     EXPECT_FALSE(model.hidden);
     EXPECT_EQ(model.groupName, u"楼.三维块标注");
     EXPECT_TRUE(model.name.IsEmpty());

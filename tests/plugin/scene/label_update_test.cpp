@@ -4,7 +4,9 @@
 
 #include "sdk/entry_point.h"
 #include "plugin/records/scene_model.h"
+#include "plugin/overlays/model_hover.h"
 #include "plugin/scene/label_update.h"
+#include "plugin/scene/other_labels_option.h"
 #include "tests/support/label_scene.h"
 
 using KORAXAppLabel::LabelKind;
@@ -26,7 +28,7 @@ class LabelUpdateTest : public LabelSceneTest {
 
     // A 15 x 3 m label standing on its point, its picture 150 x 30 pixels; the anchor (position
     // plus the origin offset) is the world origin unless moved.
-    LabelModel& AddModel(int32_t kind, const char16_t* key = u"") {
+    KORAXAppLabel::LabelModelRecord& AddModel(int32_t kind, const char16_t* key = u"") {
         LabelModel model;
         model.kind = static_cast<LabelKind>(kind);
         model.groupName = key;
@@ -49,12 +51,12 @@ class LabelUpdateTest : public LabelSceneTest {
         return Registry().labelModels.back();
     }
 
-    const korax::host::SceneObject& Node(const LabelModel& model) { return LabelSceneTest::Node(model.objectId); }
-    size_t Transforms(const LabelModel& model) { return LabelSceneTest::Transforms(model.objectId); }
+    const korax::host::SceneObject& Node(const KORAXAppLabel::LabelModelRecord& model) { return LabelSceneTest::Node(model.objectId); }
+    size_t Transforms(const KORAXAppLabel::LabelModelRecord& model) { return LabelSceneTest::Transforms(model.objectId); }
     uint64_t CallsSinceMark(const char* operation) const { return host.JournalSince(mark).Count(operation); }
 
     // The projected height of the model's left edge under its placement, in pixels.
-    double EdgePixels(const LabelModel& model) {
+    double EdgePixels(const KORAXAppLabel::LabelModelRecord& model) {
         const AcGeMatrix3d& m = Node(model).transform;
         const AcGePoint3d bottom = Project(m * model.bottomLeft).screen;
         const AcGePoint3d top = Project(m * model.topLeft).screen;
@@ -77,7 +79,7 @@ class LabelUpdateTest : public LabelSceneTest {
 };
 
 TEST_F(LabelUpdateTest, TurnsEachLabelToTheCameraAndKeepsItsPictureHeightOnScreen) {
-    const LabelModel fixed = AddModel(0);
+    const KORAXAppLabel::LabelModelRecord fixed = AddModel(0);
     ASSERT_TRUE(UpdateLabelModels(Registry()));
 
     // Camera at (0, -100, 0) looking along +y, z up: right (1, 0, 0), up (0, 0, 1), back (0, -1, 0).
@@ -97,7 +99,7 @@ TEST_F(LabelUpdateTest, TurnsEachLabelToTheCameraAndKeepsItsPictureHeightOnScree
 }
 
 TEST_F(LabelUpdateTest, ALabelSeenFromStraightAboveLiesInTheViewPlane) {
-    const LabelModel fixed = AddModel(0);
+    const KORAXAppLabel::LabelModelRecord fixed = AddModel(0);
     camera.eye = AcGePoint3d(0.0, 0.0, 100.0);
     camera.up = AcGeVector3d(0.0, 1.0, 0.0);
     ASSERT_TRUE(UpdateLabelModels(Registry()));
@@ -127,10 +129,10 @@ TEST_F(LabelUpdateTest, TheDistanceRuleShowsHidesAndSkipsPlacement) {
     };
     for (const auto& c : cases) {
         Registry().ClearLabelModels();
-        LabelModel& model = AddModel(c.kind);
+        KORAXAppLabel::LabelModelRecord& model = AddModel(c.kind);
         model.limitDistance = c.limit;
         model.hidden = c.hidden;
-        const LabelModel copy = model;
+        const KORAXAppLabel::LabelModelRecord copy = model;
         host.State().scene.Find(copy.objectId)->hidden = !c.nodeHidden.value_or(false);  // so a change shows
         ReportDepth(c.depth);
         mark = host.Mark();
@@ -160,7 +162,7 @@ TEST_F(LabelUpdateTest, RebuildsTheCurrentNodeOfEachSignboardFromItsTemplate) {
     entry.templateNode.meshes.push_back(MakeLabelQuad(3.0, 4.0));
     entry.currentNode = entry.templateNode;
     Registry().PutSignboardModel(u"{signboard}", entry);
-    const LabelModel board = AddModel(1, u"{signboard}");
+    const KORAXAppLabel::LabelModelRecord board = AddModel(1, u"{signboard}");
     AddModel(0, u"{no such key}");
     const SceneModelNode before = Registry().FindSignboardModel(u"{signboard}")->CurrentNode();
 
@@ -179,10 +181,66 @@ TEST_F(LabelUpdateTest, RebuildsTheCurrentNodeOfEachSignboardFromItsTemplate) {
     EXPECT_EQ(Registry().signboardModels.size(), 1u);
 }
 
+TEST_F(LabelUpdateTest, TheSignboardHoverListIsMadeFromTheLastUpdateWhenRead) {
+    for (const char16_t* key : {u"{a}", u"{b}"}) {
+        KORAXAppLabel::SignboardModelEntry entry;
+        entry.hoverText = CString(u"提示") + key;
+        Registry().PutSignboardModel(key, entry);
+    }
+    AddModel(0);
+    const KORAXAppLabel::LabelModelRecord a = AddModel(1, u"{a}");
+    const KORAXAppLabel::LabelModelRecord b = AddModel(1, u"{b}");
+    ReportDepth(50.0);
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+    KORAXAppLabel::UpdateModelHoverList(Registry());
+    ASSERT_EQ(Registry().hoverList.size(), 2u);
+    EXPECT_EQ(Registry().hoverList.front().objectId, a.objectId);
+    EXPECT_EQ(Registry().hoverList.front().hoverText, u"提示{a}");
+    EXPECT_EQ(Registry().hoverList.back().objectId, b.objectId);
+    EXPECT_EQ(Registry().hoverList.back().depth, 50.0);
+    EXPECT_FALSE(Registry().hoverList.back().hidden);
+
+    // Hidden by the option: the list goes, and the frame before does not bring it back.
+    KORAXAppLabel::HideLabelModelsByOption(Registry());
+    KORAXAppLabel::UpdateModelHoverList(Registry());
+    EXPECT_TRUE(Registry().hoverList.empty());
+
+    // Beyond their display distance the next frame keeps them, hidden.
+    ReportDepth(400.0);
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+    KORAXAppLabel::UpdateModelHoverList(Registry());
+    ASSERT_EQ(Registry().hoverList.size(), 2u);
+    EXPECT_TRUE(Registry().hoverList.front().hidden && Registry().hoverList.back().hidden);
+}
+
+TEST_F(LabelUpdateTest, ModelsRebuiltDuringAHostCallKeepTheirOwnSignboardNodes) {
+    KORAXAppLabel::SignboardModelEntry entry;
+    entry.templateNode.meshes.push_back(MakeLabelQuad(3.0, 4.0));
+    entry.currentNode = entry.templateNode;
+    Registry().PutSignboardModel(u"{signboard}", entry);
+    const KORAXAppLabel::LabelModelRecord board = AddModel(1, u"{signboard}");
+    bool rebuilt = false;
+    host.DuringCalls([&](const korax::host::JournalEntry& call) {
+        if (call.operation != "p5.SetNodeTransform" || rebuilt) return;
+        // The labels are built again with the same key: the new model has not been placed yet.
+        rebuilt = true;
+        Registry().ClearLabelModels();
+        Registry().PutSignboardModel(u"{signboard}", entry);
+        AddModel(1, u"{signboard}");
+    });
+    ASSERT_TRUE(UpdateLabelModels(Registry()));
+    host.DuringCalls(nullptr);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(Transforms(board), 1u);
+    EXPECT_EQ(Registry().FindSignboardModel(u"{signboard}")->CurrentNode(), entry.templateNode);
+    ASSERT_EQ(Registry().labelModels.size(), 1u);
+    EXPECT_NE(Registry().labelModels[0].objectId, board.objectId);
+}
+
 TEST_F(LabelUpdateTest, AnUnreadableCameraSkipsAndAFailedProjectionStops) {
-    const LabelModel first = AddModel(0);
-    const LabelModel second = AddModel(1);
-    const LabelModel third = AddModel(1);
+    const KORAXAppLabel::LabelModelRecord first = AddModel(0);
+    const KORAXAppLabel::LabelModelRecord second = AddModel(1);
+    const KORAXAppLabel::LabelModelRecord third = AddModel(1);
 
     host.Refuse("p2.GetViewCamera");
     EXPECT_TRUE(UpdateLabelModels(Registry()));
@@ -198,7 +256,7 @@ TEST_F(LabelUpdateTest, AnUnreadableCameraSkipsAndAFailedProjectionStops) {
 }
 
 TEST_F(LabelUpdateTest, AnUndefinedPlacementKeepsThePreviousOne) {
-    const LabelModel fixed = AddModel(0);
+    const KORAXAppLabel::LabelModelRecord fixed = AddModel(0);
     // Looking straight down with z up: no right axis.
     camera.eye = AcGePoint3d(0.0, 0.0, 100.0);
     ReportDepth(400.0);
@@ -240,7 +298,7 @@ TEST_F(LabelUpdateTest, NeedsEveryServiceItCalls) {
 }
 
 TEST_F(LabelUpdateTest, RunsOnTheNextFrameAfterAViewChangeInThreeDimensionalMode) {
-    const LabelModel fixed = AddModel(0);
+    const KORAXAppLabel::LabelModelRecord fixed = AddModel(0);
     Listener().otherLabelMode = true;
     Listener().lastClientWidth = 800;  // as the last reload left it: the refresh pass stays light
     Listener().lastClientHeight = 600;

@@ -126,7 +126,7 @@ TEST_F(SignboardModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegiste
     EXPECT_EQ(text.picture, picture);
 
     ASSERT_EQ(registry.labelModels.size(), 1u);
-    const auto& model = registry.labelModels[0];
+    const KORAXAppLabel::LabelModel model = registry.labelModels.Model(0);
     EXPECT_FALSE(model.hidden);
     EXPECT_EQ(model.groupName, node.name);
     EXPECT_EQ(model.name, u"标识牌对象");

@@ -88,6 +88,54 @@ TEST(LabelRegistry, PutSignboardModelKeepsTheFirstEntryOfAKey) {
     EXPECT_EQ(registry.signboardModels.size(), 2u);
 }
 
+// Each model finds the entry of its own key however models and entries came in: models before
+// and after their entries, an entry put straight into the map, models appended after the last
+// lookup, and a cleared list filled again.
+TEST(LabelRegistry, SignboardModelOfFindsTheEntryOfTheModelsKey) {
+    LabelRegistry registry;
+    const auto add = [&](const char16_t* key) {
+        LabelModel model;
+        model.groupName = key;
+        registry.AppendLabelModel(model);
+    };
+    const auto entryOf = [&](size_t id) -> std::u16string {
+        const SignboardModelEntry* entry = registry.SignboardModelOf(id);
+        return entry ? entry->objectName.Str() : u"-";
+    };
+    const auto put = [&](const char16_t* key) {
+        SignboardModelEntry entry;
+        entry.objectName = key;
+        registry.PutSignboardModel(key, entry);
+    };
+    add(u"b");
+    put(u"a");
+    put(u"b");
+    add(u"a");
+    add(u"none");
+    EXPECT_EQ(entryOf(0), u"b");
+    EXPECT_EQ(entryOf(1), u"a");
+    EXPECT_EQ(entryOf(2), u"-");
+    EXPECT_EQ(entryOf(3), u"-");  // past the end
+
+    registry.signboardModels[u"none"].objectName = u"none";
+    add(u"b");
+    EXPECT_EQ(entryOf(2), u"none");
+    EXPECT_EQ(entryOf(3), u"b");
+    EXPECT_EQ(entryOf(0), u"b");
+
+    registry.labelModels.clear();
+    add(u"a");
+    add(u"c");
+    EXPECT_EQ(entryOf(0), u"a");
+    EXPECT_EQ(entryOf(1), u"-");
+    put(u"c");
+    EXPECT_EQ(entryOf(1), u"c");
+
+    registry.ClearLabelModels();
+    add(u"a");
+    EXPECT_EQ(entryOf(0), u"-");
+}
+
 TEST(LabelRegistry, GetCachedPictureInsertsAnEmptyPictureOnce) {
     LabelRegistry registry;
     RgbaImage& picture = registry.GetCachedPicture(u"Z:\\lib\\a.png");
