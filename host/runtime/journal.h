@@ -140,13 +140,13 @@ class HostJournal {
     bool Finish(size_t index, bool result, std::string outputs);
     uint64_t& Counter(std::string_view operation);
 
-    // The counters of the operations counted last, by the address of their name's text.
+    // The counters of the operations counted last, by the address of their name's text: 128 sets
+    // of two.
     struct CounterCacheEntry {
         const char* data = nullptr;
         std::pair<const std::string, uint64_t>* counter = nullptr;
     };
-    static constexpr size_t kCounterCacheSize = 64;
-    CounterCacheEntry counterCache_[kCounterCacheSize];
+    CounterCacheEntry counterCache_[256];
 
     std::vector<JournalEntry> entries_;
     JournalEntry current_;  // the last entry begun: its refused flag decides the call
