@@ -3,7 +3,7 @@
 // the same iteration: a loop that makes only the host calls the pass must make, with the records
 // those calls take. The host answers every call with the least work the call requires.
 // - the refresh pass in screen mode (offset, projection and move per label), the camera turning
-//   a little between passes;
+//   a little between passes, and the first read of the hover order after a pass;
 // - the three-dimensional label update (camera, projections, distance rule, transform);
 // - the document reload in screen mode and in three-dimensional mode (text rendering, textures,
 //   materials, groups, nodes and pictures handed to the host, and in 3D mode the update);
@@ -87,7 +87,7 @@ void PassBesideFloor(benchmark::State& state, const char* name, Pass pass, Floor
 
 // The refresh pass's floor: for each placed label the offset, the projection and the move.
 [[gnu::noinline]] void RefreshFloor(const HostInterfaceTable& host) {
-    for (const KORAXAppLabel::PlacedLabel& label : KORAXAppLabel::GetLabelRegistry().placedLabels) {
+    for (const KORAXAppLabel::PlacedLabelRecord& label : KORAXAppLabel::GetLabelRegistry().placedLabels.Records()) {
         AcGeVector3d offset;
         host.p1->GetOriginOffset(offset);
         AcGePoint3d screen;
@@ -238,6 +238,25 @@ void BM_RefreshPass(benchmark::State& state) {
             benchmark::DoNotOptimize(KORAXAppLabel::RefreshView(listener));
         },
         [&](int) { RefreshFloor(plugin.table); });
+}
+
+// What a reader of the hover order (the sweep label, the name under the pointer) pays once after a
+// refresh pass moved every signboard: the order worked out from the pass's moves.
+void BM_HoverOrderAfterPass(benchmark::State& state) {
+    Plugin& plugin = GetPlugin();
+    plugin.Open(state.range(0), false);
+    KORAXAppLabel::CListener& listener = KORAXAppLabel::GetListener();
+    KORAXAppLabel::ReloadLabels(listener, false);
+    KORAXAppLabel::HoverList& hovers = KORAXAppLabel::GetLabelRegistry().hoverList;
+    int pass = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TurnCamera(pass++);
+        KORAXAppLabel::RefreshView(listener);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(&hovers.front());
+    }
+    PerLabel(state, static_cast<int64_t>(hovers.size()));
 }
 
 void BM_LabelUpdate(benchmark::State& state) {
@@ -427,6 +446,12 @@ int main(int argc, char** argv) {
                 ->Iterations(std::max<int64_t>(3, pass.work / labels))
                 ->Unit(benchmark::kMillisecond);
         }
+    }
+    for (int64_t labels : {10000, 100000}) {
+        benchmark::RegisterBenchmark("BM_HoverOrderAfterPass", BM_HoverOrderAfterPass)
+            ->Arg(labels)
+            ->Iterations(20)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -41,7 +41,8 @@ CString LabelNameOfPath(const CString& path) {
     return path.Find(kSignboardMarker) >= 0 ? path : CString();
 }
 
-bool PathNamesLabel(PathClass pathClass, const CString& name, const PlacedLabel& label) {
+bool PathNamesLabel(PathClass pathClass, const CString& name, const PlacedLabelRecord& label,
+                    const PlacedLabelStrings& strings) {
     switch (pathClass) {
         case PathClass::All:
             return true;
@@ -50,7 +51,7 @@ bool PathNamesLabel(PathClass pathClass, const CString& name, const PlacedLabel&
         case PathClass::FixedLabels:
             return label.kind == LabelKind::FixedLabel;
         case PathClass::SingleLabel:
-            return label.nodeName.CompareNoCase(name.View()) == 0;
+            return strings.nodeName.CompareNoCase(name.View()) == 0;
         case PathClass::Unknown:
             break;
     }
@@ -64,8 +65,8 @@ bool SetPlacedLabelsShownByGroup(const std::vector<CString>& names, bool shown) 
     if (!host.p4) return false;
     LabelRegistry& registry = GetLabelRegistry();
     for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
-        const GUID id = registry.placedLabels[i].objectId;
-        const CString group = registry.placedLabels[i].groupName;
+        const GUID id = registry.placedLabels.Record(i).objectId;
+        const CString group = registry.placedLabels.Strings(i).groupName;
         if (names.empty()) {
             host.p4->SetObjectHidden(id, !shown);
             continue;
@@ -89,10 +90,12 @@ bool SetFixedLabelsShown(bool shown) {
     LabelRegistry& registry = GetLabelRegistry();
     registry.fixedLabelsShown = shown;
     for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
-        const PlacedLabel label = registry.placedLabels[i];
+        const PlacedLabelRecord label = registry.placedLabels.Record(i);
         if (label.kind != LabelKind::FixedLabel) continue;
+        // Copied before the first host call, which may rebuild the labels.
+        const CString nodeName = registry.placedLabels.Strings(i).nodeName;
         host.p4->SetObjectHidden(label.objectId, !shown);
-        host.p1->SetModelHidden(label.nodeName, !shown, true);
+        host.p1->SetModelHidden(nodeName, !shown, true);
     }
     return true;
 }
@@ -106,8 +109,8 @@ bool SetPlacedLabelsHiddenByPath(std::vector<CString> paths, bool hidden) {
         if (pathClass == PathClass::Unknown) return false;
         const CString name = pathClass == PathClass::SingleLabel ? LabelNameOfPath(path) : CString();
         for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
-            PlacedLabel& label = registry.placedLabels[i];
-            if (!PathNamesLabel(pathClass, name, label)) continue;
+            PlacedLabelRecord& label = registry.placedLabels.Record(i);
+            if (!PathNamesLabel(pathClass, name, label, registry.placedLabels.Strings(i))) continue;
             label.hidden = hidden;
             const GUID id = label.objectId;
             host.p4->SetObjectHidden(id, hidden);

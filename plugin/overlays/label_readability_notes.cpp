@@ -8,7 +8,7 @@
 
 namespace KORAXAppLabel {
 
-LabelOnScreen ScreenLabelOnScreen(const PlacedLabel& record, const AcGePoint3d& screen, double depth,
+LabelOnScreen ScreenLabelOnScreen(const PlacedLabelRecord& record, const AcGePoint3d& screen, double depth,
                                   bool hidden) {
     LabelOnScreen label;
     label.objectId = record.objectId;

@@ -9,7 +9,7 @@
 namespace KORAXAppLabel {
 
 // A placed label after the screen refresh moved it; hidden: the refresh's own verdict.
-LabelOnScreen ScreenLabelOnScreen(const PlacedLabel& record, const AcGePoint3d& screen, double depth,
+LabelOnScreen ScreenLabelOnScreen(const PlacedLabelRecord& record, const AcGePoint3d& screen, double depth,
                                   bool hidden);
 
 // Label model id after the three-dimensional update found its anchor where spot says. The

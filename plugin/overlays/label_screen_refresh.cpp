@@ -16,18 +16,19 @@ bool InsideView(const AcGePoint3d& screen) {
     return screen.x >= 0.0 && screen.x <= 1.0 && screen.y >= 0.0 && screen.y <= 1.0;
 }
 
-// A visible signboard's hover entry: its rectangle keeps its size and gets the anchor as its
-// bottom centre, and the entry takes its place in depth order.
-void FollowAnchor(HoverList& list, uint32_t slot, const AcGePoint3d& screen, double depth) {
+// A visible signboard's hover entry: its rectangle keeps its size and gets the anchor (x, y) as
+// its bottom centre, and the entry takes its place in depth order.
+[[gnu::always_inline]] inline void FollowAnchor(HoverList& list, uint32_t slot, double x, double y, double z,
+                                                double depth) {
     HoverEntry& entry = list.Slot(slot);
     entry.hidden = false;
     const double width = entry.maxX - entry.minX;
     const double height = entry.maxY - entry.minY;
-    entry.minX = screen.x - width / 2.0;
-    entry.maxX = screen.x + width / 2.0;
-    entry.minY = screen.y - height;
-    entry.maxY = screen.y;
-    entry.z = screen.z;
+    entry.minX = x - width / 2.0;
+    entry.maxX = x + width / 2.0;
+    entry.minY = y - height;
+    entry.maxY = y;
+    entry.z = z;
     entry.depth = depth;
     list.MoveToDepthOrder(slot);
 }
@@ -36,62 +37,64 @@ void FollowAnchor(HoverList& list, uint32_t slot, const AcGePoint3d& screen, dou
 // else looked up by the object; kNoHoverSlot when there is none.
 uint32_t HoverSlotOf(HoverList& list, uint32_t slot, const GUID& objectId) {
     if (slot < list.size() && list.Slot(slot).objectId == objectId) return slot;
-    const HoverList::iterator found = list.FindObject(objectId);
-    return found == list.end() ? kNoHoverSlot : found.slot();
+    return list.FindObjectSlot(objectId);
 }
 
-// One label's placement, with the host's pointers as the stored table holds them now.
-inline bool PlaceLabel(LabelRegistry& registry, const PlacedLabel& record, bool labelsHidden) {
-    const HostInterfaceTable& table = StoredHostInterfaceTable();
+// One label's placement with the host's pointers as the stored table holds them now. Fields are
+// read from the table in place; after every host call the table's generation tells whether the
+// call delivered messages that rebuilt the labels: the label in hand is then gone with the
+// objects of its build, and it is left alone. item is the one picture item of the pass: only its
+// placement fields are set here, and its image stays empty. noting: the readability frame was
+// collecting when the pass began (frames open and close in pairs inside host calls, so one that
+// was closed then is closed still).
+[[gnu::always_inline]] inline bool PlaceLabel(LabelRegistry& registry, const HostInterfaceTable& table,
+                                              const PlacedLabels& labels, size_t id, bool labelsHidden,
+                                              bool noting, PictureItem& item) {
     IModelTreeService* const tree = table.p1;
     IScreenObjectService* const screens = table.p4;
     if (!tree || !screens) return false;
-    // Everything is read before the first host call, which may deliver messages that rebuild the
-    // placed labels (record may be one of them).
-    const LabelKind kind = record.kind;
-    const GUID objectId = record.objectId;
-    const AcGePoint3d position = record.position;
-    const bool limitDistance = record.limitDistance;
-    const double maxDistance = record.maxDistance;
-    const uint32_t mode = static_cast<uint32_t>(record.mode);
-    const double width = record.width;
-    const double height = record.height;
-    const bool hasNode = record.hasNode;
-    const uint32_t hoverSlot = record.hoverSlot;
-    CString nodeName;
-    if (hasNode) nodeName = record.nodeName;
-    // The readability note, taken from the record now and completed after the projection.
-    const bool collecting = LabelFrameCollecting();
-    LabelOnScreen note;
-    if (collecting) note = ScreenLabelOnScreen(record, AcGePoint3d(), 0.0, false);
+    const uint64_t generation = labels.Generation();
+    const auto rebuilt = [&] { return labels.Generation() != generation; };
 
     AcGeVector3d offset;
     tree->GetOriginOffset(offset);
-    AcGePoint3d screen;
+    if (rebuilt()) return false;
+    // Projected straight into the item, which keeps the screen point unless the label is hidden.
+    AcGePoint3d& screen = item.position;
+    screen = AcGePoint3d();
     double depth = 0.0;
-    if (!screens->ProjectPoint(position + offset, screen, depth)) return false;
+    if (!screens->ProjectPoint(labels.Record(id).position + offset, screen, depth) || rebuilt()) return false;
 
-    const bool hidden = (limitDistance && depth > maxDistance) || labelsHidden || depth < 0.0;
-    if (hasNode && (kind == LabelKind::Signboard || registry.fixedLabelsShown)) {
-        tree->SetModelHidden(nodeName, hidden || !InsideView(screen), true);
+    const PlacedLabelRecord* record = &labels.Record(id);
+    const bool hidden = (record->limitDistance && depth > record->maxDistance) || labelsHidden || depth < 0.0;
+    if (record->hasNode && (record->kind == LabelKind::Signboard || registry.fixedLabelsShown)) {
+        tree->SetModelHidden(labels.Strings(id).nodeName, hidden || !InsideView(screen), true);
+        if (rebuilt()) return false;
+        record = &labels.Record(id);
     }
 
-    PictureItem item;
-    item.position = hidden ? AcGePoint3d(kOutsideView, kOutsideView, screen.z) : screen;
-    item.height = height;
-    item.width = width;
-    item.mode = mode;
+    const double screenX = screen.x;
+    const double screenY = screen.y;
+    if (hidden) {
+        screen.x = kOutsideView;
+        screen.y = kOutsideView;
+    }
+    item.height = record->height;
+    item.width = record->width;
+    item.mode = static_cast<uint32_t>(record->mode);
+    const LabelKind kind = record->kind;
     if (kind != LabelKind::FixedLabel && kind != LabelKind::Signboard) return false;
-    if (!screens->MovePicture(objectId, item)) return false;
-    if (collecting) {
-        note.anchor = screen;
-        note.depth = depth;
-        if (hidden) note.shown = false;
-        NoteLabelOnScreen(note);
+    // The host reads these during the call, which may rebuild the labels.
+    const GUID objectId = record->objectId;
+    const uint32_t hoverSlot = record->hoverSlot;
+    if (!screens->MovePicture(objectId, item) || rebuilt()) return false;
+    // The readability note, from the record as the pass placed it.
+    if (noting && LabelFrameCollecting()) {
+        const AcGePoint3d projected(screenX, screenY, screen.z);
+        NoteLabelOnScreen(ScreenLabelOnScreen(labels.Record(id), projected, depth, hidden));
     }
     if (kind == LabelKind::FixedLabel) return true;
 
-    // Looked up only now: the host calls above may have rebuilt the hover list.
     HoverList& list = registry.hoverList;
     const uint32_t slot = HoverSlotOf(list, hoverSlot, objectId);
     if (slot == kNoHoverSlot) return true;
@@ -99,21 +102,30 @@ inline bool PlaceLabel(LabelRegistry& registry, const PlacedLabel& record, bool 
         list.Slot(slot).hidden = true;
         return true;
     }
-    FollowAnchor(list, slot, screen, depth);
+    FollowAnchor(list, slot, screenX, screenY, screen.z, depth);
     return true;
 }
 
 }  // namespace
 
-bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden) {
-    return PlaceLabel(GetLabelRegistry(), record, labelsHidden);
+bool RefreshLabelPlacement(const PlacedLabel& label, bool labelsHidden) {
+    // The caller's label in a table of its own, which no host call rebuilds.
+    PlacedLabels one;
+    one.Append(label);
+    PictureItem item;
+    return PlaceLabel(GetLabelRegistry(), StoredHostInterfaceTable(), one, 0, labelsHidden, LabelFrameCollecting(),
+                      item);
 }
 
 void RefreshLabelPlacements(bool labelsHidden) {
     LabelRegistry& registry = GetLabelRegistry();
-    // Indexed with the count re-read: a host call may deliver messages that rebuild the labels.
-    for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
-        PlaceLabel(registry, registry.placedLabels[i], labelsHidden);
+    const HostInterfaceTable& table = StoredHostInterfaceTable();
+    PictureItem item;  // the defaults of a placement and an empty image
+    const bool noting = LabelFrameCollecting();
+    // Indexed with the count re-read: a host call may deliver messages that rebuild the labels,
+    // and the pass then goes on with the next id of the rebuilt table.
+    for (size_t id = 0; id < registry.placedLabels.size(); ++id) {
+        PlaceLabel(registry, table, registry.placedLabels, id, labelsHidden, noting, item);
     }
 }
 

@@ -6,10 +6,16 @@
 //
 // What a caller may rely on:
 // - Each label costs one projection and one move; the picture itself is never sent again.
+// - A host call that rebuilds the labels (PlacedLabels::Generation changes) ends the work on
+//   the label in hand: no further host call names it, since its picture and node went with its
+//   build. The pass goes on with the next id of the rebuilt table.
 // - The hover list stays in the order a stable sort by increasing depth would give after every
 //   label (entries of equal depth keep their order; see HoverDepthBefore for NaN depths). A
 //   signboard reaches its hover entry through the record's hoverSlot, checked against the
 //   object id (else by the object id), and its move in depth order costs O(1) (HoverList).
+// - The pass reads each label's record in place, checking the table's generation after every
+//   host call instead of copying the record, and moves every picture with one item of its own,
+//   into which the host projects the anchor.
 
 #include "plugin/state/label_registry.h"
 
@@ -17,8 +23,9 @@ namespace KORAXAppLabel {
 
 // The placement of one placed label. True when its object was moved (a signboard without a
 // hover entry included); false when host interface p1 or p4 is missing, the projection or the
-// move failed, or the label is of neither kind 0 nor 1. Callers may ignore the result.
-bool RefreshLabelPlacement(const PlacedLabel& record, bool labelsHidden);
+// move failed, or the label is of neither kind 0 nor 1. Callers may ignore the result. label is
+// the caller's (PlacedLabels::Label gives one of the registry's).
+bool RefreshLabelPlacement(const PlacedLabel& label, bool labelsHidden);
 
 // RefreshLabelPlacement for every placed label of the registry, in stored order (the count is
 // re-read after every label: a host call may deliver messages that rebuild the labels).

@@ -4,9 +4,16 @@
 // Entries live in slots (a contiguous array, one slot per appended entry, numbered from 0 in
 // append order until the list is cleared); the depth order is a separate array of slot numbers.
 // A refresh pass reaches an entry through its slot and reports its new depth with
-// MoveToDepthOrder, which costs O(1): the move is noted, and the order is worked out when it is
-// next read (iteration, front/back, FindObject) or when the noted moves outnumber the entries a
-// few times over, in O(n + m log m) for m moved entries.
+// MoveToDepthOrder, which costs O(1) and reads no other entry: the order is worked out when it is
+// next read (iteration, front/back, FindObject), in O(n + m log m) for m moved entries.
+//
+// Why that is exact: in a list sorted by depth, a stable sort after one entry's depth changed
+// puts it after every entry of smaller depth, before every entry of greater depth, and among
+// those of its new depth at the front when it came from a smaller depth (it stood before them
+// all) and at the back when it came from a greater one. So each slot carries, beside its depth
+// key, a tie rank: its place as of the last read, or a move's stamp that sorts before every rank
+// and earlier stamp (moved farther) or after them (moved nearer). The order is that of (key,
+// rank), whatever the number of moves in between.
 //
 // What a caller may rely on:
 // - Iteration runs in depth order. After any sequence of appends, sorts and MoveToDepthOrder
@@ -122,11 +129,14 @@ class HoverList {
     void MoveToDepthOrder(uint32_t slot) {
         if (slot >= slots_.size()) return;
         const uint64_t key = DepthKey(slots_[slot].depth);
+        const uint64_t was = key_[slot];
         // A depth of the same key leaves the order as it is: ties keep their places.
-        if (sorted_ && key == key_[slot]) return;
-        if (!sorted_ || moves_.size() >= movesBeforeSettle_) return MoveSlowly(slot, key);
+        if (sorted_ && key == was) return;
+        if (!sorted_) return MoveSlowly();
         key_[slot] = key;
-        moves_.push_back(Move{slot, key});
+        ++stamps_;
+        tie_[slot] = key > was ? -static_cast<int64_t>(stamps_) : kNearerStamps + static_cast<int64_t>(stamps_);
+        moved_ = true;
     }
 
     // The depth as an unsigned key in HoverDepthBefore order: one integer comparison per step.
@@ -139,33 +149,41 @@ class HoverList {
     // The first entry in depth order of that object, or end(). Indexed once per list (again
     // after an append or a clear).
     iterator FindObject(const GUID& objectId);
+    // The slot of that object's entry as FindObject finds it, or kNoHoverSlot; through the same
+    // index, without working out the order.
+    uint32_t FindObjectSlot(const GUID& objectId);
     uint64_t Generation() const { return generation_; }
 
   private:
-    struct Move {
-        uint32_t slot;
+    // Tie ranks of moves towards the camera start here, above every place in the order.
+    static constexpr int64_t kNearerStamps = int64_t{1} << 32;
+    struct Moved {
         uint64_t key;
+        int64_t tie;
+        uint32_t slot;
     };
 
     HoverEntry& SlotAt(size_t at) { return slots_[order_[at]]; }
     const HoverEntry& SlotAt(size_t at) const { return slots_[order_[at]]; }
-    // Works out the order from the noted moves.
+    // Works out the order from the moves since the last read.
     void Settle() const;
-    // After the order changed by other means than moves: keys and the sorted flag anew.
+    // After the order changed by other means than moves: keys, ranks and the sorted flag anew.
     void Rekey() const;
-    void MoveSlowly(uint32_t slot, uint64_t key);
+    void MoveSlowly();
+    void IndexObjects();
     void SortStably(bool (*before)(const HoverEntry&, const HoverEntry&, const void*), const void* context);
 
     std::vector<HoverEntry> slots_;
-    mutable std::vector<uint32_t> order_;   // slots in depth order, as of the last settle
-    mutable std::vector<uint64_t> baseKey_;  // by slot: its depth key as of the last settle
-    mutable std::vector<uint64_t> key_;      // by slot: its depth key after the noted moves
-    mutable std::vector<Move> moves_;        // noted since the last settle, oldest first
-    size_t movesBeforeSettle_ = 0;           // settled at the latest with this many moves noted
-    mutable bool sorted_ = true;            // order_ runs in depth-key order
+    mutable std::vector<uint32_t> order_;  // slots in depth order, as of the last settle
+    mutable std::vector<uint64_t> key_;    // by slot: its depth key
+    mutable std::vector<int64_t> tie_;     // by slot: its place in order_, or its move's stamp
+    mutable uint64_t stamps_ = 0;          // moves since the last settle
+    mutable bool moved_ = false;           // a move is not yet worked into order_
+    mutable bool sorted_ = true;           // order_ runs in depth-key order
     mutable std::vector<uint32_t> position_;  // by slot: its place in order_, when positioned_
     mutable bool positioned_ = false;
-    mutable std::vector<uint8_t> movedFlag_;  // by slot, all 0 between settles
+    mutable std::vector<Moved> movedScratch_;     // Settle's, kept for the next one
+    mutable std::vector<uint32_t> stillScratch_;  // Settle's, kept for the next one
     std::unordered_map<GUID, uint32_t, GuidHash> byObject_;
     bool objectsIndexed_ = false;
     uint64_t generation_ = 0;

@@ -12,7 +12,7 @@ void LabelRegistry::AppendNode(std::vector<SceneModelNode>& list, const SceneMod
 }
 
 void LabelRegistry::AppendPlacedLabel(const PlacedLabel& label) {
-    placedLabels.push_back(label);
+    placedLabels.Append(label);
 }
 
 uint32_t LabelRegistry::AppendHoverEntry(const HoverEntry& entry) {

@@ -5,6 +5,7 @@
 // - Vectors and the hover list keep append order; only SortHoverList and the refresh pass's moves
 //   reorder the hover list, stably by depth (HoverList says how). The maps order and compare their keys case-sensitively (ordinal).
 // - Appending an element taken from the same container is safe, also when it has to grow.
+// - placedLabels is a flat table by label id (PlacedLabels says what holds across host calls).
 // - Only RemoveLabelModels calls the host; everything else just changes containers, and
 //   destroying the registry frees them without host calls.
 // - A fresh registry (GetLabelRegistry) is empty with fixedLabelsShown true and sceneChanged
@@ -20,40 +21,13 @@
 #include "platform/geometry.h"
 #include "platform/guid.h"
 #include "plugin/state/hover_list.h"
+#include "plugin/state/placed_labels.h"
 #include "plugin/records/text_record_list.h"
 #include "sdk/host_vector.h"
 #include "sdk/label_records.h"
 #include "sdk/scene_records.h"
 
 namespace KORAXAppLabel {
-
-// The two kinds of label. None marks a placed label not yet given one.
-enum class LabelKind : int32_t {
-    None = -1,
-    FixedLabel = 0,
-    Signboard = 1,
-};
-
-// A label drawn as a view-anchored picture object.
-struct PlacedLabel {
-    LabelKind kind = LabelKind::None;
-    int32_t reserved = 0;
-    GUID objectId{};       // the host picture object
-    AcGePoint3d position;  // anchor, document coordinates
-    bool limitDistance = false;
-    double maxDistance = 0.0;
-    int32_t mode = 7;      // placement mode handed to the host with the picture
-    bool hasNode = false;  // a named host model node follows the label's visibility
-    CString nodeName;
-    CString groupName;  // signboards: their name field, matched by the switch commands
-    CString text;
-    double width = 0.0;   // fraction of the view's width
-    double height = 0.0;  // fraction of the view's height
-    bool hidden = false;  // hidden by a scene-tree command
-    // Signboards: the slot of their hover entry (kNoHoverSlot when not known; the entry is then
-    // found by objectId).
-    uint32_t hoverSlot = kNoHoverSlot;
-};
 
 // A label built as a three-dimensional scene object, as the builders make it and hand it to
 // AppendLabelModel. The registry keeps it in two parts, LabelModelRecord and LabelModelStrings.
@@ -231,7 +205,7 @@ class LabelRegistry {
     // Three-dimensional mode: a finished update waits to be made into hoverList when it is next
     // read (plugin/overlays/model_hover.h). ClearHoverList and AppendHoverEntry drop it.
     bool modelHoverPending = false;
-    std::vector<PlacedLabel> placedLabels;
+    PlacedLabels placedLabels;
     bool fixedLabelsShown = true;
     LabelModelList labelModels;
     bool sceneChanged = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,7 @@ class ViewerRun {
         if (pipe(pipes) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that ended early
             dup2(pipes[1], STDOUT_FILENO);
             dup2(pipes[1], STDERR_FILENO);
             close(pipes[0]);

@@ -2,7 +2,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,18 @@
 namespace korax::test {
 
 namespace {
+
+// A window can go away between listing the windows and asking about one (a dialog closing); the
+// call then fails and returns its failure, where Xlib's default handler would end the process and
+// leave the server and the viewer running.
+int IgnoreXError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+::Display* Connect(const std::string& display) {
+    XSetErrorHandler(IgnoreXError);
+    return XOpenDisplay(display.c_str());
+}
 
 bool Listening(int number) {
     return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number));
@@ -45,6 +59,14 @@ std::optional<XServer> XServer::Start(std::string& reason) {
         const pid_t pid = fork();
         if (pid < 0) break;
         if (pid == 0) {
+            // The server ends with the test, however the test ends, and keeps its talk out of
+            // the test's output (which the test runner reads until every writer has closed it).
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int quiet = open("/dev/null", O_RDWR);
+            if (quiet >= 0) {
+                dup2(quiet, STDOUT_FILENO);
+                dup2(quiet, STDERR_FILENO);
+            }
             execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
@@ -56,7 +78,7 @@ std::optional<XServer> XServer::Start(std::string& reason) {
             // Another run may have started a server on the same display a moment earlier: the
             // display is ours only when our server holds its lock.
             if (Listening(number) && LockHolder(number) == pid) {
-                if (::Display* connection = XOpenDisplay(display.c_str())) {
+                if (::Display* connection = Connect(display)) {
                     XCloseDisplay(connection);
                     return XServer(display, pid);
                 }
@@ -124,7 +146,7 @@ std::optional<Window> WindowByTitle(::Display* connection, const std::string& ti
 }  // namespace
 
 std::optional<ScreenRect> FindWindowByTitle(const std::string& display, const std::string& title) {
-    ::Display* connection = XOpenDisplay(display.c_str());
+    ::Display* connection = Connect(display);
     if (!connection) return std::nullopt;
     std::optional<ScreenRect> rect;
     if (const auto window = WindowByTitle(connection, title)) {
@@ -140,7 +162,7 @@ std::optional<ScreenRect> FindWindowByTitle(const std::string& display, const st
 }
 
 bool AskWindowToClose(const std::string& display, const std::string& title) {
-    ::Display* connection = XOpenDisplay(display.c_str());
+    ::Display* connection = Connect(display);
     if (!connection) return false;
     const auto window = WindowByTitle(connection, title);
     if (window) {
@@ -159,7 +181,7 @@ bool AskWindowToClose(const std::string& display, const std::string& title) {
 }
 
 bool MapCharacterKeys(const std::string& display, const std::u32string& characters) {
-    ::Display* connection = XOpenDisplay(display.c_str());
+    ::Display* connection = Connect(display);
     if (!connection) return false;
     int low = 0, high = 0, perKey = 0;
     XDisplayKeycodes(connection, &low, &high);
@@ -182,7 +204,7 @@ bool MapCharacterKeys(const std::string& display, const std::u32string& characte
 }
 
 std::optional<host::Frame> Screenshot(const std::string& display, int x, int y, int width, int height) {
-    ::Display* connection = XOpenDisplay(display.c_str());
+    ::Display* connection = Connect(display);
     if (!connection) return std::nullopt;
     XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y, unsigned(width), unsigned(height),
                               AllPlanes, ZPixmap);

@@ -122,7 +122,7 @@ class PathsTest : public CoreTest {
     }
     std::vector<bool> Hidden() {
         std::vector<bool> hidden;
-        for (const PlacedLabel& label : Registry().placedLabels) hidden.push_back(label.hidden);
+        for (const PlacedLabelRecord& label : Registry().placedLabels.Records()) hidden.push_back(label.hidden);
         return hidden;
     }
     bool HidePaths(std::initializer_list<const char16_t*> paths, const char16_t* parameter = u"1") {
@@ -149,7 +149,7 @@ TEST_F(PathsTest, RecognisedPathsHideTheirLabels) {
         {u"场景.扩展模型.标注.其他", {false, false, false}},
     };
     for (const Case& c : cases) {
-        for (PlacedLabel& label : Registry().placedLabels) label.hidden = false;
+        for (PlacedLabelRecord& label : Registry().placedLabels.Records()) label.hidden = false;
         EXPECT_TRUE(HidePaths({c.path}));
         EXPECT_EQ(Hidden(), c.hidden) << CString(c.path).ToUtf8();
     }

@@ -57,7 +57,7 @@ TEST_F(SwitchTest, PicLabelSwitchTogglesTheNamedGroupsUnderItsKey) {
     EXPECT_TRUE(Switch(u"PicLabelSwitch,K1,B,A"));
     EXPECT_FALSE(Listener().switchStates.at(u"K1"));
     EXPECT_EQ(IdsOf(TakeHidden(), true), (std::vector<GUID>{ids[0], ids[1]}));
-    for (const PlacedLabel& label : Registry().placedLabels) EXPECT_FALSE(label.hidden);
+    for (const PlacedLabelRecord& label : Registry().placedLabels.Records()) EXPECT_FALSE(label.hidden);
 }
 
 TEST_F(SwitchTest, PicLabelSwitchWithoutGroupsSwitchesEverythingAndEveryKey) {

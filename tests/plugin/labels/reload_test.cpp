@@ -176,9 +176,9 @@ TEST_F(ReloadTest, ABlockLabelsGroupModelFollowsItsPicture) {
     Report(FixedLabelNode(u"园区.背后", Fixed(u"背后", 0.0, -200.0, 0.0)));
     ASSERT_TRUE(Send(kReload));
     ASSERT_EQ(Registry().placedLabels.size(), 2u);
-    EXPECT_TRUE(Registry().placedLabels[0].hasNode);
-    EXPECT_EQ(Registry().placedLabels[0].nodeName, u"园区.三维块标注组");
-    EXPECT_FALSE(Registry().placedLabels[1].hasNode);
+    EXPECT_TRUE(Registry().placedLabels.Record(0).hasNode);
+    EXPECT_EQ(Registry().placedLabels.Strings(0).nodeName, u"园区.三维块标注组");
+    EXPECT_FALSE(Registry().placedLabels.Record(1).hasNode);
     const auto shown = host.Journal().ModelHides();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().name, u"园区.三维块标注组");
@@ -385,10 +385,10 @@ TEST_F(ReloadTest, ARefreshAfterTheViewWasResizedIsAReload) {
     ScreenMode();
     Report(FixedLabelNode(u"北门", Fixed(u"北门", 0.0, 0.0, 0.0)));
     ASSERT_TRUE(Send(kReload));
-    const GUID before = Registry().placedLabels.at(0).objectId;
+    const GUID before = Registry().placedLabels.Record(0).objectId;
 
     ASSERT_TRUE(Send(kViewChanged));
-    EXPECT_EQ(Registry().placedLabels.at(0).objectId, before);
+    EXPECT_EQ(Registry().placedLabels.Record(0).objectId, before);
     EXPECT_EQ(Moves(before), 1u);
 
     const uint64_t created = host.Journal().Count("p4.CreateLayer");

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "sdk/entry_point.h"
 #include "plugin/labels/reload.h"
@@ -216,6 +218,77 @@ TEST_F(ScreenRefreshTest, TheHoverIndexFollowsARebuiltHoverList) {
     // Cleared by the scene start-up.
     Registry().ClearRegistry();
     EXPECT_EQ(index.Find(Registry(), second.objectId), Registry().hoverList.end());
+}
+
+// A host call of the pass that delivers a reload or the scene start-up rebuilds the labels under
+// it (here with more labels, so that the tables grow): the label in hand is left alone, and the
+// pass goes on only with labels of the rebuilt tables (the asan build checks every access).
+TEST_F(ScreenRefreshTest, LabelsRebuiltInsideAHostCallOfThePassAreTheOnlyOnesItTouchesAfter) {
+    Listener().otherLabelMode = false;
+    PutPicture("board.png");
+    int reported = 0;
+    const auto report = [&](int count) {
+        for (int i = 0; i < count; ++i, ++reported) {
+            KORAXAppLabel::CLabelProc::FixedLabel fixed;
+            fixed.text = u"北门";
+            fixed.x = reported;
+            // A block label: its group's node follows it, so the pass names nodes too.
+            const std::u16string number = CString::FromUtf8(std::to_string(reported)).Str();
+            Report(FixedLabelNode(u"园区" + number + u".三维块标注组.北门", fixed));
+            KORAXAppLabel::CLabelProc::PicLabel board;
+            board.picture = u"board.png";
+            board.width = 3.0;
+            board.height = 4.0;
+            board.x = reported;
+            Report(SignboardNode(u"牌" + number, board));
+        }
+    };
+    const struct {
+        const char* operation;
+        uint32_t message;
+        size_t labelsAfter;
+    } cases[] = {
+        {"p1.GetOriginOffset", 0x60000002, 12}, {"p4.ProjectPoint", 0x60000002, 12},
+        {"p1.SetModelHidden", 0x60000002, 12},  {"p4.MovePicture", 0x60000002, 12},
+        {"p4.ProjectPoint", 0x6000001d, 0},     {"p4.MovePicture", 0x6000001d, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + (c.message == 0x60000002 ? ", reload" : ", start-up"));
+        Send(0x6000001d);
+        reported = 0;
+        report(3);
+        ASSERT_TRUE(Send(0x60000002));
+        ASSERT_EQ(Registry().placedLabels.size(), 6u);
+        int calls = 0;
+        bool fired = false;
+        size_t rebuilt = 0;  // journal mark right after the rebuild
+        host.DuringCalls([&](const korax::host::JournalEntry& call) {
+            if (fired || call.operation != c.operation || ++calls < 2) return;
+            fired = true;
+            report(3);
+            Send(c.message);
+            rebuilt = host.Mark();
+        });
+        camera.eye = AcGePoint3d(5.0, -100.0, 1.0);
+        ASSERT_TRUE(Send(0x60000008));
+        host.DuringCalls(nullptr);
+        ASSERT_NE(rebuilt, 0u);
+
+        ASSERT_EQ(Registry().placedLabels.size(), c.labelsAfter);
+        std::set<GUID> objects;
+        std::set<std::u16string> nodes;
+        for (size_t id = 0; id < Registry().placedLabels.size(); ++id) {
+            objects.insert(Registry().placedLabels.Record(id).objectId);
+            nodes.insert(Registry().placedLabels.Strings(id).nodeName.Str());
+        }
+        const auto after = host.JournalSince(rebuilt);
+        for (const GUID& moved : after.Ids("p4.MovePicture")) EXPECT_TRUE(objects.count(moved));
+        for (const auto& hide : after.ModelHides()) EXPECT_TRUE(nodes.count(hide.name));
+        if (c.labelsAfter == 0) EXPECT_EQ(after.Count("p4.MovePicture"), 0u);
+        // The hover list is the rebuilt one, each entry of a rebuilt signboard.
+        EXPECT_EQ(Registry().hoverList.size(), c.labelsAfter / 2);
+        for (const HoverEntry& entry : Registry().hoverList) EXPECT_TRUE(objects.count(entry.objectId));
+    }
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(FixedLabelModelTest, ScreenModePlacesThePictureAtTheProjectedPoint) {
     EXPECT_TRUE(ModelHides().empty());
 
     ASSERT_EQ(Registry().placedLabels.size(), 1u);
-    const auto& placed = Registry().placedLabels[0];
+    const auto placed = Registry().placedLabels.Label(0);
     EXPECT_EQ(placed.kind, LabelKind::FixedLabel);
     EXPECT_EQ(placed.objectId, picture.id);
     ExpectPoint(placed.position, 10.0, 20.0, 30.0);  // document coordinates, without the offset

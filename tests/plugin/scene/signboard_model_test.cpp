@@ -232,7 +232,7 @@ TEST_F(SignboardModelTest, ScreenModeSizesAtTenPixelsPerMetreOfTheMainWindow) {
     EXPECT_FALSE(hover.hidden);
 
     ASSERT_EQ(Registry().placedLabels.size(), 1u);
-    const auto& placed = Registry().placedLabels[0];
+    const auto placed = Registry().placedLabels.Label(0);
     EXPECT_EQ(placed.kind, LabelKind::Signboard);
     EXPECT_EQ(placed.objectId, picture.id);
     ExpectPoint(placed.position, 10.0, 20.0, 30.0);

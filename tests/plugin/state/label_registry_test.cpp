@@ -164,11 +164,11 @@ TEST(LabelRegistry, AppendingAnElementOfTheSameContainerWhileItGrows) {
     PlacedLabel label;
     label.groupName = u"组";
     registry.AppendPlacedLabel(label);
-    for (int i = 0; i < 20; ++i) {
-        registry.placedLabels.shrink_to_fit();
-        registry.AppendPlacedLabel(registry.placedLabels.back());
+    for (int i = 0; i < 20; ++i) registry.AppendPlacedLabel(registry.placedLabels.back());
+    ASSERT_EQ(registry.placedLabels.size(), 21u);
+    for (size_t id = 0; id < registry.placedLabels.size(); ++id) {
+        EXPECT_EQ(registry.placedLabels.Strings(id).groupName, CString(u"组"));
     }
-    for (const PlacedLabel& copy : registry.placedLabels) EXPECT_EQ(copy.groupName, CString(u"组"));
 }
 
 class RemoveModelsTest : public CoreTest {

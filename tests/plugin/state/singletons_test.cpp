@@ -55,7 +55,7 @@ TEST(SingletonSet, EveryProcessWideValueOfThePlugInIsInTheSet) {
     HostInterfaceTable table;
     table.value = 2.5;
     StoreHostInterfaceTable(&table);
-    GetLabelRegistry().placedLabels.emplace_back();
+    GetLabelRegistry().AppendPlacedLabel(PlacedLabel{});
     GetLabelRegistry().fixedLabelsShown = false;
     GetDistanceState().active = true;
     GetViewPositionState().placing = true;
