@@ -1,14 +1,17 @@
 #include "host/cli/run_command.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/cli/plugin_options.h"
 #include "host/host_error.h"
 #include "host/runtime/plugin_module.h"
 #include "host/runtime/reference_host.h"
+#include "host/session/journal_file.h"
 #include "host/session/session_script.h"
 
 namespace korax::host {
@@ -21,6 +24,8 @@ struct RunArgs {
     std::string script;
     PluginOptions host;
     bool journal = false;
+    std::string journalFile;
+    std::string stepTimes;
 };
 
 // With --journal the journal keeps at most this many entries, the latest.
@@ -34,13 +39,26 @@ int Run(const RunArgs& args) {
     HostConfig config = PrepareHostFolders(args.host);
     config.missing = script.missing;
     config.offerServices = true;
+    // Declared before the host, whose journal writes into it until the host is gone.
+    std::optional<JournalFile> journalFile;
+    if (!args.journalFile.empty()) journalFile.emplace(args.journalFile);
     ReferenceHost host(config);
+    if (journalFile) journalFile->Attach(host.Journal());
     const bool dumpsEntries = ScriptDumpsJournalEntries(script);
     if (args.journal || dumpsEntries)
         host.Journal().KeepEntries(true, dumpsEntries ? SIZE_MAX : kJournalEntryLimit);
+    std::ofstream times;
+    StepTimeSink timesSink;
+    if (!args.stepTimes.empty()) {
+        times.open(args.stepTimes, std::ios::binary | std::ios::trunc);
+        if (!times) throw HostError("cannot write the step times to '" + args.stepTimes + "'");
+        WriteStepTimesHeader(times);
+        timesSink = [&times](const StepTime& step) { WriteStepTime(times, step); };
+    }
     LoadPlugin(host, args.host);
-    PlaySession(script, host, std::cout);
+    PlaySession(script, host, std::cout, timesSink);
     host.UnloadPlugin();
+    if (journalFile) journalFile->Finish();
     return 0;
 }
 
@@ -54,6 +72,11 @@ void AddRunCommand(CLI::App& app, CommandAction& action) {
     run->add_flag("--journal", args->journal,
                   "Keep the journal's entries, every call with its arguments (the latest 1 000 000); "
                   "without it only the counts are kept, unless the script dumps the entries");
+    run->add_option("--journal-file", args->journalFile,
+                    "Write the journal's entries to the file as they end, one JSON object a line, "
+                    "without keeping them in memory");
+    run->add_option("--step-times", args->stepTimes,
+                    "Write how long each step took and the process's size after it, one line per step");
     run->callback([args, &action] { action = [args] { return Run(*args); }; });
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "host/runtime/host_environment.h"
 #include "host/runtime/journal.h"
@@ -37,6 +38,19 @@ struct HostState {
 
     // A view from the south-east, above the ground, looking at the origin with a 45° field of view.
     static ViewCamera DefaultCamera();
+
+    // The camera's projection into the view as both are now, made again only when the camera or
+    // the view's size changed: the plug-in asks for it several times per label and camera move.
+    const ViewProjection& CameraProjection() {
+        const uint32_t width = environment.ViewWidth();
+        const uint32_t height = environment.ViewHeight();
+        if (!cameraProjection_ || !cameraProjection_->MadeFor(camera, width, height))
+            cameraProjection_.emplace(camera, width, height);
+        return *cameraProjection_;
+    }
+
+  private:
+    std::optional<ViewProjection> cameraProjection_;
 };
 
 }  // namespace korax::host

@@ -13,28 +13,59 @@ uint64_t HostJournal::Count(std::string_view operation) const {
     return found == counts_.end() ? 0 : found->second;
 }
 
-size_t HostJournal::Begin(JournalKind kind, std::string_view operation, std::string arguments) {
+namespace {
+
+// Names are a few dozen bytes, compared on every call: a loop the compiler keeps inline.
+bool SameText(const std::string& kept, std::string_view asked) {
+    if (kept.size() != asked.size()) return false;
+    for (size_t i = 0; i < asked.size(); ++i) {
+        if (kept[i] != asked[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+uint64_t& HostJournal::Counter(std::string_view operation) {
+    // Operations are mostly named by literals, so the text's address finds its counter at once;
+    // the name is still compared, as another text may come to sit at the same address. Two ways
+    // per set, so that two names used together whose addresses meet in one set do not take turns
+    // at a walk through the map.
+    const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(operation.data())) * 0x9E3779B97F4A7C15ULL;
+    CounterCacheEntry* set = &counterCache_[2 * (mixed >> 57)];
+    for (int way = 0; way < 2; ++way) {
+        const CounterCacheEntry& cached = set[way];
+        if (cached.data == operation.data() && cached.counter && SameText(cached.counter->first, operation))
+            return cached.counter->second;
+    }
     auto counted = counts_.find(operation);
     if (counted == counts_.end()) counted = counts_.emplace(std::string(operation), 0).first;
-    const uint64_t number = ++counted->second;
+    set[1] = set[0];
+    set[0] = CounterCacheEntry{operation.data(), &*counted};
+    return counted->second;
+}
 
-    JournalEntry entry;
-    entry.sequence = ++sequence_;
-    entry.kind = kind;
-    entry.depth = depth_;
+size_t HostJournal::Begin(JournalKind kind, std::string_view operation, std::string arguments) {
+    const uint64_t number = ++Counter(operation);
+
+    ++sequence_;
+    bool refused = false;
     if (kind == JournalKind::Call) {
         ++calls_;
         for (const Fault& fault : faults_) {
             if (fault.operation != operation || number < fault.first) continue;
-            if (fault.count == 0 || number < fault.first + fault.count) entry.refused = true;
+            if (fault.count == 0 || number < fault.first + fault.count) refused = true;
         }
-        if (entry.refused) ++refused_;
+        if (refused) ++refused_;
     }
-    if (!Detailed()) {
-        current_.refused = entry.refused;
-        return kNotKept;
-    }
-    current_.refused = entry.refused;
+    current_.refused = refused;
+    if (!Detailed()) return kNotKept;
+
+    JournalEntry entry;
+    entry.sequence = sequence_;
+    entry.kind = kind;
+    entry.depth = depth_;
+    entry.refused = refused;
     entry.operation = std::string(operation);
     entry.arguments = std::move(arguments);
     if (entries_.size() >= limit_) {
@@ -55,6 +86,13 @@ bool HostJournal::Finish(size_t index, bool result, std::string outputs) {
     if (!entry) return result;
     entry->result = result;
     entry->outputs = std::move(outputs);
+    if (sink_) sink_(*entry);
+    if (sink_ && !keep_ && !observer_) {
+        // Streamed only: written, it goes. Entries end in the reverse order they began, so it is the
+        // last one held; one that is not stays until the journal goes.
+        if (index - dropped_ + 1 == entries_.size()) entries_.pop_back();
+        return result;
+    }
     // The observer may journal more calls, so the entry is copied before it runs.
     if (observer_ && entry->kind == JournalKind::Call) {
         const JournalEntry finished = *entry;

@@ -7,7 +7,11 @@
 // - Counts (per operation, calls, refusals) are always kept. Entries, with their arguments and
 //   outputs as text, are kept only after KeepEntries(true) (tests that read them, scripts that
 //   dump them, the command line's --journal) or while an observer is set, at most the last
-//   `limit` of them; otherwise no text is made at all.
+//   `limit` of them; otherwise no text is made at all, unless they are streamed.
+// - Streamed entries (StreamEntries, the command line's --journal-file) go to the sink as each one
+//   ends, so a delivery's entry follows the entries of the calls it caused (their sequence numbers
+//   give the order they began in). An entry streamed and not kept is let go once written: only
+//   the entries still under way are held.
 // - Entries are numbered from 1 in the order the calls began (also while none are kept); an entry records the
 // delivery depth
 //   at which the call was made (0 outside any message handler).
@@ -25,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace korax::host {
@@ -44,6 +49,11 @@ struct JournalEntry {
 
 class HostJournal {
   public:
+    HostJournal() = default;
+    // The counter cache points into the counts.
+    HostJournal(const HostJournal&) = delete;
+    HostJournal& operator=(const HostJournal&) = delete;
+
     // Runs body unless a fault rule refuses this call of the operation. body writes what it
     // returned through its receivers into its string argument.
     // arguments is the text itself or a function that makes it, called only when the entry is
@@ -71,8 +81,11 @@ class HostJournal {
         keep_ = keep;
         limit_ = limit == 0 ? 1 : limit;
     }
-    // True when entries are made as text: kept, or seen by an observer.
-    bool Detailed() const { return keep_ || static_cast<bool>(observer_); }
+    // Hands every entry to `sink` as it ends, kept or not; an empty sink stops. The sink must not
+    // throw or journal.
+    void StreamEntries(std::function<void(const JournalEntry&)> sink) { sink_ = std::move(sink); }
+    // True when entries are made as text: kept, streamed, or seen by an observer.
+    bool Detailed() const { return keep_ || static_cast<bool>(observer_) || static_cast<bool>(sink_); }
 
     // Entry commands and deliveries are journaled in two steps so that the calls they cause fall
     // between them. They are never refused.
@@ -125,6 +138,15 @@ class HostJournal {
     static constexpr size_t kNotKept = SIZE_MAX;
     size_t Begin(JournalKind kind, std::string_view operation, std::string arguments);
     bool Finish(size_t index, bool result, std::string outputs);
+    uint64_t& Counter(std::string_view operation);
+
+    // The counters of the operations counted last, by the address of their name's text: 128 sets
+    // of two.
+    struct CounterCacheEntry {
+        const char* data = nullptr;
+        std::pair<const std::string, uint64_t>* counter = nullptr;
+    };
+    CounterCacheEntry counterCache_[256];
 
     std::vector<JournalEntry> entries_;
     JournalEntry current_;  // the last entry begun: its refused flag decides the call
@@ -135,6 +157,7 @@ class HostJournal {
     std::map<std::string, uint64_t, std::less<>> counts_;
     std::vector<Fault> faults_;
     std::function<void(const JournalEntry&)> observer_;
+    std::function<void(const JournalEntry&)> sink_;
     uint64_t refused_ = 0;
     uint64_t calls_ = 0;
     int depth_ = 0;

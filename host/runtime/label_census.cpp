@@ -180,7 +180,8 @@ bool ShowsRecord(const SceneObject& object, RecordKind kind, const BuildableReco
     } else if (!SameValue(height, record.height) || !SameValue(width, record.width)) {
         return false;
     }
-    if (IsIdentity(object.transform)) return !anyPlaced || BeyondDistance(record, view);
+    // A rectangle without height has no size on screen to scale to, so the update never places it.
+    if (IsIdentity(object.transform)) return !anyPlaced || height == 0.0 || BeyondDistance(record, view);
     return SameValue(object.transform(0, 3), view.world.x) &&
            SameValue(object.transform(1, 3), view.world.y) && SameValue(object.transform(2, 3), view.world.z);
 }

@@ -25,7 +25,9 @@
 //   height in metres, heightPixels / 10 by integer division; a signboard's width and height) and
 //   whose placement is at the anchor. An object the plug-in has not placed yet (its update leaves
 //   a label beyond its distance unplaced, and places none while the labels option hides them)
-//   shows a label beyond its distance, or any label when no label object is placed. Signboards
+//   shows a label beyond its distance, a label whose rectangle has no height (the update cannot
+//   scale it to the view: a fixed label under 10 pixels high), or any label when no label object
+//   is placed. Signboards
 //   take the objects after the last one a fixed label took, as the plug-in builds them
 //   afterwards.
 // A node that cannot be built (no buffer, an undecodable record, empty text or picture path) or

@@ -1,6 +1,8 @@
 #include "host/runtime/model_tree.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace korax::host {
 
@@ -8,6 +10,11 @@ namespace {
 
 CString FromUtf8(const std::string& text) {
     return CString::FromUtf8(text);
+}
+
+uint32_t NameHash(std::u16string_view name) {
+    const size_t hash = std::hash<std::u16string_view>{}(name);
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 SceneDataItem ToSceneDataItem(const DocumentDataItem& item) {
@@ -63,17 +70,39 @@ bool ModelTree::IsModelType(std::string_view captionUtf8) const {
     return false;
 }
 
+void ModelTree::AddName(const std::string& nameUtf8) {
+    if (nameUtf8.empty()) return;
+    const auto [entry, added] = namedModels_.emplace(FromUtf8(nameUtf8).Str(), false);
+    if (!added) return;
+    const uint32_t hash = NameHash(entry->first);
+    namedIndex_.Insert(hash, static_cast<uint32_t>(namedSlots_.size()));
+    namedSlots_.push_back(&*entry);
+    namedHashes_.push_back(hash);
+}
+
+uint32_t ModelTree::FindName(std::u16string_view name) const {
+    constexpr uint32_t kAhead = 4;
+    const uint32_t hash = NameHash(name);
+    const uint32_t count = static_cast<uint32_t>(namedSlots_.size());
+    for (uint32_t step = 1; step <= kAhead; ++step) {
+        const uint32_t slot = lastNamed_ + step;  // from 0 while nothing was found
+        if (slot >= count) break;
+        if (namedHashes_[slot] == hash && NameAt(slot) == name) return lastNamed_ = slot;
+    }
+    const uint32_t slot = namedIndex_.Find(hash, [&](uint32_t at) { return NameAt(at) == name; });
+    if (slot != SlotIndex::kNone) lastNamed_ = slot;
+    return slot;
+}
+
 void ModelTree::AddNames(const std::vector<DocumentNode>& nodes) {
     for (const auto& node : nodes) {
-        if (!node.name.empty()) namedModels_.emplace(FromUtf8(node.name).Str(), false);
+        AddName(node.name);
         AddNames(node.children);
     }
 }
 
 void ModelTree::AddDocument(std::string source, Document document) {
-    for (const auto& building : document.scene.buildings) {
-        if (!building.name.empty()) namedModels_.emplace(FromUtf8(building.name).Str(), false);
-    }
+    for (const auto& building : document.scene.buildings) AddName(building.name);
     AddNames(document.nodes);
     documents_.push_back(OpenDocument{std::move(source), std::move(document)});
 }
@@ -82,14 +111,14 @@ void ModelTree::AddNode(size_t index, DocumentNode node) {
     Document& document = documents_.at(index).document;
     document.nodes.push_back(std::move(node));
     const DocumentNode& added = document.nodes.back();
-    if (!added.name.empty()) namedModels_.emplace(FromUtf8(added.name).Str(), false);
+    AddName(added.name);
     AddNames(added.children);
 }
 
 bool ModelTree::SetModelHidden(const CString& name, bool hidden) {
-    auto found = namedModels_.find(name.View());
-    if (found == namedModels_.end()) return false;
-    found->second = hidden;
+    const uint32_t slot = FindName(name.View());
+    if (slot == SlotIndex::kNone) return false;
+    namedSlots_[slot]->second = hidden;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/document/document.h"
+#include "host/runtime/slot_index.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
@@ -39,6 +40,11 @@ struct OpenDocument {
 
 class ModelTree {
   public:
+    ModelTree() = default;
+    // The name index points into the named models.
+    ModelTree(const ModelTree&) = delete;
+    ModelTree& operator=(const ModelTree&) = delete;
+
     void RegisterModelType(const ModelTypeRegistration& registration);
     bool IsModelType(std::string_view captionUtf8) const;
     const std::vector<RegisteredModelType>& ModelTypes() const { return modelTypes_; }
@@ -57,10 +63,20 @@ class ModelTree {
 
   private:
     void AddNames(const std::vector<DocumentNode>& nodes);
+    void AddName(const std::string& nameUtf8);
 
     std::vector<RegisteredModelType> modelTypes_;
     std::vector<OpenDocument> documents_;
     std::map<std::u16string, bool, std::less<>> namedModels_;  // name -> hidden
+    // The plug-in hides and shows models by name on every camera move, walking its labels in the
+    // order their nodes were added: the few names after the one found last are looked at first
+    // (by their hashes, kept in order), then an index of the names' hashes.
+    std::u16string_view NameAt(uint32_t slot) const { return namedSlots_[slot]->first; }
+    uint32_t FindName(std::u16string_view name) const;
+    std::vector<std::pair<const std::u16string, bool>*> namedSlots_;  // in the order added
+    std::vector<uint32_t> namedHashes_;                               // by slot
+    SlotIndex namedIndex_;
+    mutable uint32_t lastNamed_ = SlotIndex::kNone;
 };
 
 // The scene model node the host hands a plug-in for a document node, with everything the node

@@ -58,31 +58,28 @@ bool SceneObjects::SetCurrentGroup(const GUID& id) {
 
 bool SceneObjects::DeleteGroup(const GUID& id) {
     if (!groups_.erase(id)) return false;
-    std::erase_if(objects_, [&](const auto& entry) { return entry.second.group == id; });
+    objects_.EraseIf([&](const SceneObject& object) { return object.group == id; });
     if (currentGroup_ == id) currentGroup_ = GUID_NULL;
     return true;
 }
 
 bool SceneObjects::Add(SceneObject object) {
-    if (objects_.count(object.id)) return false;
+    if (objects_.Contains(object.id)) return false;
     object.sequence = ++sequence_;
     const GUID id = object.id;
-    objects_.emplace(id, std::move(object));
-    return true;
+    return objects_.Insert(id, std::move(object));
 }
 
 bool SceneObjects::Delete(const GUID& id) {
-    return objects_.erase(id) != 0;
+    return objects_.Erase(id);
 }
 
 SceneObject* SceneObjects::Find(const GUID& id) {
-    auto found = objects_.find(id);
-    return found == objects_.end() ? nullptr : &found->second;
+    return objects_.Find(id);
 }
 
 const SceneObject* SceneObjects::Find(const GUID& id) const {
-    const auto found = objects_.find(id);
-    return found == objects_.end() ? nullptr : &found->second;
+    return objects_.Find(id);
 }
 
 std::vector<const SceneGroup*> SceneObjects::GroupsInOrder() const {
@@ -95,7 +92,8 @@ std::vector<const SceneGroup*> SceneObjects::GroupsInOrder() const {
 
 std::vector<const SceneObject*> SceneObjects::ObjectsInOrder() const {
     std::vector<const SceneObject*> ordered;
-    for (const auto& [id, object] : objects_) ordered.push_back(&object);
+    ordered.reserve(objects_.Size());
+    objects_.ForEach([&](const SceneObject& object) { ordered.push_back(&object); });
     std::sort(ordered.begin(), ordered.end(),
               [](const SceneObject* a, const SceneObject* b) { return a->sequence < b->sequence; });
     return ordered;

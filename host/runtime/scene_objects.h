@@ -13,9 +13,9 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
+#include "host/runtime/object_slots.h"
 #include "host/runtime/shared_pictures.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
@@ -87,9 +87,9 @@ class SceneObjects {
     std::map<GUID, HostTexture> textures_;
     std::map<GUID, SceneMaterial> materials_;
     std::map<GUID, SceneGroup> groups_;
-    // Reached by id on every call the plug-in makes about an object: hashed, not ordered (the
-    // order is the objects' sequence, ObjectsInOrder).
-    std::unordered_map<GUID, SceneObject, GuidHash> objects_;
+    // Reached by id on every call the plug-in makes about an object (the order is the objects'
+    // sequence, ObjectsInOrder).
+    ObjectSlots<SceneObject> objects_;
     GUID currentGroup_{};
     GUID lastMaterial_{};
     GUID lineStyle_{};

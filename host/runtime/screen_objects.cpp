@@ -33,7 +33,7 @@ bool ScreenObjects::DeleteLayer(const CString& name) {
     auto found = std::find_if(layers_.begin(), layers_.end(),
                               [&](const ScreenLayer& layer) { return layer.name == name; });
     if (found == layers_.end()) return false;
-    for (const GUID& id : found->objects) objects_.erase(id);
+    for (const GUID& id : found->objects) objects_.Erase(id);
     layers_.erase(found);
     if (current_ == name) current_.Empty();
     return true;
@@ -46,7 +46,7 @@ const RgbaImage& ScreenObject::Image() const {
 
 bool ScreenObjects::Add(ScreenObject object) {
     ScreenLayer* layer = current_.IsEmpty() ? nullptr : FindLayer(current_);
-    if (!layer || objects_.count(object.id)) return false;
+    if (!layer || objects_.Contains(object.id)) return false;
     if (!object.image && !object.picture.image.pixels.empty()) {
         // Kept shared, as every picture is.
         object.image = SharePicture(object.picture.image);
@@ -56,28 +56,24 @@ bool ScreenObjects::Add(ScreenObject object) {
     object.stamp = ++stamps_;
     layer->objects.push_back(object.id);
     const GUID id = object.id;
-    objects_.emplace(id, std::move(object));
-    return true;
+    return objects_.Insert(id, std::move(object));
 }
 
 bool ScreenObjects::Delete(const GUID& id) {
-    auto found = objects_.find(id);
-    if (found == objects_.end()) return false;
-    if (ScreenLayer* layer = FindLayer(found->second.layer)) {
+    const ScreenObject* found = objects_.Find(id);
+    if (!found) return false;
+    if (ScreenLayer* layer = FindLayer(found->layer)) {
         std::erase(layer->objects, id);
     }
-    objects_.erase(found);
-    return true;
+    return objects_.Erase(id);
 }
 
 ScreenObject* ScreenObjects::Find(const GUID& id) {
-    auto found = objects_.find(id);
-    return found == objects_.end() ? nullptr : &found->second;
+    return objects_.Find(id);
 }
 
 const ScreenObject* ScreenObjects::Find(const GUID& id) const {
-    auto found = objects_.find(id);
-    return found == objects_.end() ? nullptr : &found->second;
+    return objects_.Find(id);
 }
 
 std::vector<const ScreenLayer*> ScreenObjects::LayersInOrder() const {

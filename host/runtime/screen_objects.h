@@ -12,9 +12,9 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "host/runtime/object_slots.h"
 #include "host/runtime/shared_pictures.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
@@ -73,14 +73,14 @@ class ScreenObjects {
 
     // Layers in drawing order.
     std::vector<const ScreenLayer*> LayersInOrder() const;
-    size_t ObjectCount() const { return objects_.size(); }
+    size_t ObjectCount() const { return objects_.Size(); }
 
   private:
     ScreenLayer* FindLayer(const CString& name);
     const ScreenLayer* FindLayer(const CString& name) const;
 
     std::vector<ScreenLayer> layers_;  // in creation order
-    std::unordered_map<GUID, ScreenObject, GuidHash> objects_;  // by id; the order is the layers'
+    ObjectSlots<ScreenObject> objects_;  // by id; the order is the layers'
     CString current_;
     uint64_t stamps_ = 0;
 };

@@ -135,7 +135,7 @@ bool ViewService::GetViewCamera(ViewCamera& camera) {
         camera = state_.camera;
         // The view reports its own vertical: the up vector as the camera holds it, square to the
         // viewing direction (a camera looking north over the ground leans its up toward north).
-        if (const auto axes = AxesOf(camera)) camera.up = axes->up;
+        if (const auto& axes = state_.CameraProjection().Axes()) camera.up = axes->up;
         if (state_.journal.Detailed()) out = Text(camera);
         return true;
     });

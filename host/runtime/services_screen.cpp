@@ -188,9 +188,8 @@ bool ScreenObjectService::ProjectPoint(const AcGePoint3d& world, AcGePoint3d& sc
     return state_.journal.Call(
         "p4.ProjectPoint", [&] { return Text(world); },
         [&](std::string& out) {
-            const auto projected = state_.projection ? state_.projection(world)
-                                                     : Project(state_.camera, state_.environment.ViewWidth(),
-                                                               state_.environment.ViewHeight(), world);
+            const auto projected =
+                state_.projection ? state_.projection(world) : state_.CameraProjection().Project(world);
             if (!projected) return false;
             screen = projected->screen;
             depth = projected->depth;

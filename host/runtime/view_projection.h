@@ -35,6 +35,28 @@ bool IsParallel(const ViewCamera& camera);
 std::optional<ProjectedPoint> Project(const ViewCamera& camera, uint32_t viewWidth, uint32_t viewHeight,
                                       const AcGePoint3d& world);
 
+// A camera and view size made ready for many points: what Project works out for every point (the
+// axes, the focal length, the aspect) worked out once. Its answers are Project's, to the bit.
+class ViewProjection {
+  public:
+    ViewProjection(const ViewCamera& camera, uint32_t viewWidth, uint32_t viewHeight);
+
+    // True when made for exactly this camera (every byte of it) and view size.
+    bool MadeFor(const ViewCamera& camera, uint32_t viewWidth, uint32_t viewHeight) const;
+    const std::optional<CameraAxes>& Axes() const { return axes_; }
+    std::optional<ProjectedPoint> Project(const AcGePoint3d& world) const;
+
+  private:
+    ViewCamera camera_;
+    uint32_t viewWidth_ = 0;
+    uint32_t viewHeight_ = 0;
+    std::optional<CameraAxes> axes_;
+    bool parallel_ = false;
+    double aspect_ = 1.0;
+    double halfWidth_ = 0.0;  // parallel cameras
+    double focal_ = 0.0;      // perspective cameras
+};
+
 // The near and far distances that map screen z to 0 and 1.
 inline constexpr double kNearDistance = 0.1;
 inline constexpr double kFarDistance = 100000.0;

@@ -1,5 +1,6 @@
 #include "host/session/session_script.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -644,12 +645,19 @@ bool ScriptDumpsJournalEntries(const SessionScript& script) {
     return false;
 }
 
-void PlaySession(const SessionScript& script, ReferenceHost& host, std::ostream& out) {
+void PlaySession(const SessionScript& script, ReferenceHost& host, std::ostream& out, const StepTimeSink& times) {
     // A script that dumps the journal's entries gets them, all of them, from here on.
     if (ScriptDumpsJournalEntries(script)) host.Journal().KeepEntries(true);
     Json replies = Json::array();
     StepRunner runner(script, &host, &out, &replies);
-    for (const SessionStep& step : script.steps) RunNamed(script, runner, step);
+    for (const SessionStep& step : script.steps) {
+        const auto start = std::chrono::steady_clock::now();
+        RunNamed(script, runner, step);
+        if (!times) continue;
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        times(StepTime{step.place, step.json.at("do").get<std::string>(), took.count(), ResidentKiB(),
+                       PeakResidentKiB()});
+    }
 }
 
 }  // namespace korax::host

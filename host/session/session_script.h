@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/runtime/reference_host.h"
+#include "host/session/step_times.h"
 
 namespace korax::host {
 
@@ -69,7 +70,9 @@ SessionScript SessionScriptFromJson(const nlohmann::ordered_json& json, const st
 // that cannot be written).
 // True when a dump step of the script asks for the journal's entries.
 bool ScriptDumpsJournalEntries(const SessionScript& script);
-// Plays the steps; keeps the journal's entries when the script dumps them.
-void PlaySession(const SessionScript& script, ReferenceHost& host, std::ostream& out);
+// Plays the steps; keeps the journal's entries when the script dumps them. With `times` set, each
+// step played is reported to it when it ends (a step that fails is not).
+void PlaySession(const SessionScript& script, ReferenceHost& host, std::ostream& out,
+                 const StepTimeSink& times = {});
 
 }  // namespace korax::host

@@ -72,6 +72,8 @@ korax::host::Document CampusDocument() {
     campus.name = "校园";
     campus.children.push_back(Fixed("近 near", 0.0));
     document.nodes.push_back(campus);
+    // Under 10 pixels high: a rectangle of no height, which the 3D update leaves where it was built.
+    document.nodes.push_back(Fixed("小 tiny", 0.0, Json{{"x", 10.0}, {"heightPixels", 9}}));
     document.nodes.push_back(Fixed("远 far", 400.0));
     document.nodes.push_back(Fixed("空", 0.0, Json{{"text", ""}}));
     document.nodes.push_back(Fixed("远而不限 far, unlimited", 400.0, Json{{"limitDistance", false}}));
@@ -162,6 +164,7 @@ TEST_P(EveryMode, CountsEachLabelByWhatTheViewShows) {
     EXPECT_EQ(census.mode, GetParam());
     const std::map<std::string, LabelShowing> expected{
         {"近 near", LabelShowing::Placed},
+        {"小 tiny", LabelShowing::Placed},
         {"远 far", LabelShowing::HiddenByDistance},
         {"空", LabelShowing::NotBuilt},
         {"远而不限 far, unlimited", LabelShowing::Placed},
@@ -183,12 +186,12 @@ TEST_P(EveryMode, CountsEachLabelByWhatTheViewShows) {
     }
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
-    EXPECT_EQ(ids.size(), 9u);
+    EXPECT_EQ(ids.size(), 10u);
 
     const Json dumped = korax::host::DumpHostState(*host)["labelCensus"];
     EXPECT_EQ(dumped, (Json{{"mode", screen ? "screen" : "3d"},
-                            {"labels", 11},
-                            {"placed", 4},
+                            {"labels", 12},
+                            {"placed", 5},
                             {"hiddenByDistance", 2},
                             {"hiddenBySwitch", 1},
                             {"hiddenByDeclutter", 0},

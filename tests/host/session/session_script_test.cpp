@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/host_error.h"
 #include "host/runtime/state_dump.h"
@@ -223,6 +225,12 @@ TEST(RunCommandTest, FailuresSayWhatInOneLineWithANonZeroStatus) {
         {"run '" + (home.path() / "ok.json").string() + "'" + plugin + " --home '" +
              (home.path() / "absent").string() + "'",
          "absent"},
+        {"run '" + (home.path() / "ok.json").string() + "'" + plugin + at + " --step-times '" +
+             (home.path() / "no-folder" / "times.tsv").string() + "'",
+         "times.tsv"},
+        {"run '" + (home.path() / "ok.json").string() + "'" + plugin + at + " --journal-file '" +
+             (home.path() / "no-folder" / "journal.jsonl").string() + "'",
+         "journal.jsonl"},
     };
     for (const Case& c : cases) {
         const HostRun run = RunHost(home, c.arguments);
@@ -232,4 +240,82 @@ TEST(RunCommandTest, FailuresSayWhatInOneLineWithANonZeroStatus) {
     }
 }
 
+// Each step played gets a line as soon as it ends: its place, its word, its time and the process's
+// size; a session that stops at a step keeps the lines of the steps before it.
+TEST(RunCommandTest, StepTimesNameEveryStepWithItsTimeAndSize) {
+    korax::test::TempFolder home;
+    const Json steps = Json::array({Json{{"do", "start"}}, Json{{"do", "clock"}, {"advance", 100}},
+                                    Json{{"do", "idle"}, {"count", 3}}, Json{{"do", "census"}}});
+    Json failing = steps;
+    failing[2] = Json{{"do", "open"}, {"document", "missing.kxdoc.json"}};
+    korax::test::WriteText(home.path() / "steps.json", Script(steps).dump());
+    korax::test::WriteText(home.path() / "failing.json", Script(failing).dump());
+    const std::string options = "' --plugin '" + korax::test::PluginFile().string() + "' --home '" +
+                                home.path().string() + "' --step-times '" +
+                                (home.path() / "times.tsv").string() + "'";
+    struct Case {
+        const char* script;
+        int status;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"steps.json", 0, {"start", "clock", "idle", "census"}},
+        {"failing.json", 1, {"start", "clock"}},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = RunHost(home, "run '" + (home.path() / c.script).string() + options);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        std::istringstream lines(korax::test::ReadText(home.path() / "times.tsv"));
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, "# step\tdo\tms\tresident_kib\tpeak_kib");
+        for (size_t i = 0; i < c.words.size(); ++i) {
+            ASSERT_TRUE(std::getline(lines, line)) << c.script << ": no line for steps[" << i << "]";
+            std::istringstream fields(line);
+            std::string place, word;
+            double ms = -1.0;
+            uint64_t resident = 0, peak = 0;
+            fields >> place >> word >> ms >> resident >> peak;
+            EXPECT_EQ(place, "steps[" + std::to_string(i) + "]") << line;
+            EXPECT_EQ(word, c.words[i]) << line;
+            EXPECT_GE(ms, 0.0) << line;
+            EXPECT_GT(resident, 0u) << line;
+            EXPECT_GE(peak, resident) << line;
+        }
+        EXPECT_FALSE(std::getline(lines, line)) << c.script << ": a line too many: " << line;
+    }
+}
+
+// Every entry of the session, the unload's included, is in the file once, a JSON object a line, and
+// the session's own dump counts the same calls.
+TEST(RunCommandTest, TheJournalFileHoldsEveryEntryOnce) {
+    korax::test::TempFolder home;
+    korax::test::WriteText(home.path() / "s.json",
+                           Script(Json::array({Json{{"do", "start"}}, Json{{"do", "idle"}, {"count", 2}},
+                                               Json{{"do", "dump"}, {"file", "dump.json"}}}))
+                               .dump());
+    const HostRun run = RunHost(home, "run '" + (home.path() / "s.json").string() + "' --plugin '" +
+                                          korax::test::PluginFile().string() + "' --home '" + home.path().string() +
+                                          "' --journal-file '" + (home.path() / "journal.jsonl").string() + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(korax::test::ReadText(home.path() / "journal.jsonl"));
+    std::vector<uint64_t> sequences;
+    std::map<std::string, uint64_t> ops;
+    for (std::string line; std::getline(lines, line);) {
+        const Json entry = Json::parse(line);
+        sequences.push_back(entry["seq"].get<uint64_t>());
+        ++ops[entry["op"].get<std::string>()];
+    }
+    std::sort(sequences.begin(), sequences.end());
+    ASSERT_FALSE(sequences.empty());
+    for (size_t i = 0; i < sequences.size(); ++i) ASSERT_EQ(sequences[i], i + 1) << "every entry once";
+    EXPECT_EQ(ops["entry.3"], 1u);
+    EXPECT_EQ(ops["entry.2"], 1u) << "the unload is written before the file closes";
+    const Json dump = Json::parse(korax::test::ReadText(home.path() / "dump.json"));
+    EXPECT_EQ(ops["p1.RegisterModelType"], dump["journal"]["counts"]["p1.RegisterModelType"].get<uint64_t>());
+    EXPECT_GE(ops["message"], 3u);  // the start-up and the two idles
+    EXPECT_FALSE(dump["journal"].contains("entries")) << "streamed, not kept";
+}
+
 }  // namespace
+
