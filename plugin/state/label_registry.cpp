@@ -7,6 +7,27 @@
 
 namespace KORAXAppLabel {
 
+namespace {
+
+// The fixed-size fields, which LabelModel and LabelModelRecord name alike: one list for both
+// directions.
+template <typename To, typename From>
+void CopyModelFields(To& to, const From& from) {
+    to.objectId = from.objectId;
+    to.position = from.position;
+    to.topLeft = from.topLeft;
+    to.bottomLeft = from.bottomLeft;
+    to.pictureWidth = from.pictureWidth;
+    to.pictureHeight = from.pictureHeight;
+    to.maxDistance = from.maxDistance;
+    to.edge = from.edge;
+    to.kind = from.kind;
+    to.hidden = from.hidden;
+    to.limitDistance = from.limitDistance;
+}
+
+}  // namespace
+
 // std::vector::push_back copies an argument that aliases one of its own elements before it
 // reallocates, so appending from the same list is safe.
 void LabelRegistry::AppendNode(std::vector<SceneModelNode>& list, const SceneModelNode& node) {
@@ -28,17 +49,7 @@ void LabelRegistry::AppendLabelModel(LabelModel model) {
 
 void LabelModelList::push_back(LabelModel model) {
     LabelModelRecord record;
-    record.objectId = model.objectId;
-    record.position = model.position;
-    record.topLeft = model.topLeft;
-    record.bottomLeft = model.bottomLeft;
-    record.pictureWidth = model.pictureWidth;
-    record.pictureHeight = model.pictureHeight;
-    record.maxDistance = model.maxDistance;
-    record.edge = model.edge;
-    record.kind = model.kind;
-    record.hidden = model.hidden;
-    record.limitDistance = model.limitDistance;
+    CopyModelFields(record, model);
     records_.push_back(record);
     strings_.push_back(LabelModelStrings{std::move(model.groupName), std::move(model.name), std::move(model.text),
                                          std::move(model.nodeName)});
@@ -50,22 +61,11 @@ void LabelModelList::clear() noexcept {
 }
 
 LabelModel LabelModelList::Model(size_t id) const {
-    const LabelModelRecord& record = records_[id];
     const LabelModelStrings& strings = strings_[id];
     LabelModel model;
-    model.hidden = record.hidden;
+    CopyModelFields(model, records_[id]);
     model.groupName = strings.groupName;
     model.name = strings.name;
-    model.kind = record.kind;
-    model.position = record.position;
-    model.edge = record.edge;
-    model.objectId = record.objectId;
-    model.pictureWidth = record.pictureWidth;
-    model.pictureHeight = record.pictureHeight;
-    model.topLeft = record.topLeft;
-    model.bottomLeft = record.bottomLeft;
-    model.limitDistance = record.limitDistance;
-    model.maxDistance = record.maxDistance;
     model.text = strings.text;
     model.nodeName = strings.nodeName;
     return model;

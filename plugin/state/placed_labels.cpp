@@ -4,19 +4,30 @@
 
 namespace KORAXAppLabel {
 
+namespace {
+
+// The fixed-size fields, which PlacedLabel and PlacedLabelRecord name alike: one list for both
+// directions.
+template <typename To, typename From>
+void CopyRecordFields(To& to, const From& from) {
+    to.kind = from.kind;
+    to.mode = from.mode;
+    to.objectId = from.objectId;
+    to.position = from.position;
+    to.maxDistance = from.maxDistance;
+    to.width = from.width;
+    to.height = from.height;
+    to.hoverSlot = from.hoverSlot;
+    to.limitDistance = from.limitDistance;
+    to.hasNode = from.hasNode;
+    to.hidden = from.hidden;
+}
+
+}  // namespace
+
 uint32_t PlacedLabels::Append(PlacedLabel label) {
     PlacedLabelRecord record;
-    record.kind = label.kind;
-    record.mode = label.mode;
-    record.objectId = label.objectId;
-    record.position = label.position;
-    record.maxDistance = label.maxDistance;
-    record.width = label.width;
-    record.height = label.height;
-    record.hoverSlot = label.hoverSlot;
-    record.limitDistance = label.limitDistance;
-    record.hasNode = label.hasNode;
-    record.hidden = label.hidden;
+    CopyRecordFields(record, label);
     // label is the caller's own value, never a reference into the arrays that grow below.
     PlacedLabelStrings strings{std::move(label.nodeName), std::move(label.groupName), std::move(label.text)};
     records_.push_back(record);
@@ -32,23 +43,12 @@ void PlacedLabels::clear() {
 }
 
 PlacedLabel PlacedLabels::Label(size_t id) const {
-    const PlacedLabelRecord& record = records_[id];
     const PlacedLabelStrings& strings = strings_[id];
     PlacedLabel label;
-    label.kind = record.kind;
-    label.objectId = record.objectId;
-    label.position = record.position;
-    label.limitDistance = record.limitDistance;
-    label.maxDistance = record.maxDistance;
-    label.mode = record.mode;
-    label.hasNode = record.hasNode;
+    CopyRecordFields(label, records_[id]);
     label.nodeName = strings.nodeName;
     label.groupName = strings.groupName;
     label.text = strings.text;
-    label.width = record.width;
-    label.height = record.height;
-    label.hidden = record.hidden;
-    label.hoverSlot = record.hoverSlot;
     return label;
 }
 
