@@ -27,8 +27,6 @@ CString::CString(char16_t ch, int repeat) {
 CString::CString(const CString& other) {
     if (!other.IsEmpty()) data_ = new std::u16string(*other.data_);
 }
-CString::~CString() { delete data_; }
-
 CString& CString::operator=(const CString& other) {
     if (this != &other) *this = other.View();
     return *this;
@@ -64,9 +62,6 @@ void CString::Empty() noexcept {
     data_ = nullptr;
 }
 const char16_t* CString::GetString() const noexcept { return data_ ? data_->c_str() : kEmpty; }
-std::u16string_view CString::View() const noexcept {
-    return data_ ? std::u16string_view(*data_) : std::u16string_view();
-}
 std::u16string& CString::Mutable() {
     if (!data_) data_ = new std::u16string();
     return *data_;

@@ -17,7 +17,7 @@ public:
     CString(char16_t ch, int repeat = 1);
     CString(const CString& other);
     CString(CString&& other) noexcept : data_(other.data_) { other.data_ = nullptr; }
-    ~CString();
+    ~CString() { delete data_; }
 
     CString& operator=(const CString& other);
     CString& operator=(CString&& other) noexcept;
@@ -33,7 +33,9 @@ public:
     void Empty() noexcept;
     const char16_t* GetString() const noexcept;
     operator const char16_t*() const noexcept { return GetString(); }
-    std::u16string_view View() const noexcept;
+    std::u16string_view View() const noexcept {
+        return data_ ? std::u16string_view(*data_) : std::u16string_view();
+    }
     std::u16string Str() const { return std::u16string(View()); }
 
     char16_t GetAt(int index) const;

@@ -120,6 +120,7 @@ const char* ShowingText(LabelShowing showing) {
         case LabelShowing::Placed: return "显示";
         case LabelShowing::HiddenByDistance: return "超出距离";
         case LabelShowing::HiddenBySwitch: return "已隐藏";
+        case LabelShowing::HiddenByDeclutter: return "已避让";
         case LabelShowing::OutOfView: return "视野外";
         case LabelShowing::NotBuilt: return "未生成";
     }

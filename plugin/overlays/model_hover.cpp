@@ -1,6 +1,7 @@
 #include "plugin/overlays/model_hover.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "plugin/base/singleton_set.h"
 #include "plugin/overlays/label_readability_notes.h"
@@ -141,7 +142,7 @@ void RebuildModelHoverList(LabelRegistry& registry, const std::vector<LabelOnScr
             entry.hoverText = signboard->hoverText;
         }
         Spot(frame[i], HiddenInFrame(frame, hidden, i)).WriteTo(entry);
-        registry.AppendHoverEntry(entry);
+        registry.AppendHoverEntry(std::move(entry));
     }
     registry.SortHoverList();
 }

@@ -131,7 +131,7 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
     model.pictureWidth = pictureWidth;
     model.pictureHeight = pictureHeight;
     model.nodeName = groupName;
-    registry.AppendLabelModel(model);
+    registry.AppendLabelModel(std::move(model));
     return true;
 }
 
@@ -177,7 +177,7 @@ bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, co
         placed.nodeName = groupName;
         host.p1->SetModelHidden(groupName, !IsInsideView(item.position), true);
     }
-    GetLabelRegistry().AppendPlacedLabel(placed);
+    GetLabelRegistry().AppendPlacedLabel(std::move(placed));
     return true;
 }
 

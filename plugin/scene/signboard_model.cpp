@@ -150,7 +150,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     hover.z = screen.z;
     hover.hoverText = record.hintText;
     hover.hidden = false;
-    const uint32_t hoverSlot = registry.AppendHoverEntry(hover);
+    const uint32_t hoverSlot = registry.AppendHoverEntry(std::move(hover));
 
     PlacedLabel placed;
     placed.kind = LabelKind::Signboard;
@@ -165,7 +165,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     placed.width = item.width;
     placed.height = item.height;
     placed.hoverSlot = hoverSlot;
-    registry.AppendPlacedLabel(placed);
+    registry.AppendPlacedLabel(std::move(placed));
     return true;
 }
 

@@ -34,12 +34,12 @@ const HoverEntry& HoverList::back() const {
     return SlotAt(slots_.size() - 1);
 }
 
-uint32_t HoverList::push_back(const HoverEntry& entry) {
+uint32_t HoverList::push_back(HoverEntry entry) {
     Settle();
     const uint64_t key = HoverList::DepthKey(entry.depth);
     if (!order_.empty() && key_[order_.back()] > key) sorted_ = false;
     const auto slot = static_cast<uint32_t>(slots_.size());
-    slots_.push_back(entry);
+    slots_.push_back(std::move(entry));
     tie_.push_back(static_cast<int64_t>(order_.size()));
     order_.push_back(slot);
     key_.push_back(key);

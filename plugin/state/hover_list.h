@@ -112,7 +112,7 @@ class HoverList {
     const HoverEntry& back() const;
 
     // Appends at the back of the order; returns the entry's slot.
-    uint32_t push_back(const HoverEntry& entry);
+    uint32_t push_back(HoverEntry entry);
     void clear();
     // A stable sort of the whole list by before(a, b) on entries.
     template <typename Before>

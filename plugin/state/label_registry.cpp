@@ -17,20 +17,20 @@ void LabelRegistry::AppendNode(std::vector<SceneModelNode>& list, const SceneMod
     list.push_back(node);
 }
 
-void LabelRegistry::AppendPlacedLabel(const PlacedLabel& label) {
-    placedLabels.Append(label);
+void LabelRegistry::AppendPlacedLabel(PlacedLabel label) {
+    placedLabels.Append(std::move(label));
 }
 
-uint32_t LabelRegistry::AppendHoverEntry(const HoverEntry& entry) {
+uint32_t LabelRegistry::AppendHoverEntry(HoverEntry entry) {
     modelHoverPending = false;
-    return hoverList.push_back(entry);
+    return hoverList.push_back(std::move(entry));
 }
 
-void LabelRegistry::AppendLabelModel(const LabelModel& model) {
-    labelModels.push_back(model);
+void LabelRegistry::AppendLabelModel(LabelModel model) {
+    labelModels.push_back(std::move(model));
 }
 
-void LabelModelList::push_back(const LabelModel& model) {
+void LabelModelList::push_back(LabelModel model) {
     LabelModelRecord record;
     record.objectId = model.objectId;
     record.position = model.position;
@@ -44,7 +44,8 @@ void LabelModelList::push_back(const LabelModel& model) {
     record.hidden = model.hidden;
     record.limitDistance = model.limitDistance;
     records_.push_back(record);
-    strings_.push_back(LabelModelStrings{model.groupName, model.name, model.text, model.nodeName});
+    strings_.push_back(LabelModelStrings{std::move(model.groupName), std::move(model.name), std::move(model.text),
+                                         std::move(model.nodeName)});
 }
 
 void LabelModelList::clear() noexcept {

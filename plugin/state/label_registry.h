@@ -89,7 +89,7 @@ class LabelModelList {
   public:
     size_t size() const noexcept { return records_.size(); }
     bool empty() const noexcept { return records_.empty(); }
-    void push_back(const LabelModel& model);
+    void push_back(LabelModel model);
     void clear() noexcept;
 
     LabelModelRecord& operator[](size_t id) { return records_[id]; }
@@ -230,10 +230,10 @@ class LabelRegistry {
     LabelRegistry& operator=(const LabelRegistry&) = delete;
 
     void AppendNode(std::vector<SceneModelNode>& list, const SceneModelNode& node);
-    void AppendPlacedLabel(const PlacedLabel& label);
+    void AppendPlacedLabel(PlacedLabel label);
     // Returns the entry's slot in the hover list.
-    uint32_t AppendHoverEntry(const HoverEntry& entry);
-    void AppendLabelModel(const LabelModel& model);
+    uint32_t AppendHoverEntry(HoverEntry entry);
+    void AppendLabelModel(LabelModel model);
     void AppendTextRecord(LabelTextRecord record);
     // The same, showing a picture shared with other records (record.picture is not read).
     void AppendTextRecord(LabelTextRecord record, const SharedPicture& picture);

@@ -1,8 +1,10 @@
 #include "plugin/state/placed_labels.h"
 
+#include <utility>
+
 namespace KORAXAppLabel {
 
-uint32_t PlacedLabels::Append(const PlacedLabel& label) {
+uint32_t PlacedLabels::Append(PlacedLabel label) {
     PlacedLabelRecord record;
     record.kind = label.kind;
     record.mode = label.mode;
@@ -15,9 +17,8 @@ uint32_t PlacedLabels::Append(const PlacedLabel& label) {
     record.limitDistance = label.limitDistance;
     record.hasNode = label.hasNode;
     record.hidden = label.hidden;
-    // The strings are copied before either array grows: label may be a copy of one of ours, but
-    // never a reference into them (Label gives copies).
-    PlacedLabelStrings strings{label.nodeName, label.groupName, label.text};
+    // label is the caller's own value, never a reference into the arrays that grow below.
+    PlacedLabelStrings strings{std::move(label.nodeName), std::move(label.groupName), std::move(label.text)};
     records_.push_back(record);
     strings_.push_back(std::move(strings));
     ++generation_;

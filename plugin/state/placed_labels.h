@@ -81,8 +81,8 @@ class PlacedLabels {
   public:
     size_t size() const { return records_.size(); }
     bool empty() const { return records_.empty(); }
-    // Appends a copy; returns the new label's id.
-    uint32_t Append(const PlacedLabel& label);
+    // Appends the label (moved in, or a copy); returns the new label's id.
+    uint32_t Append(PlacedLabel label);
     void clear();
 
     PlacedLabelRecord& Record(size_t id) { return records_[id]; }
