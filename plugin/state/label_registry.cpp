@@ -1,5 +1,9 @@
 #include "plugin/state/label_registry.h"
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "plugin/state/host_table.h"
@@ -97,13 +101,65 @@ void LabelRegistry::PutSignboardModel(const CString& key, SignboardModelEntry en
 }
 
 SignboardModelEntry* LabelRegistry::FindSignboardModel(const CString& key) {
-    auto found = signboardModels.find(key);
-    return found == signboardModels.end() ? nullptr : &found->second;
+    return signboardModels.find(key.View());
 }
 
 const SignboardModelEntry* LabelRegistry::FindSignboardModel(const CString& key) const {
-    auto found = signboardModels.find(key);
-    return found == signboardModels.end() ? nullptr : &found->second;
+    return signboardModels.find(key.View());
+}
+
+static size_t HashKey(std::u16string_view key) noexcept {
+    return std::hash<std::u16string_view>{}(key);
+}
+
+size_t SignboardModelTable::FindCell(std::u16string_view key, size_t hash) const noexcept {
+    const size_t mask = cells_.size() - 1;
+    for (size_t cell = hash & mask;; cell = (cell + 1) & mask) {
+        const Cell& at = cells_[cell];
+        if (at.index == npos || (at.hash == hash && At(at.index).first.View() == key)) return cell;
+    }
+}
+
+uint32_t SignboardModelTable::IndexOf(std::u16string_view key) const noexcept {
+    if (cells_.empty()) return npos;
+    return cells_[FindCell(key, HashKey(key))].index;
+}
+
+void SignboardModelTable::Grow() {
+    std::vector<Cell> cells(cells_.empty() ? 64 : cells_.size() * 2);
+    const size_t mask = cells.size() - 1;
+    for (const Cell& from : cells_) {
+        if (from.index == npos) continue;
+        size_t cell = from.hash & mask;
+        while (cells[cell].index != npos) cell = (cell + 1) & mask;
+        cells[cell] = from;
+    }
+    cells_ = std::move(cells);
+}
+
+SignboardModelEntry& SignboardModelTable::try_emplace(const CString& key, SignboardModelEntry&& entry) {
+    // Entry indexes must stay below the markers a label model record uses.
+    if (size_ >= npos) throw std::length_error("too many signboard entries");
+    if ((size_ + 1) * 2 > cells_.size()) Grow();
+    const std::u16string_view view = key.View();
+    const size_t hash = HashKey(view);
+    Cell& cell = cells_[FindCell(view, hash)];
+    if (cell.index != npos) return At(cell.index).second;
+    if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
+    value_type* value = &blocks_[size_ / kBlock]->slots[size_ % kBlock].value;
+    new (value) value_type(std::piecewise_construct, std::forward_as_tuple(key),
+                           std::forward_as_tuple(std::move(entry)));
+    cell.hash = hash;
+    cell.index = static_cast<uint32_t>(size_);
+    ++size_;
+    return value->second;
+}
+
+void SignboardModelTable::clear() noexcept {
+    for (size_t index = 0; index < size_; ++index) At(index).~value_type();
+    size_ = 0;
+    blocks_.clear();
+    cells_.clear();
 }
 
 const SceneModelNode& SignboardModelEntry::CurrentNode() const {
@@ -120,44 +176,16 @@ const SceneModelNode& SignboardModelEntry::CurrentNode() const {
 }
 
 void LabelRegistry::ResolveSignboardEntries() {
-    if (entryTable_.size() != signboardModels.size()) {
-        // A new key may match models resolved before: everything is resolved again. The entries
-        // are numbered in the order of the first model that has them, so that an update going
-        // through the models in id order goes through the table in order too.
-        entryTable_.clear();
-        entryByKey_.clear();
-        entryTable_.reserve(signboardModels.size());
-        entryByKey_.reserve(signboardModels.size());
-        for (auto& [key, entry] : signboardModels) entryByKey_.emplace(key.View(), kUnresolvedSignboardEntry);
-        for (size_t id = 0; id < labelModels.size(); ++id) {
-            LabelModelRecord& record = labelModels[id];
-            const auto found = entryByKey_.find(labelModels.Strings(id).groupName.View());
-            if (found == entryByKey_.end()) {
-                record.signboardEntry = kNoSignboardEntry;
-                continue;
-            }
-            if (found->second == kUnresolvedSignboardEntry) {
-                found->second = static_cast<uint32_t>(entryTable_.size());
-                entryTable_.push_back(nullptr);
-            }
-            record.signboardEntry = found->second;
-        }
-        for (auto& [key, entry] : signboardModels) {
-            uint32_t& index = entryByKey_.find(key.View())->second;
-            if (index == kUnresolvedSignboardEntry) {
-                index = static_cast<uint32_t>(entryTable_.size());
-                entryTable_.push_back(nullptr);
-            }
-            entryTable_[index] = &entry;
-        }
-        return;
-    }
+    // A new key may match models that had no entry; a model's entry, once found, stays.
+    const bool added = resolvedEntries_ != signboardModels.size();
     for (size_t id = 0; id < labelModels.size(); ++id) {
         LabelModelRecord& record = labelModels[id];
-        if (record.signboardEntry != kUnresolvedSignboardEntry) continue;
-        const auto found = entryByKey_.find(labelModels.Strings(id).groupName.View());
-        record.signboardEntry = found == entryByKey_.end() ? kNoSignboardEntry : found->second;
+        if (record.signboardEntry != kUnresolvedSignboardEntry &&
+            (record.signboardEntry != kNoSignboardEntry || !added))
+            continue;
+        record.signboardEntry = signboardModels.IndexOf(labelModels.Strings(id).groupName.View());
     }
+    resolvedEntries_ = signboardModels.size();
 }
 
 void LabelRegistry::ClearRegistry() {
@@ -191,8 +219,7 @@ void LabelRegistry::ClearTextRecords() {
 void LabelRegistry::ClearLabelModels() {
     labelModels.clear();
     signboardModels.clear();
-    entryTable_.clear();
-    entryByKey_.clear();
+    resolvedEntries_ = 0;
 }
 
 void LabelRegistry::RemoveLabelModels() {

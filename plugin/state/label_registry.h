@@ -3,7 +3,8 @@
 //
 // What a caller may rely on:
 // - Vectors and the hover list keep append order; only SortHoverList and the refresh pass's moves
-//   reorder the hover list, stably by depth (HoverList says how). The maps order and compare their keys case-sensitively (ordinal).
+//   reorder the hover list, stably by depth (HoverList says how). The maps order and compare their keys case-sensitively (ordinal);
+//   signboardModels compares its keys the same way and keeps put order.
 // - Appending an element taken from the same container is safe, also when it has to grow.
 // - placedLabels is a flat table by label id (PlacedLabels says what holds across host calls).
 // - Only RemoveLabelModels calls the host; everything else just changes containers, and
@@ -13,8 +14,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -137,6 +140,89 @@ struct SignboardModelEntry {
     mutable bool placementPending = false;
 };
 
+// The signboard entries by key (ordinal), stored in put order. An entry keeps its address until
+// clear: the entries live in fixed blocks that never move. Iterating gives key and entry pairs in
+// put order; At(index) is the entry put index-th.
+class SignboardModelTable {
+  public:
+    using value_type = std::pair<const CString, SignboardModelEntry>;
+    static constexpr uint32_t npos = kNoSignboardEntry;
+
+    SignboardModelTable() = default;
+    SignboardModelTable(const SignboardModelTable&) = delete;
+    SignboardModelTable& operator=(const SignboardModelTable&) = delete;
+    ~SignboardModelTable() { clear(); }
+
+    size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    // Puts the entry under key unless the key is there; either way gives the key's entry.
+    SignboardModelEntry& try_emplace(const CString& key, SignboardModelEntry&& entry);
+    // The key's entry, made empty when the key is new.
+    SignboardModelEntry& operator[](const CString& key) { return try_emplace(key, SignboardModelEntry()); }
+    // The put index of exactly that key, or npos.
+    uint32_t IndexOf(std::u16string_view key) const noexcept;
+    SignboardModelEntry* find(std::u16string_view key) noexcept {
+        const uint32_t index = IndexOf(key);
+        return index == npos ? nullptr : &At(index).second;
+    }
+    const SignboardModelEntry* find(std::u16string_view key) const noexcept {
+        const uint32_t index = IndexOf(key);
+        return index == npos ? nullptr : &At(index).second;
+    }
+    value_type& At(size_t index) noexcept { return blocks_[index / kBlock]->slots[index % kBlock].value; }
+    const value_type& At(size_t index) const noexcept {
+        return blocks_[index / kBlock]->slots[index % kBlock].value;
+    }
+    // Destroys every entry and frees the blocks and the index.
+    void clear() noexcept;
+
+    template <bool Const>
+    class Iterator {
+      public:
+        using Table = std::conditional_t<Const, const SignboardModelTable, SignboardModelTable>;
+        using Value = std::conditional_t<Const, const value_type, value_type>;
+        Iterator(Table* table, size_t index) : table_(table), index_(index) {}
+        Value& operator*() const { return table_->At(index_); }
+        Value* operator->() const { return &table_->At(index_); }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+        bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+      private:
+        Table* table_;
+        size_t index_;
+    };
+    Iterator<false> begin() noexcept { return {this, 0}; }
+    Iterator<false> end() noexcept { return {this, size_}; }
+    Iterator<true> begin() const noexcept { return {this, 0}; }
+    Iterator<true> end() const noexcept { return {this, size_}; }
+
+  private:
+    static constexpr size_t kBlock = 64;
+    union Slot {
+        Slot() {}
+        ~Slot() {}
+        value_type value;
+    };
+    struct Block {
+        Slot slots[kBlock];
+    };
+    // Open addressing, linear probing, at most half full; index npos marks a free cell.
+    struct Cell {
+        size_t hash = 0;
+        uint32_t index = npos;
+    };
+    size_t FindCell(std::u16string_view key, size_t hash) const noexcept;
+    void Grow();
+
+    std::vector<std::unique_ptr<Block>> blocks_;
+    size_t size_ = 0;
+    std::vector<Cell> cells_;  // size a power of two, or empty
+};
+
 class LabelRegistry {
   public:
     LabelRegistry() = default;
@@ -165,21 +251,23 @@ class LabelRegistry {
     const SignboardModelEntry* FindSignboardModel(const CString& key) const;
 
     // The entry of signboardModels whose key is the group name of labelModels[modelIndex], or null.
-    // Resolved by key once for every model appended since and once for all after an entry was
-    // added (through PutSignboardModel or the map itself); otherwise one index step.
+    // Resolved by key once for every model appended since, and once for every model without an
+    // entry after an entry was added (through PutSignboardModel or the table itself); otherwise
+    // one index step. A model's entry, once found, stays: keys are only ever added, and the
+    // first entry of a key is the one kept.
     SignboardModelEntry* SignboardModelOf(size_t modelIndex) {
         if (modelIndex >= labelModels.size()) return nullptr;
-        if (entryTable_.size() != signboardModels.size() ||
+        if (resolvedEntries_ != signboardModels.size() ||
             labelModels[modelIndex].signboardEntry == kUnresolvedSignboardEntry)
             ResolveSignboardEntries();
         const uint32_t entry = labelModels[modelIndex].signboardEntry;
-        return entry < entryTable_.size() ? entryTable_[entry] : nullptr;
+        return entry < signboardModels.size() ? &signboardModels.At(entry).second : nullptr;
     }
     // The entry SignboardModelOf(modelIndex) gives when nothing is left to resolve, else null.
     const SignboardModelEntry* ResolvedSignboardModelOf(size_t modelIndex) const {
-        if (modelIndex >= labelModels.size() || entryTable_.size() != signboardModels.size()) return nullptr;
+        if (modelIndex >= labelModels.size() || resolvedEntries_ != signboardModels.size()) return nullptr;
         const uint32_t entry = labelModels[modelIndex].signboardEntry;
-        return entry < entryTable_.size() ? entryTable_[entry] : nullptr;
+        return entry < signboardModels.size() ? &signboardModels.At(entry).second : nullptr;
     }
 
     // Empties both node lists, the picture cache, the hover list and the placed labels, and sets
@@ -210,17 +298,14 @@ class LabelRegistry {
     LabelModelList labelModels;
     bool sceneChanged = false;
     TextRecordList textRecords;
-    std::map<CString, SignboardModelEntry> signboardModels;
+    SignboardModelTable signboardModels;
 
   private:
     void ResolveSignboardEntries();
 
     std::map<CString, SharedPicture> sharedPictures_;  // by path, see GetSharedPicture
-    // The entries of signboardModels, as LabelModelRecord::signboardEntry counts them; made again
-    // whenever the map's size differs (map nodes stay where they are until they are erased,
-    // which only ClearLabelModels does).
-    std::vector<SignboardModelEntry*> entryTable_;
-    std::unordered_map<std::u16string_view, uint32_t> entryByKey_;  // into entryTable_
+    // How many entries signboardModels held when the models were last resolved.
+    size_t resolvedEntries_ = 0;
 };
 
 }  // namespace KORAXAppLabel

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "plugin/state/host_table.h"
 #include "tests/support/plugin_fixture.h"
 
@@ -86,6 +89,43 @@ TEST(LabelRegistry, PutSignboardModelKeepsTheFirstEntryOfAKey) {
     EXPECT_EQ(registry.FindSignboardModel(u"key")->objectName, CString(u"second"));
     EXPECT_EQ(registry.FindSignboardModel(u"KEY"), nullptr);
     EXPECT_EQ(registry.signboardModels.size(), 2u);
+}
+
+// Entries keep their addresses while many more are put (past several storage blocks and index
+// growths); every key is found again, iteration gives put order, and clear empties the table so
+// that the same keys can be put afresh.
+TEST(LabelRegistry, SignboardEntriesStayWhereTheyArePutAndIterateInPutOrder) {
+    LabelRegistry registry;
+    const auto keyOf = [](size_t i) {
+        return CString(std::u16string(u"{n") + char16_t(u'a' + i % 26) + u"}" + std::u16string(i / 26, u'x'));
+    };
+    constexpr size_t kCount = 1000;
+    std::vector<const SignboardModelEntry*> addresses;
+    for (int round = 0; round < 2; ++round) {
+        addresses.clear();
+        for (size_t i = kCount; i-- > 0;) {
+            SignboardModelEntry entry;
+            entry.objectName = keyOf(i);
+            registry.PutSignboardModel(keyOf(i), entry);
+            addresses.push_back(registry.FindSignboardModel(keyOf(i)));
+            ASSERT_NE(addresses.back(), nullptr);
+        }
+        ASSERT_EQ(registry.signboardModels.size(), kCount);
+        size_t put = 0;
+        for (const auto& [key, entry] : registry.signboardModels) {
+            const size_t i = kCount - 1 - put;
+            EXPECT_EQ(key, keyOf(i));
+            EXPECT_EQ(&entry, addresses[put]);
+            EXPECT_EQ(registry.FindSignboardModel(keyOf(i)), addresses[put]);
+            EXPECT_EQ(entry.objectName, keyOf(i));
+            ++put;
+        }
+        EXPECT_EQ(put, kCount);
+        EXPECT_EQ(registry.FindSignboardModel(u"{na"), nullptr);
+        registry.ClearLabelModels();
+        EXPECT_TRUE(registry.signboardModels.empty());
+        EXPECT_EQ(registry.FindSignboardModel(keyOf(0)), nullptr);
+    }
 }
 
 // Each model finds the entry of its own key however models and entries came in: models before
