@@ -178,7 +178,9 @@ TEST_F(CommandLine, SettingsLiveInTheUsersConfigurationFolder) {
     ASSERT_EQ(home.status, 0) << home.err;
     EXPECT_TRUE(fs::exists(dir.path() / "user" / ".config" / "korax-host" / "Config.ini"));
     EXPECT_EQ(fs::exists(besideHost), wasBesideHost);
-    if (wasBesideHost) EXPECT_EQ(ReadText(besideHost), beforeBesideHost);
+    if (wasBesideHost) {
+        EXPECT_EQ(ReadText(besideHost), beforeBesideHost);
+    }
 }
 
 TEST_F(CommandLine, LibraryItemsAddedListedAndShownWithNativePaths) {

@@ -58,8 +58,9 @@ const host::DocumentNode* SignboardHostTest::Node(const std::string& name) const
 
 host::PicLabel SignboardHostTest::StoredSignboard(const std::string& name) const {
     host::PicLabel record;
-    if (const host::DocumentNode* node = Node(name))
+    if (const host::DocumentNode* node = Node(name)) {
         EXPECT_TRUE(record.SetDataFromBuffer(node->data.buffers.at(0)));
+    }
     return record;
 }
 

@@ -284,7 +284,9 @@ TEST_F(ScreenRefreshTest, LabelsRebuiltInsideAHostCallOfThePassAreTheOnlyOnesItT
         const auto after = host.JournalSince(rebuilt);
         for (const GUID& moved : after.Ids("p4.MovePicture")) EXPECT_TRUE(objects.count(moved));
         for (const auto& hide : after.ModelHides()) EXPECT_TRUE(nodes.count(hide.name));
-        if (c.labelsAfter == 0) EXPECT_EQ(after.Count("p4.MovePicture"), 0u);
+        if (c.labelsAfter == 0) {
+            EXPECT_EQ(after.Count("p4.MovePicture"), 0u);
+        }
         // The hover list is the rebuilt one, each entry of a rebuilt signboard.
         EXPECT_EQ(Registry().hoverList.size(), c.labelsAfter / 2);
         for (const HoverEntry& entry : Registry().hoverList) EXPECT_TRUE(objects.count(entry.objectId));

@@ -233,7 +233,9 @@ TEST_F(CfgDialogTest, DistanceLimitKeepsItsTextWhileOff) {
         EXPECT_EQ(opened[193].checked, c.limit ? BST_CHECKED : BST_UNCHECKED);
         EXPECT_EQ(opened[194].checked, c.limit ? BST_UNCHECKED : BST_CHECKED);
         EXPECT_EQ(opened[196].enabled, c.limit);
-        if (!c.limit) EXPECT_EQ(opened[196].text, u"");
+        if (!c.limit) {
+            EXPECT_EQ(opened[196].text, u"");
+        }
         // The look after the last "是" click, which is the one before OK unless the case ends on "否".
         bool found = false;
         for (size_t i = 1; i < Looks().size(); ++i)
