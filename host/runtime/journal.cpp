@@ -13,35 +13,13 @@ uint64_t HostJournal::Count(std::string_view operation) const {
     return found == counts_.end() ? 0 : found->second;
 }
 
-namespace {
-
-// Names are a few dozen bytes, compared on every call: a loop the compiler keeps inline.
-bool SameText(const std::string& kept, std::string_view asked) {
-    if (kept.size() != asked.size()) return false;
-    for (size_t i = 0; i < asked.size(); ++i) {
-        if (kept[i] != asked[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-uint64_t& HostJournal::Counter(std::string_view operation) {
-    // Operations are mostly named by literals, so the text's address finds its counter at once;
-    // the name is still compared, as another text may come to sit at the same address. Two ways
-    // per set, so that two names used together whose addresses meet in one set do not take turns
-    // at a walk through the map.
-    const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(operation.data())) * 0x9E3779B97F4A7C15ULL;
-    CounterCacheEntry* set = &counterCache_[2 * (mixed >> 57)];
-    for (int way = 0; way < 2; ++way) {
-        const CounterCacheEntry& cached = set[way];
-        if (cached.data == operation.data() && cached.counter && SameText(cached.counter->first, operation))
-            return cached.counter->second;
-    }
+uint64_t& HostJournal::CounterFromMap(std::string_view operation, CounterCacheEntry* set) {
     auto counted = counts_.find(operation);
     if (counted == counts_.end()) counted = counts_.emplace(std::string(operation), 0).first;
+    if (operation.size() > kCachedNameBytes) return counted->second;  // too long to cache: the map each time
     set[1] = set[0];
-    set[0] = CounterCacheEntry{operation.data(), &*counted};
+    set[0] = CounterCacheEntry{operation.data(), &counted->second, operation.size(), {}};
+    std::memcpy(set[0].name, operation.data(), operation.size());
     return counted->second;
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
@@ -60,6 +61,20 @@ class HostJournal {
     // kept (Detailed()); body should write its outputs only when Detailed() too.
     template <typename Arguments = std::string, typename Body>
     bool Call(std::string_view operation, Arguments&& arguments, Body&& body) {
+        if (CountsOnly()) {
+            // What Begin and Finish do for an entry that is neither kept nor refused, without the
+            // entry: the per-label calls of a camera move come this way.
+            ++Counter(operation);
+            ++sequence_;
+            ++calls_;
+            current_.refused = false;
+            std::string outputs;
+            try {
+                return body(outputs);
+            } catch (const std::exception&) {
+                return false;
+            }
+        }
         const size_t index =
             Begin(JournalKind::Call, operation, ArgumentText(std::forward<Arguments>(arguments)));
         if (current_.refused) return Finish(index, false, {});
@@ -86,6 +101,8 @@ class HostJournal {
     void StreamEntries(std::function<void(const JournalEntry&)> sink) { sink_ = std::move(sink); }
     // True when entries are made as text: kept, streamed, or seen by an observer.
     bool Detailed() const { return keep_ || static_cast<bool>(observer_) || static_cast<bool>(sink_); }
+    // True when a call is only counted: no entry is made and no fault rule may refuse it.
+    bool CountsOnly() const { return !Detailed() && faults_.empty(); }
 
     // Entry commands and deliveries are journaled in two steps so that the calls they cause fall
     // between them. They are never refused.
@@ -138,15 +155,55 @@ class HostJournal {
     static constexpr size_t kNotKept = SIZE_MAX;
     size_t Begin(JournalKind kind, std::string_view operation, std::string arguments);
     bool Finish(size_t index, bool result, std::string outputs);
-    uint64_t& Counter(std::string_view operation);
 
-    // The counters of the operations counted last, by the address of their name's text: 128 sets
-    // of two.
+    // The counters of the operations counted last, by the address of their name's text, each with
+    // a copy of the name (when it is short enough) so that the name is compared where the cache
+    // entry lies: 64 sets of two.
+    static constexpr size_t kCachedNameBytes = 40;
     struct CounterCacheEntry {
         const char* data = nullptr;
-        std::pair<const std::string, uint64_t>* counter = nullptr;
+        uint64_t* counter = nullptr;
+        size_t size = 0;
+        char name[kCachedNameBytes] = {};
     };
-    CounterCacheEntry counterCache_[256];
+    static_assert(sizeof(CounterCacheEntry) == 64);
+
+    // Operations are mostly named by literals, so the text's address finds its counter at once;
+    // the name is still compared, as another text may come to sit at the same address. Two ways
+    // per set, so that two names used together whose addresses meet in one set do not take turns
+    // at a walk through the map.
+    uint64_t& Counter(std::string_view operation) {
+        CounterCacheEntry* set = CounterSet(operation.data());
+        for (int way = 0; way < 2; ++way) {
+            const CounterCacheEntry& cached = set[way];
+            if (cached.data == operation.data() && cached.size == operation.size() &&
+                SameName(cached.name, operation))
+                return *cached.counter;
+        }
+        return CounterFromMap(operation, set);
+    }
+    CounterCacheEntry* CounterSet(const char* data) {
+        const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data)) * 0x9E3779B97F4A7C15ULL;
+        return &counterCache_[2 * (mixed >> 58)];
+    }
+    // Word by word: names are a few dozen bytes, compared on every call. Only names that fit are
+    // cached, so `size` is at most kCachedNameBytes.
+    static bool SameName(const char* kept, std::string_view asked) {
+        uint64_t differ = 0;
+        size_t at = 0;
+        for (; at + 8 <= asked.size(); at += 8) {
+            uint64_t a;
+            uint64_t b;
+            std::memcpy(&a, kept + at, 8);
+            std::memcpy(&b, asked.data() + at, 8);
+            differ |= a ^ b;
+        }
+        for (; at < asked.size(); ++at) differ |= static_cast<uint64_t>(static_cast<unsigned char>(kept[at] ^ asked[at]));
+        return differ == 0;
+    }
+    uint64_t& CounterFromMap(std::string_view operation, CounterCacheEntry* set);
+
+    CounterCacheEntry counterCache_[128];
 
     std::vector<JournalEntry> entries_;
     JournalEntry current_;  // the last entry begun: its refused flag decides the call

@@ -74,22 +74,30 @@ void ModelTree::AddName(const std::string& nameUtf8) {
     if (nameUtf8.empty()) return;
     const auto [entry, added] = namedModels_.emplace(FromUtf8(nameUtf8).Str(), false);
     if (!added) return;
-    const uint32_t hash = NameHash(entry->first);
-    namedIndex_.Insert(hash, static_cast<uint32_t>(namedSlots_.size()));
+    namedIndex_.Insert(NameHash(entry->first), static_cast<uint32_t>(namedSlots_.size()));
     namedSlots_.push_back(&*entry);
-    namedHashes_.push_back(hash);
+    nameTexts_.insert(nameTexts_.end(), entry->first.begin(), entry->first.end());
+    nameStarts_.push_back(static_cast<uint32_t>(nameTexts_.size()));
 }
+
+namespace {
+
+bool SameName(std::u16string_view kept, std::u16string_view asked) {
+    return kept.size() == asked.size() && std::memcmp(kept.data(), asked.data(), asked.size() * sizeof(char16_t)) == 0;
+}
+
+}  // namespace
 
 uint32_t ModelTree::FindName(std::u16string_view name) const {
     constexpr uint32_t kAhead = 4;
-    const uint32_t hash = NameHash(name);
     const uint32_t count = static_cast<uint32_t>(namedSlots_.size());
     for (uint32_t step = 1; step <= kAhead; ++step) {
         const uint32_t slot = lastNamed_ + step;  // from 0 while nothing was found
         if (slot >= count) break;
-        if (namedHashes_[slot] == hash && NameAt(slot) == name) return lastNamed_ = slot;
+        if (SameName(NameAt(slot), name)) return lastNamed_ = slot;
     }
-    const uint32_t slot = namedIndex_.Find(hash, [&](uint32_t at) { return NameAt(at) == name; });
+    const uint32_t slot =
+        namedIndex_.Find(NameHash(name), [&](uint32_t at) { return SameName(NameAt(at), name); });
     if (slot != SlotIndex::kNone) lastNamed_ = slot;
     return slot;
 }

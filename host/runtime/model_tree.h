@@ -69,12 +69,16 @@ class ModelTree {
     std::vector<OpenDocument> documents_;
     std::map<std::u16string, bool, std::less<>> namedModels_;  // name -> hidden
     // The plug-in hides and shows models by name on every camera move, walking its labels in the
-    // order their nodes were added: the few names after the one found last are looked at first
-    // (by their hashes, kept in order), then an index of the names' hashes.
-    std::u16string_view NameAt(uint32_t slot) const { return namedSlots_[slot]->first; }
+    // order their nodes were added: the few names after the one found last are compared first,
+    // as they are (their texts lie one after the other in the order added, so this reads memory
+    // in order and hashes nothing), then an index of the names' hashes.
+    std::u16string_view NameAt(uint32_t slot) const {
+        return std::u16string_view(nameTexts_.data() + nameStarts_[slot], nameStarts_[slot + 1] - nameStarts_[slot]);
+    }
     uint32_t FindName(std::u16string_view name) const;
     std::vector<std::pair<const std::u16string, bool>*> namedSlots_;  // in the order added
-    std::vector<uint32_t> namedHashes_;                               // by slot
+    std::vector<char16_t> nameTexts_;                                 // the names, by slot
+    std::vector<uint32_t> nameStarts_{0};  // where each slot's name starts, and the end
     SlotIndex namedIndex_;
     mutable uint32_t lastNamed_ = SlotIndex::kNone;
 };

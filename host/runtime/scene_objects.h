@@ -26,15 +26,17 @@ namespace korax::host {
 
 enum class SceneObjectKind { Model, ModelNode, Polyline };
 
-struct SceneObject {
-    GUID id{};
+// What the plug-in changes on every camera move (the transform, the hidden state) and what such a
+// call checks (the kind) come first, in the object's first three cache lines.
+struct alignas(64) SceneObject {
+    AcGeMatrix3d transform;  // identity until replaced
     SceneObjectKind kind = SceneObjectKind::Model;
+    bool hidden = false;
+    GUID id{};
     GUID group{};                     // all zero: the scene's root
     GUID material{};                  // model nodes: the material added last; polylines: the line style
     SceneModelNode node;              // models and model nodes
     HostVector<MeshVertex> vertices;  // polylines
-    AcGeMatrix3d transform;           // identity until replaced
-    bool hidden = false;
     double opacity = 1.0;  // set through the appearance service
     uint64_t sequence = 0;
 };

@@ -6,7 +6,9 @@
 // lowest byte is 1, is a parallel projection in which the view's width covers as many world units
 // as the eye is away from the target (the mini-map's top view).
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/geometry.h"
@@ -41,8 +43,24 @@ class ViewProjection {
   public:
     ViewProjection(const ViewCamera& camera, uint32_t viewWidth, uint32_t viewHeight);
 
-    // True when made for exactly this camera (every byte of it) and view size.
-    bool MadeFor(const ViewCamera& camera, uint32_t viewWidth, uint32_t viewHeight) const;
+    // True when made for exactly this camera (every byte of it) and view size. Bits, not values:
+    // a camera at -0 projects to -0 where one at 0 projects to 0. Word by word and inline, as this
+    // runs on every projection.
+    bool MadeFor(const ViewCamera& camera, uint32_t viewWidth, uint32_t viewHeight) const {
+        if (viewWidth != viewWidth_ || viewHeight != viewHeight_) return false;
+        static_assert(sizeof(ViewCamera) % sizeof(uint64_t) == 0);
+        const auto* asked = reinterpret_cast<const unsigned char*>(&camera);
+        const auto* made = reinterpret_cast<const unsigned char*>(&camera_);
+        uint64_t differ = 0;
+        for (size_t at = 0; at < sizeof(ViewCamera); at += sizeof(uint64_t)) {
+            uint64_t a;
+            uint64_t b;
+            std::memcpy(&a, asked + at, sizeof a);
+            std::memcpy(&b, made + at, sizeof b);
+            differ |= a ^ b;
+        }
+        return differ == 0;
+    }
     const std::optional<CameraAxes>& Axes() const { return axes_; }
     std::optional<ProjectedPoint> Project(const AcGePoint3d& world) const;
 
@@ -60,5 +78,34 @@ class ViewProjection {
 // The near and far distances that map screen z to 0 and 1.
 inline constexpr double kNearDistance = 0.1;
 inline constexpr double kFarDistance = 100000.0;
+// Shorter than this, a camera's axis or a point's depth counts as zero.
+inline constexpr double kProjectionTolerance = 1e-12;
+
+// Inline: the plug-in projects several points per label on every camera move.
+inline std::optional<ProjectedPoint> ViewProjection::Project(const AcGePoint3d& world) const {
+    if (viewWidth_ == 0 || viewHeight_ == 0 || !axes_) return std::nullopt;
+    const AcGeVector3d fromEye = world - camera_.eye;
+    const double x = fromEye.dotProduct(axes_->right);
+    const double y = fromEye.dotProduct(axes_->up);
+    const double depth = -fromEye.dotProduct(axes_->back);
+
+    double ndcX = 0.0;
+    double ndcY = 0.0;
+    double z = 0.0;
+    if (parallel_) {
+        ndcX = x / halfWidth_;
+        ndcY = y / (halfWidth_ / aspect_);
+        z = (depth - kNearDistance) / (kFarDistance - kNearDistance);
+    } else {
+        if (std::fabs(depth) < kProjectionTolerance) return std::nullopt;
+        ndcX = x * focal_ / aspect_ / depth;
+        ndcY = y * focal_ / depth;
+        z = (1.0 / kNearDistance - 1.0 / depth) / (1.0 / kNearDistance - 1.0 / kFarDistance);
+    }
+    ProjectedPoint projected;
+    projected.screen.set((ndcX + 1.0) * 0.5, (1.0 - ndcY) * 0.5, z);
+    projected.depth = depth;
+    return projected;
+}
 
 }  // namespace korax::host
