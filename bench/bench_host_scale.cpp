@@ -20,6 +20,16 @@
 // smallest and largest value over the processes (--benchmark_repetitions), and the ratio
 // move(100 000) / move(10 000) over every pairing of their processes.
 //
+// A move is not all per-label work, so its parts are printed too: the camera step alone, the
+// idle alone, and the moves whose idle ran the plug-in's timed work (every 550 ms of the host's
+// clock, that is every 11th move, the idle builds the hover list over every label: 1 ms at 10 000,
+// 20 ms and at its first 190 ms at 100 000), which the median leaves out and the mean takes in;
+// the pooled median over every move of every process; and what a linear fit through 1 000 and
+// 10 000 labels says a move costs whatever the labels (a timer, a sleep, the idle's own work), with
+// the ratio once more without it. Repetitions are interleaved (one process of each size per round,
+// in a random order), so that the ratio is also taken between processes of the same round: on a
+// busy machine those ran in the same minute.
+//
 // BM_HostCalls is the host's own share, in this process: the reference host of host/runtime with
 // as many label rectangles in its scene and label nodes in its model tree, answering the calls the
 // plug-in's three-dimensional update makes for each label on a camera move (the camera, three
@@ -277,6 +287,13 @@ HostRun RunHost(const fs::path& script, int run) {
 
 struct CaseFigures {
     std::vector<double> moveMs;  // the median move of each process
+    std::vector<double> cameraMs;      // the median camera step of each process
+    std::vector<double> idleMs;        // the median idle of each process
+    std::vector<double> meanMoveMs;    // the mean move of each process, timed work included
+    std::vector<double> timedIdles;    // idles of each process that ran timed work
+    std::vector<double> timedIdleMs;   // their median, per process
+    std::vector<double> everyMoveMs;   // every move of every process
+    std::vector<int> rounds;           // the round each process ran in
     std::vector<double> openS;
     std::vector<double> peakAfterOpenMiB;
     std::vector<double> growthMiB;
@@ -295,8 +312,24 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+double Mean(const std::vector<double>& values) {
+    double sum = 0.0;
+    for (double value : values) sum += value;
+    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
 double MiB(double kib) {
     return kib / 1024.0;
+}
+
+// An idle that takes longer ran the plug-in's timed work; a plain one takes a few microseconds.
+constexpr double kTimedIdleMs = 0.5;
+
+// The round of a process: how many processes of its size ran before it. With interleaved
+// repetitions, the processes of one round ran one after the other.
+int Round(int64_t labels) {
+    static std::map<int64_t, int> started;
+    return started[labels]++;
 }
 
 // The census line a session printed under `title`, e.g. "opened: 3D mode, 1000 labels: …".
@@ -311,6 +344,7 @@ void BM_HostCameraMove(benchmark::State& state) {
     const fs::path script = SessionScript(labels);
     static int runs = 0;
     for (auto _ : state) {
+        const int round = Round(labels);
         const HostRun run = RunHost(script, ++runs);
         if (run.status != 0) {
             state.SkipWithError(("the host failed: " + run.err.substr(0, run.err.find('\n'))).c_str());
@@ -325,6 +359,8 @@ void BM_HostCameraMove(benchmark::State& state) {
         }
         const StepTime* opened = nullptr;
         std::vector<double> moves;
+        std::vector<double> cameras;
+        std::vector<double> idles;
         std::vector<const StepTime*> afterMove;  // the idle that ends each move
         double moveMs = 0.0;
         for (const StepTime& step : run.steps) {
@@ -332,6 +368,8 @@ void BM_HostCameraMove(benchmark::State& state) {
             if (step.kind == "camera") moveMs = step.ms;
             if (step.kind == "idle" && opened) {
                 moves.push_back(moveMs + step.ms);
+                cameras.push_back(moveMs);
+                idles.push_back(step.ms);
                 afterMove.push_back(&step);
             }
         }
@@ -343,6 +381,17 @@ void BM_HostCameraMove(benchmark::State& state) {
         state.SetIterationTime(median / 1000.0);
         CaseFigures& figures = Figures()[labels];
         figures.moveMs.push_back(median);
+        figures.cameraMs.push_back(Median(cameras));
+        figures.idleMs.push_back(Median(idles));
+        figures.meanMoveMs.push_back(Mean(moves));
+        std::vector<double> timed;
+        for (double idle : idles) {
+            if (idle > kTimedIdleMs) timed.push_back(idle);
+        }
+        figures.timedIdles.push_back(static_cast<double>(timed.size()));
+        if (!timed.empty()) figures.timedIdleMs.push_back(Median(timed));
+        figures.everyMoveMs.insert(figures.everyMoveMs.end(), moves.begin(), moves.end());
+        figures.rounds.push_back(round);
         figures.openS.push_back(opened->ms / 1000.0);
         figures.peakAfterOpenMiB.push_back(MiB(opened->peakKiB));
         figures.growthMiB.push_back(MiB(afterMove[kGrowthMoves]->residentKiB - afterMove[0]->residentKiB));
@@ -351,6 +400,10 @@ void BM_HostCameraMove(benchmark::State& state) {
         state.counters["move_ms"] = median;
         state.counters["move_ms_min"] = *std::min_element(moves.begin(), moves.end());
         state.counters["move_ms_max"] = *std::max_element(moves.begin(), moves.end());
+        state.counters["camera_ms"] = figures.cameraMs.back();
+        state.counters["idle_ms"] = figures.idleMs.back();
+        state.counters["mean_move_ms"] = figures.meanMoveMs.back();
+        state.counters["timed_idles"] = figures.timedIdles.back();
         state.counters["open_s"] = figures.openS.back();
         state.counters["peak_MiB_after_open"] = figures.peakAfterOpenMiB.back();
         state.counters["growth_MiB_20_moves"] = figures.growthMiB.back();
@@ -459,25 +512,62 @@ void PrintSpread(const char* what, const std::vector<double>& values) {
                 *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
 }
 
+// Every ratio a / b of a figure of the large case to one of the small case: over every pairing of
+// their processes, or only between processes of the same round.
+std::vector<double> Ratios(const CaseFigures& large, const CaseFigures& small, const std::vector<double> CaseFigures::*figure,
+                           bool sameRound, double less = 0.0) {
+    std::vector<double> ratios;
+    const std::vector<double>& a = large.*figure;
+    const std::vector<double>& b = small.*figure;
+    for (size_t i = 0; i < a.size(); ++i) {
+        for (size_t j = 0; j < b.size(); ++j) {
+            if (sameRound && large.rounds[i] != small.rounds[j]) continue;
+            ratios.push_back((a[i] - less) / (b[j] - less));
+        }
+    }
+    return ratios;
+}
+
 void PrintFigures() {
     std::printf("\nkorax-host run, 3D mode: median [smallest .. largest] over the processes of each case\n");
     for (const auto& [labels, figures] : Figures()) {
-        std::printf(" %lld labels, %zu processes\n", static_cast<long long>(labels), figures.moveMs.size());
+        std::printf(" %lld labels, %zu processes, %d moves each\n", static_cast<long long>(labels),
+                    figures.moveMs.size(), kMoves);
         PrintSpread("camera move with its idle, ms", figures.moveMs);
+        PrintSpread("  every move pooled, ms", figures.everyMoveMs);
+        PrintSpread("  camera step alone, ms", figures.cameraMs);
+        PrintSpread("  idle alone, ms", figures.idleMs);
+        PrintSpread("  idles that ran timed work", figures.timedIdles);
+        PrintSpread("  such an idle, ms", figures.timedIdleMs);
+        PrintSpread("  mean move, timed work in, ms", figures.meanMoveMs);
         PrintSpread("open, s", figures.openS);
         PrintSpread("peak after opening, MiB", figures.peakAfterOpenMiB);
         PrintSpread("first move adds to the peak, MiB", figures.firstMoveMiB);
         PrintSpread("resident growth, 20 moves, MiB", figures.growthMiB);
         PrintSpread("peak growth, 20 moves, MiB", figures.peakGrowthMiB);
     }
+    const auto tiny = Figures().find(1000);
     const auto small = Figures().find(10000);
     const auto large = Figures().find(100000);
     if (small != Figures().end() && large != Figures().end()) {
-        std::vector<double> scale;
-        for (double a : large->second.moveMs) {
-            for (double b : small->second.moveMs) scale.push_back(a / b);
+        const CaseFigures& a = large->second;
+        const CaseFigures& b = small->second;
+        PrintSpread("move(100 000) / move(10 000)", Ratios(a, b, &CaseFigures::moveMs, false));
+        PrintSpread("  processes of the same round", Ratios(a, b, &CaseFigures::moveMs, true));
+        PrintSpread("  camera step alone", Ratios(a, b, &CaseFigures::cameraMs, false));
+        PrintSpread("  mean moves, timed work in", Ratios(a, b, &CaseFigures::meanMoveMs, false));
+        if (tiny != Figures().end()) {
+            // move(n) = fixed + n * perLabel through the medians at 1 000 and 10 000.
+            const double m1 = Median(tiny->second.moveMs);
+            const double m10 = Median(b.moveMs);
+            const double fixed = (10.0 * m1 - m10) / 9.0;
+            std::printf("  %-34s %10.3f  (1 000: %.3f ms, 10 000: %.3f ms)\n", "fixed part of a move, fitted, ms",
+                        fixed, m1, m10);
+            if (fixed > 0.0)
+                PrintSpread("  ratio without the fixed part", Ratios(a, b, &CaseFigures::moveMs, false, fixed));
+            else
+                std::printf("  %-34s\n", "no fixed part: nothing to take out");
         }
-        PrintSpread("move(100 000) / move(10 000)", scale);
     }
     std::printf("\nThe host's calls of one 3D update pass, in-process: median [smallest .. largest]\n");
     for (const auto& [labels, perLabel] : CallFigures()) {
@@ -511,6 +601,12 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    // Repetitions interleaved unless asked otherwise (a later flag wins): see the top of the file.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
