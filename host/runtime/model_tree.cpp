@@ -89,6 +89,9 @@ bool SameName(std::u16string_view kept, std::u16string_view asked) {
 }  // namespace
 
 uint32_t ModelTree::FindName(std::u16string_view name) const {
+    // No model has an empty name, and the plug-in asks with one for labels that have no node: no
+    // hash, no probe.
+    if (name.empty()) return SlotIndex::kNone;
     constexpr uint32_t kAhead = 4;
     const uint32_t count = static_cast<uint32_t>(namedSlots_.size());
     for (uint32_t step = 1; step <= kAhead; ++step) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,46 @@ TEST(JournalCountsTest, NamesAtOneAddressAreCountedApart) {
     EXPECT_EQ(journal.Count("p5.Second"), 3u);
     EXPECT_EQ(journal.CallCount(), 9u);
     EXPECT_TRUE(journal.Entries().empty()) << "counts only, unless entries are asked for";
+}
+
+// A call that is only counted (no entry kept, streamed or observed, no fault rule) is counted and
+// numbered as one whose entry is made, answers what its body answers (false when it throws), and
+// counts towards a fault rule set later; names too long for the counter cache are counted too.
+TEST(JournalCountsTest, CallsOnlyCountedAreCountedAsKeptOnesAre) {
+    const std::string longName = "p5." + std::string(60, 'x');
+    const auto play = [&](korax::host::HostJournal& journal) {
+        std::vector<bool> results;
+        for (int i = 0; i < 5; ++i) {
+            results.push_back(journal.Call("p4.ProjectPoint", std::string(), [&](std::string&) { return i % 2 == 0; }));
+            results.push_back(journal.Call(longName, std::string(), [](std::string&) { return true; }));
+        }
+        results.push_back(journal.Call("p2.GetViewCamera", std::string(), [](std::string&) -> bool {
+            throw std::runtime_error("no view");
+        }));
+        journal.RefuseCall("p4.ProjectPoint", 7);  // the 7th: two calls from now
+        for (int i = 0; i < 3; ++i)
+            results.push_back(journal.Call("p4.ProjectPoint", std::string(), [](std::string&) { return true; }));
+        return results;
+    };
+    korax::host::HostJournal counted;
+    const std::vector<bool> countedResults = play(counted);
+    const std::vector<bool> expected{true, true, false, true, true, true, false, true, true, true, false,
+                                     true, false, true};
+    EXPECT_EQ(countedResults, expected);
+    EXPECT_TRUE(counted.Entries().empty());
+    EXPECT_EQ(counted.RefusedCount(), 1u);
+
+    korax::host::HostJournal kept;
+    kept.KeepEntries(true);
+    EXPECT_EQ(play(kept), countedResults);
+    EXPECT_EQ(kept.Counts(), counted.Counts());
+    EXPECT_EQ(kept.Count(longName), 5u);
+    EXPECT_EQ(kept.Sequence(), counted.Sequence());
+    EXPECT_EQ(kept.CallCount(), counted.CallCount());
+    EXPECT_EQ(kept.RefusedCount(), counted.RefusedCount());
+    ASSERT_EQ(kept.Entries().size(), 14u);
+    EXPECT_TRUE(kept.Entries()[12].refused);
+    EXPECT_EQ(kept.Entries()[10].outputs, "failed: no view");
 }
 
 // Streamed without being kept, entries reach the sink as they end and none is held afterwards;
