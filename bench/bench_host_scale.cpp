@@ -21,14 +21,16 @@
 // move(100 000) / move(10 000) over every pairing of their processes.
 //
 // A move is not all per-label work, so its parts are printed too: the camera step alone, the
-// idle alone, and the moves whose idle ran the plug-in's timed work (every 550 ms of the host's
-// clock, that is every 11th move, the idle builds the hover list over every label: 1 ms at 10 000,
-// 20 ms and at its first 190 ms at 100 000), which the median leaves out and the mean takes in;
-// the pooled median over every move of every process; and what a linear fit through 1 000 and
-// 10 000 labels says a move costs whatever the labels (a timer, a sleep, the idle's own work), with
-// the ratio once more without it. Repetitions are interleaved (one process of each size per round,
-// in a random order), so that the ratio is also taken between processes of the same round: on a
-// busy machine those ran in the same minute.
+// idle alone, and the moves whose idle ran the plug-in's timed work (here every 11th move, 550 ms
+// of the host's clock: the idle builds the hover list over every label, about 1 ms at 10 000 and
+// 12 to 20 ms at 100 000, the first time 120 to 190 ms), which the median leaves out and the mean
+// takes in; the pooled median over every move of every process; what a linear fit through 1 000
+// and 10 000 labels says a move costs whatever the labels (a timer, a sleep, the idle's own work),
+// with the ratio once more without it; and the labels within their display distance after the
+// last move, for which the update makes more calls than for the others: their ratio between the
+// documents is the part of the move's ratio that is work, not cache. Repetitions are interleaved
+// (one process of each size per round, in a random order), so that the ratio is also taken
+// between processes of the same round: on a busy machine those ran in the same minute.
 //
 // BM_HostCalls is the host's own share, in this process: the reference host of host/runtime with
 // as many label rectangles in its scene and label nodes in its model tree, answering the calls the
@@ -44,6 +46,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -294,6 +297,7 @@ struct CaseFigures {
     std::vector<double> timedIdleMs;   // their median, per process
     std::vector<double> everyMoveMs;   // every move of every process
     std::vector<int> rounds;           // the round each process ran in
+    std::vector<double> inReach;       // labels within their display distance after the last move
     std::vector<double> openS;
     std::vector<double> peakAfterOpenMiB;
     std::vector<double> growthMiB;
@@ -339,6 +343,15 @@ std::string CensusLine(const std::string& out, const std::string& title) {
     return out.substr(at, out.find('\n', at) - at);
 }
 
+// The number a census line gives before `what` ("933 placed"); -1 when it gives none.
+double CensusCount(const std::string& line, const std::string& what) {
+    const size_t at = line.find(" " + what);
+    if (at == std::string::npos) return -1.0;
+    size_t start = at;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(line[start - 1]))) --start;
+    return start == at ? -1.0 : std::stod(line.substr(start, at - start));
+}
+
 void BM_HostCameraMove(benchmark::State& state) {
     const int64_t labels = state.range(0);
     const fs::path script = SessionScript(labels);
@@ -357,6 +370,10 @@ void BM_HostCameraMove(benchmark::State& state) {
             state.SkipWithError(("the labels were not all built: " + census).c_str());
             return;
         }
+        // The labels the last move placed or found out of view: those within their display
+        // distance, for which the update projects the label's edge and sets its transform.
+        const double inReach = static_cast<double>(labels) - CensusCount(census, "hidden by distance") -
+                               CensusCount(census, "hidden by switch");
         const StepTime* opened = nullptr;
         std::vector<double> moves;
         std::vector<double> cameras;
@@ -392,6 +409,7 @@ void BM_HostCameraMove(benchmark::State& state) {
         if (!timed.empty()) figures.timedIdleMs.push_back(Median(timed));
         figures.everyMoveMs.insert(figures.everyMoveMs.end(), moves.begin(), moves.end());
         figures.rounds.push_back(round);
+        figures.inReach.push_back(inReach);
         figures.openS.push_back(opened->ms / 1000.0);
         figures.peakAfterOpenMiB.push_back(MiB(opened->peakKiB));
         figures.growthMiB.push_back(MiB(afterMove[kGrowthMoves]->residentKiB - afterMove[0]->residentKiB));
@@ -404,6 +422,7 @@ void BM_HostCameraMove(benchmark::State& state) {
         state.counters["idle_ms"] = figures.idleMs.back();
         state.counters["mean_move_ms"] = figures.meanMoveMs.back();
         state.counters["timed_idles"] = figures.timedIdles.back();
+        state.counters["in_reach"] = inReach;
         state.counters["open_s"] = figures.openS.back();
         state.counters["peak_MiB_after_open"] = figures.peakAfterOpenMiB.back();
         state.counters["growth_MiB_20_moves"] = figures.growthMiB.back();
@@ -540,6 +559,7 @@ void PrintFigures() {
         PrintSpread("  idles that ran timed work", figures.timedIdles);
         PrintSpread("  such an idle, ms", figures.timedIdleMs);
         PrintSpread("  mean move, timed work in, ms", figures.meanMoveMs);
+        PrintSpread("  labels in reach after the moves", figures.inReach);
         PrintSpread("open, s", figures.openS);
         PrintSpread("peak after opening, MiB", figures.peakAfterOpenMiB);
         PrintSpread("first move adds to the peak, MiB", figures.firstMoveMiB);
@@ -556,6 +576,8 @@ void PrintFigures() {
         PrintSpread("  processes of the same round", Ratios(a, b, &CaseFigures::moveMs, true));
         PrintSpread("  camera step alone", Ratios(a, b, &CaseFigures::cameraMs, false));
         PrintSpread("  mean moves, timed work in", Ratios(a, b, &CaseFigures::meanMoveMs, false));
+        // The work of a move does not grow with the labels alone: more of them are in reach.
+        PrintSpread("  labels in reach", Ratios(a, b, &CaseFigures::inReach, false));
         if (tiny != Figures().end()) {
             // move(n) = fixed + n * perLabel through the medians at 1 000 and 10 000.
             const double m1 = Median(tiny->second.moveMs);
