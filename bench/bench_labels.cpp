@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "label_bench_host.h"
+#include "label_floors.h"
 #include "platform/paths.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/labels/reload.h"
@@ -83,23 +84,6 @@ void PassBesideFloor(benchmark::State& state, const char* name, Pass pass, Floor
     PassFigures& figures = Figures()[name][labels];
     figures.pass.push_back(passNs / perLabel);
     figures.floor.push_back(floorNs / perLabel);
-}
-
-// The refresh pass's floor: for each placed label the offset, the projection and the move.
-[[gnu::noinline]] void RefreshFloor(const HostInterfaceTable& host) {
-    for (const KORAXAppLabel::PlacedLabelRecord& label : KORAXAppLabel::GetLabelRegistry().placedLabels.Records()) {
-        AcGeVector3d offset;
-        host.p1->GetOriginOffset(offset);
-        AcGePoint3d screen;
-        double depth = 0.0;
-        host.p4->ProjectPoint(label.position + offset, screen, depth);
-        PictureItem item;
-        item.position = screen;
-        item.width = label.width;
-        item.height = label.height;
-        item.mode = 7;
-        benchmark::DoNotOptimize(host.p4->MovePicture(label.objectId, item));
-    }
 }
 
 // The three-dimensional update's floor: for each label model the camera, the anchor's projection,
@@ -237,7 +221,7 @@ void BM_RefreshPass(benchmark::State& state) {
             TurnCamera(pass++);
             benchmark::DoNotOptimize(KORAXAppLabel::RefreshView(listener));
         },
-        [&](int) { RefreshFloor(plugin.table); });
+        [&](int) { korax::bench::RefreshFloor(plugin.table); });
 }
 
 // What a reader of the hover order (the sweep label, the name under the pointer) pays once after a
