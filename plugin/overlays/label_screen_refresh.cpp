@@ -20,17 +20,21 @@ bool InsideView(const AcGePoint3d& screen) {
 // anchor (x, y) as its bottom centre, and the entry takes its place in depth order.
 [[gnu::always_inline]] inline void FollowAnchor(HoverList& list, HoverEntry& entry, uint32_t slot, double x,
                                                 double y, double z, double depth) {
-    entry.hidden = false;
-    const double width = entry.maxX - entry.minX;
+    const double halfWidth = (entry.maxX - entry.minX) / 2.0;
     const double height = entry.maxY - entry.minY;
-    entry.minX = x - width / 2.0;
-    entry.maxX = x + width / 2.0;
+    entry.depth = depth;
+    entry.minX = x - halfWidth;
     entry.minY = y - height;
+    entry.maxX = x + halfWidth;
     entry.maxY = y;
     entry.z = z;
-    entry.depth = depth;
+    entry.hidden = false;
     list.MoveSlotToDepthOrder(slot);
 }
+
+// How many slots ahead of a signboard's hover entry the pass asks the memory for the entry that
+// comes next (signboards' entries are mostly in the order of their labels).
+constexpr uint32_t kHoverLookAhead = 6;
 
 // What became of a label: moved; not moved (a service missing, the projection or the move
 // failed, a kind of neither sort); or left alone because a host call rebuilt the labels.
@@ -98,17 +102,17 @@ enum class Placement { Moved, NotMoved, Rebuilt };
     // looked up by the object.
     HoverList& list = registry.hoverList;
     uint32_t slot = hoverSlot;
-    HoverEntry* entry = list.SlotOf(slot, objectId);
-    if (!entry) {
+    if (!list.SlotHolds(slot, objectId)) [[unlikely]] {
         slot = list.FindObjectSlot(objectId);
         if (slot == kNoHoverSlot) return Placement::Moved;
-        entry = &list.Slot(slot);
     }
+    HoverEntry& entry = list.Slot(slot);
+    list.Prefetch(slot + kHoverLookAhead);
     if (hidden) {
-        entry->hidden = true;
+        entry.hidden = true;
         return Placement::Moved;
     }
-    FollowAnchor(list, *entry, slot, screenX, screenY, screen.z, depth);
+    FollowAnchor(list, entry, slot, screenX, screenY, screen.z, depth);
     return Placement::Moved;
 }
 

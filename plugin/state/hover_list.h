@@ -142,12 +142,18 @@ class HoverList {
             key > rank.key ? -static_cast<int64_t>(stamps_) : kNearerStamps + static_cast<int64_t>(stamps_);
         rank.key = key;
     }
-    // The entry in that slot when there is one and it is that object's, else null. (rank_ has
-    // one element per slot, and its size is the cheaper to work out.)
-    HoverEntry* SlotOf(uint32_t slot, const GUID& objectId) {
-        if (slot >= rank_.size()) return nullptr;
-        HoverEntry& entry = slots_[slot];
-        return entry.objectId == objectId ? &entry : nullptr;
+    // Asks the memory for what MoveSlotToDepthOrder after a refresh of that slot's entry reads
+    // and writes; nothing when there is no such slot.
+    void Prefetch(uint32_t slot) const {
+        if (slot >= rank_.size()) return;
+        __builtin_prefetch(&slots_[slot].objectId, 1);
+        __builtin_prefetch(&slots_[slot].hidden, 1);
+        __builtin_prefetch(&rank_[slot], 1);
+    }
+    // Whether that slot exists and holds that object's entry. (rank_ has one element per slot,
+    // and its size is the cheaper to work out.)
+    bool SlotHolds(uint32_t slot, const GUID& objectId) const {
+        return slot < rank_.size() && slots_[slot].objectId == objectId;
     }
 
     // The depth as an unsigned key in HoverDepthBefore order: one integer comparison per step.
