@@ -137,8 +137,8 @@ void RefreshLabelPlacements(bool labelsHidden) {
     const PlacedLabels& labels = registry.placedLabels;
     size_t count = labels.size();
     for (size_t id = 0; id < count; ++id) {
-        if (PlaceLabel(registry, table, labels, id, labelsHidden, noting, item) == Placement::Rebuilt)
-            [[unlikely]] {
+        const Placement placement = PlaceLabel(registry, table, labels, id, labelsHidden, noting, item);
+        if (placement == Placement::Rebuilt) [[unlikely]] {
             count = labels.size();
         }
     }
