@@ -56,8 +56,8 @@ void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t or
 
 void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
     // Host calls may deliver messages that report further nodes, so the count is re-read and
-    // nothing is kept by reference across a build: the node's name is copied, into one string
-    // whose buffer serves every node.
+    // nothing is kept by reference across a build: the node's name is copied (the copy shares
+    // the node's text and keeps it alive however the node list moves).
     CString nodeName;
     for (size_t i = 0; i < registry.fixedLabelNodes.size(); ++i) {
         CLabelProc::FixedLabel label;
