@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "label_bench_host.h"
+#include "label_floors.h"
 #include "platform/paths.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/labels/reload.h"
@@ -57,6 +58,9 @@ std::map<std::string, std::map<int64_t, PassFigures>>& Figures() {
 }
 
 using Clock = std::chrono::steady_clock;
+using korax::bench::LabelUpdateFloor;
+using korax::bench::RefreshFloor;
+using korax::bench::ReloadFloor;
 
 // Runs pass and floor one after the other in every iteration and reports both per label, and
 // their ratio.
@@ -84,143 +88,6 @@ void PassBesideFloor(benchmark::State& state, const char* name, Pass pass, Floor
     figures.pass.push_back(passNs / perLabel);
     figures.floor.push_back(floorNs / perLabel);
 }
-
-// The refresh pass's floor: for each placed label the offset, the projection and the move.
-[[gnu::noinline]] void RefreshFloor(const HostInterfaceTable& host) {
-    for (const KORAXAppLabel::PlacedLabelRecord& label : KORAXAppLabel::GetLabelRegistry().placedLabels.Records()) {
-        AcGeVector3d offset;
-        host.p1->GetOriginOffset(offset);
-        AcGePoint3d screen;
-        double depth = 0.0;
-        host.p4->ProjectPoint(label.position + offset, screen, depth);
-        PictureItem item;
-        item.position = screen;
-        item.width = label.width;
-        item.height = label.height;
-        item.mode = 7;
-        benchmark::DoNotOptimize(host.p4->MovePicture(label.objectId, item));
-    }
-}
-
-// The three-dimensional update's floor: for each label model the camera, the anchor's projection,
-// the distance rule's calls, the billboard matrix, the two edge projections and the transform.
-void LabelUpdateFloor(const HostInterfaceTable& host) {
-    AcGeVector3d offset;
-    host.p1->GetOriginOffset(offset);
-    const KORAXAppLabel::LabelModelList& models = KORAXAppLabel::GetLabelRegistry().labelModels;
-    for (size_t i = 0; i < models.size(); ++i) {
-        const KORAXAppLabel::LabelModelRecord& model = models[i];
-        ViewCamera camera;
-        host.p2->GetViewCamera(camera);
-        const AcGePoint3d anchor = model.position + offset;
-        AcGePoint3d screen;
-        double depth = 0.0;
-        host.p4->ProjectPoint(anchor, screen, depth);
-        if (model.limitDistance) {
-            host.p5->SetObjectHidden(model.objectId, depth > model.maxDistance);
-            if (model.kind == KORAXAppLabel::LabelKind::FixedLabel) host.p1->SetModelHidden(models.Strings(i).nodeName, depth > model.maxDistance, true);
-        }
-        AcGeMatrix3d rotation;
-        KORAXAppLabel::BillboardRotation(camera, rotation);
-        const AcGeMatrix3d turn = AcGeMatrix3d::translation(anchor.asVector()) * rotation;
-        AcGePoint3d bottom;
-        AcGePoint3d top;
-        host.p4->ProjectPoint(turn * model.bottomLeft, bottom, depth);
-        host.p4->ProjectPoint(turn * model.topLeft, top, depth);
-        const double scale = model.pictureHeight / ((bottom.y - top.y) * 600.0);
-        host.p5->SetNodeTransform(model.objectId, turn * AcGeMatrix3d::scaling(scale));
-    }
-}
-
-// What the reload must hand the host, label by label, with the records those calls take.
-struct ReloadFloor {
-    explicit ReloadFloor(Plugin& plugin) : host(plugin.table) {
-        KORAXAppLabel::LabelRegistry& registry = KORAXAppLabel::GetLabelRegistry();
-        for (const CString& name : plugin.pictureNames) pictures.push_back(registry.GetCachedPicture(name));
-        fixed = registry.fixedLabelNodes.size();
-        signboards = registry.signboardNodes.size();
-        KORAXAppLabel::LoadLabelTextStyle(style);
-    }
-
-    void Layers() const {
-        CString current;
-        host.p4->GetCurrentLayer(current);
-        for (const char16_t* layer : {u"FixedLabel", u"Signboard"}) {
-            host.p4->DeleteLayer(layer);
-            host.p4->CreateLayer(layer, true, 10);
-        }
-        host.p4->SetCurrentLayer(current);
-    }
-
-    void Screen() const {
-        Layers();
-        const uint32_t color = KORAXAppLabel::GetLabelTextColor(style);
-        for (size_t i = 0; i < fixed; ++i) {
-            SceneTexture texture;
-            host.p5->RenderTextImage(u"北门 Gate", style.font, color, 0, texture.image);
-            host.p5->AddTexture(texture, texture.id);
-            uint32_t width = 0;
-            uint32_t height = 0;
-            host.p7->GetViewportSize(width, height);
-            PictureItem item;
-            item.position = Project(AcGePoint3d(1.0, 2.0, 3.0));
-            host.p5->RenderTextImage(u"北门 Gate", style.font, color, 0, item.image);
-            benchmark::DoNotOptimize(host.p4->AddPicture(item, NewGuid(), 1.0));
-        }
-        for (size_t i = 0; i < signboards; ++i) {
-            host.p5->CreateGroup(GUID{}, true);
-            PictureItem item;
-            item.position = Project(AcGePoint3d(1.0, 2.0, 3.0));
-            item.image = pictures[i % pictures.size()];
-            benchmark::DoNotOptimize(host.p4->AddPicture(item, NewGuid(), 1.0));
-        }
-    }
-
-    void ThreeDimensional() const {
-        Layers();
-        // The models of the reload before go first.
-        for (size_t i = 0; i < fixed + signboards; ++i) host.p5->DeleteObject(GUID{});
-        const uint32_t color = KORAXAppLabel::GetLabelTextColor(style);
-        for (size_t i = 0; i < fixed; ++i) {
-            SceneTexture texture;
-            host.p5->RenderTextImage(u"北门 Gate", style.font, color, 0, texture.image);
-            host.p5->AddTexture(texture, texture.id);
-            AddModel(texture.id, 3.6, 3.2);
-        }
-        for (size_t i = 0; i < signboards; ++i) {
-            SceneTexture texture;
-            texture.id = NewGuid();
-            texture.image = pictures[i % pictures.size()];
-            host.p5->AddTexture(texture, texture.id);
-            AddModel(texture.id, 3.0, 4.0);
-        }
-        LabelUpdateFloor(host);
-    }
-
-    AcGePoint3d Project(const AcGePoint3d& point) const {
-        AcGeVector3d offset;
-        host.p1->GetOriginOffset(offset);
-        AcGePoint3d screen;
-        double depth = 0.0;
-        host.p4->ProjectPoint(point + offset, screen, depth);
-        return screen;
-    }
-
-    void AddModel(const GUID& textureId, double width, double height) const {
-        SceneMaterial material = KORAXAppLabel::MakeLabelMaterial(textureId);
-        host.p5->AddMaterial(material, true, material.id);
-        host.p5->CreateGroup(GUID{}, true);
-        const GUID nodeId = NewGuid();
-        const SceneModelNode node = KORAXAppLabel::MakeLabelNode(nodeId, width, height);
-        benchmark::DoNotOptimize(host.p5->AddModelNode(node, nodeId));
-    }
-
-    HostInterfaceTable host;
-    std::vector<RgbaImage> pictures;
-    size_t fixed = 0;
-    size_t signboards = 0;
-    KORAXAppLabel::LabelTextStyle style;
-};
 
 void BM_RefreshPass(benchmark::State& state) {
     Plugin& plugin = GetPlugin();
@@ -279,7 +146,7 @@ void BM_ReloadScreen(benchmark::State& state) {
     plugin.Open(state.range(0), false);
     KORAXAppLabel::CListener& listener = KORAXAppLabel::GetListener();
     KORAXAppLabel::ReloadLabels(listener, false);  // the pictures are in the cache from here on
-    const ReloadFloor floor(plugin);
+    const ReloadFloor floor(plugin.table, plugin.pictureNames);
     PassBesideFloor(
         state, "reload, screen mode",
         [&](int) { benchmark::DoNotOptimize(KORAXAppLabel::ReloadLabels(listener, false)); },
@@ -291,7 +158,7 @@ void BM_Reload3D(benchmark::State& state) {
     plugin.Open(state.range(0), true);
     KORAXAppLabel::CListener& listener = KORAXAppLabel::GetListener();
     KORAXAppLabel::ReloadLabels(listener, false);
-    const ReloadFloor floor(plugin);
+    const ReloadFloor floor(plugin.table, plugin.pictureNames);
     PassBesideFloor(
         state, "reload, 3D mode",
         [&](int) { benchmark::DoNotOptimize(KORAXAppLabel::ReloadLabels(listener, false)); },

@@ -16,94 +16,104 @@ bool InsideView(const AcGePoint3d& screen) {
     return screen.x >= 0.0 && screen.x <= 1.0 && screen.y >= 0.0 && screen.y <= 1.0;
 }
 
-// A visible signboard's hover entry: its rectangle keeps its size and gets the anchor (x, y) as
-// its bottom centre, and the entry takes its place in depth order.
-[[gnu::always_inline]] inline void FollowAnchor(HoverList& list, uint32_t slot, double x, double y, double z,
-                                                double depth) {
-    HoverEntry& entry = list.Slot(slot);
-    entry.hidden = false;
-    const double width = entry.maxX - entry.minX;
+// A visible signboard's hover entry, in that slot: its rectangle keeps its size and gets the
+// anchor (x, y) as its bottom centre, and the entry takes its place in depth order.
+[[gnu::always_inline]] inline void FollowAnchor(HoverList& list, HoverEntry& entry, uint32_t slot, double x,
+                                                double y, double z, double depth) {
+    const double halfWidth = (entry.maxX - entry.minX) / 2.0;
     const double height = entry.maxY - entry.minY;
-    entry.minX = x - width / 2.0;
-    entry.maxX = x + width / 2.0;
+    entry.depth = depth;
+    entry.minX = x - halfWidth;
     entry.minY = y - height;
+    entry.maxX = x + halfWidth;
     entry.maxY = y;
     entry.z = z;
-    entry.depth = depth;
-    list.MoveToDepthOrder(slot);
+    entry.hidden = false;
+    list.MoveSlotToDepthOrder(slot);
 }
 
-// The slot of the signboard's hover entry: the record's own when it holds that object's entry,
-// else looked up by the object; kNoHoverSlot when there is none.
-uint32_t HoverSlotOf(HoverList& list, uint32_t slot, const GUID& objectId) {
-    if (slot < list.size() && list.Slot(slot).objectId == objectId) return slot;
-    return list.FindObjectSlot(objectId);
-}
+// How many slots ahead of a signboard's hover entry the pass asks the memory for the entry that
+// comes next (signboards' entries are mostly in the order of their labels).
+constexpr uint32_t kHoverLookAhead = 6;
+
+// What became of a label: moved; not moved (a service missing, the projection or the move
+// failed, a kind of neither sort); or left alone because a host call rebuilt the labels.
+enum class Placement { Moved, NotMoved, Rebuilt };
 
 // One label's placement with the host's pointers as the stored table holds them now. Fields are
 // read from the table in place; after every host call the table's generation tells whether the
 // call delivered messages that rebuilt the labels: the label in hand is then gone with the
-// objects of its build, and it is left alone. item is the one picture item of the pass: only its
+// objects of its build, and it is left alone. While the generation stays, the record stays where
+// it is (PlacedLabels), so it is reached once. item is the one picture item of the pass: only its
 // placement fields are set here, and its image stays empty. noting: the readability frame was
 // collecting when the pass began (frames open and close in pairs inside host calls, so one that
 // was closed then is closed still).
-[[gnu::always_inline]] inline bool PlaceLabel(LabelRegistry& registry, const HostInterfaceTable& table,
-                                              const PlacedLabels& labels, size_t id, bool labelsHidden,
-                                              bool noting, PictureItem& item) {
+[[gnu::always_inline]] inline Placement PlaceLabel(LabelRegistry& registry, const HostInterfaceTable& table,
+                                                   const PlacedLabels& labels, size_t id, bool labelsHidden,
+                                                   bool noting, PictureItem& item) {
     IModelTreeService* const tree = table.p1;
     IScreenObjectService* const screens = table.p4;
-    if (!tree || !screens) return false;
+    if (!tree || !screens) return Placement::NotMoved;
     const uint64_t generation = labels.Generation();
     const auto rebuilt = [&] { return labels.Generation() != generation; };
+    const PlacedLabelRecord& record = labels.Record(id);
 
     AcGeVector3d offset;
     tree->GetOriginOffset(offset);
-    if (rebuilt()) return false;
+    if (rebuilt()) return Placement::Rebuilt;
     // Projected straight into the item, which keeps the screen point unless the label is hidden.
     AcGePoint3d& screen = item.position;
     screen = AcGePoint3d();
     double depth = 0.0;
-    if (!screens->ProjectPoint(labels.Record(id).position + offset, screen, depth) || rebuilt()) return false;
+    const bool projected = screens->ProjectPoint(record.position + offset, screen, depth);
+    if (rebuilt()) return Placement::Rebuilt;
+    if (!projected) return Placement::NotMoved;
 
-    const PlacedLabelRecord* record = &labels.Record(id);
-    const bool hidden = (record->limitDistance && depth > record->maxDistance) || labelsHidden || depth < 0.0;
-    if (record->hasNode && (record->kind == LabelKind::Signboard || registry.fixedLabelsShown)) {
+    // Worked out without branches: the depths vary from label to label.
+    const bool hidden = (record.limitDistance & (depth > record.maxDistance)) | labelsHidden | (depth < 0.0);
+    if (record.hasNode && (record.kind == LabelKind::Signboard || registry.fixedLabelsShown)) {
         tree->SetModelHidden(labels.Strings(id).nodeName, hidden || !InsideView(screen), true);
-        if (rebuilt()) return false;
-        record = &labels.Record(id);
+        if (rebuilt()) return Placement::Rebuilt;
     }
 
+    const LabelKind kind = record.kind;
+    if (kind != LabelKind::FixedLabel && kind != LabelKind::Signboard) return Placement::NotMoved;
     const double screenX = screen.x;
     const double screenY = screen.y;
-    if (hidden) {
-        screen.x = kOutsideView;
-        screen.y = kOutsideView;
-    }
-    item.height = record->height;
-    item.width = record->width;
-    item.mode = static_cast<uint32_t>(record->mode);
-    const LabelKind kind = record->kind;
-    if (kind != LabelKind::FixedLabel && kind != LabelKind::Signboard) return false;
+    screen.x = hidden ? kOutsideView : screenX;
+    screen.y = hidden ? kOutsideView : screenY;
+    item.height = record.height;
+    item.width = record.width;
+    item.mode = static_cast<uint32_t>(record.mode);
     // The host reads these during the call, which may rebuild the labels.
-    const GUID objectId = record->objectId;
-    const uint32_t hoverSlot = record->hoverSlot;
-    if (!screens->MovePicture(objectId, item) || rebuilt()) return false;
+    const GUID objectId = record.objectId;
+    const uint32_t hoverSlot = record.hoverSlot;
+    const bool moved = screens->MovePicture(objectId, item);
+    if (rebuilt()) return Placement::Rebuilt;
+    if (!moved) return Placement::NotMoved;
     // The readability note, from the record as the pass placed it.
     if (noting && LabelFrameCollecting()) {
-        const AcGePoint3d projected(screenX, screenY, screen.z);
-        NoteLabelOnScreen(ScreenLabelOnScreen(labels.Record(id), projected, depth, hidden));
+        const AcGePoint3d onScreen(screenX, screenY, screen.z);
+        NoteLabelOnScreen(ScreenLabelOnScreen(record, onScreen, depth, hidden));
     }
-    if (kind == LabelKind::FixedLabel) return true;
+    if (kind == LabelKind::FixedLabel) return Placement::Moved;
 
+    // The signboard's hover entry: the record's own slot when it holds that object's entry, else
+    // looked up by the object.
     HoverList& list = registry.hoverList;
-    const uint32_t slot = HoverSlotOf(list, hoverSlot, objectId);
-    if (slot == kNoHoverSlot) return true;
-    if (hidden) {
-        list.Slot(slot).hidden = true;
-        return true;
+    uint32_t slot = hoverSlot;
+    if (!list.SlotHolds(slot, objectId)) [[unlikely]] {
+        slot = list.FindObjectSlot(objectId);
+        if (slot == kNoHoverSlot) return Placement::Moved;
     }
-    FollowAnchor(list, slot, screenX, screenY, screen.z, depth);
-    return true;
+    HoverEntry& entry = list.Slot(slot);
+    list.Prefetch(slot + kHoverLookAhead);
+    if (hidden) {
+        entry.hidden = true;
+        return Placement::Moved;
+    }
+    FollowAnchor(list, entry, slot, screenX, screenY, screen.z, depth);
+    return Placement::Moved;
 }
 
 }  // namespace
@@ -113,8 +123,8 @@ bool RefreshLabelPlacement(const PlacedLabel& label, bool labelsHidden) {
     PlacedLabels one;
     one.Append(label);
     PictureItem item;
-    return PlaceLabel(GetLabelRegistry(), StoredHostInterfaceTable(), one, 0, labelsHidden, LabelFrameCollecting(),
-                      item);
+    return PlaceLabel(GetLabelRegistry(), StoredHostInterfaceTable(), one, 0, labelsHidden,
+                      LabelFrameCollecting(), item) == Placement::Moved;
 }
 
 void RefreshLabelPlacements(bool labelsHidden) {
@@ -122,10 +132,15 @@ void RefreshLabelPlacements(bool labelsHidden) {
     const HostInterfaceTable& table = StoredHostInterfaceTable();
     PictureItem item;  // the defaults of a placement and an empty image
     const bool noting = LabelFrameCollecting();
-    // Indexed with the count re-read: a host call may deliver messages that rebuild the labels,
-    // and the pass then goes on with the next id of the rebuilt table.
-    for (size_t id = 0; id < registry.placedLabels.size(); ++id) {
-        PlaceLabel(registry, table, registry.placedLabels, id, labelsHidden, noting, item);
+    // Indexed with the count re-read after a host call rebuilt the labels (the count changes only
+    // then): the pass goes on with the next id of the rebuilt table.
+    const PlacedLabels& labels = registry.placedLabels;
+    size_t count = labels.size();
+    for (size_t id = 0; id < count; ++id) {
+        const Placement placement = PlaceLabel(registry, table, labels, id, labelsHidden, noting, item);
+        if (placement == Placement::Rebuilt) [[unlikely]] {
+            count = labels.size();
+        }
     }
 }
 

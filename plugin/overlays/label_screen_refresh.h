@@ -28,7 +28,7 @@ namespace KORAXAppLabel {
 bool RefreshLabelPlacement(const PlacedLabel& label, bool labelsHidden);
 
 // RefreshLabelPlacement for every placed label of the registry, in stored order (the count is
-// re-read after every label: a host call may deliver messages that rebuild the labels).
+// re-read whenever a host call delivered messages that rebuilt the labels).
 void RefreshLabelPlacements(bool labelsHidden);
 
 }  // namespace KORAXAppLabel

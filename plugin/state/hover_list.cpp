@@ -37,12 +37,11 @@ const HoverEntry& HoverList::back() const {
 uint32_t HoverList::push_back(HoverEntry entry) {
     Settle();
     const uint64_t key = HoverList::DepthKey(entry.depth);
-    if (!order_.empty() && key_[order_.back()] > key) sorted_ = false;
+    if (!order_.empty() && rank_[order_.back()].key > key) sorted_ = false;
     const auto slot = static_cast<uint32_t>(slots_.size());
     slots_.push_back(std::move(entry));
-    tie_.push_back(static_cast<int64_t>(order_.size()));
+    rank_.push_back(Rank{key, static_cast<int64_t>(order_.size())});
     order_.push_back(slot);
-    key_.push_back(key);
     objectsIndexed_ = false;
     positioned_ = false;
     return slot;
@@ -51,10 +50,8 @@ uint32_t HoverList::push_back(HoverEntry entry) {
 void HoverList::clear() {
     slots_.clear();
     order_.clear();
-    key_.clear();
-    tie_.clear();
+    rank_.clear();
     stamps_ = 0;
-    moved_ = false;
     byObject_.clear();
     objectsIndexed_ = false;
     positioned_ = false;
@@ -92,12 +89,10 @@ void HoverList::Rekey() const {
     sorted_ = true;
     for (size_t at = 0; at < order_.size(); ++at) {
         const uint32_t slot = order_[at];
-        key_[slot] = HoverList::DepthKey(slots_[slot].depth);
-        tie_[slot] = static_cast<int64_t>(at);
-        if (at > 0 && key_[order_[at - 1]] > key_[slot]) sorted_ = false;
+        rank_[slot] = Rank{HoverList::DepthKey(slots_[slot].depth), static_cast<int64_t>(at)};
+        if (at > 0 && rank_[order_[at - 1]].key > rank_[slot].key) sorted_ = false;
     }
     stamps_ = 0;
-    moved_ = false;
 }
 
 void HoverList::MoveSlowly() {
@@ -135,7 +130,7 @@ HoverList::iterator HoverList::FindObject(const GUID& objectId) {
 // The entries not moved since the last settle keep their ranks, so they are still in (key, rank)
 // order among themselves; only the moved ones are sorted, then both are merged.
 void HoverList::Settle() const {
-    if (!moved_) return;
+    if (stamps_ == 0) return;
     const auto count = static_cast<int64_t>(slots_.size());
     std::vector<Moved>& moved = movedScratch_;
     std::vector<uint32_t>& still = stillScratch_;
@@ -144,11 +139,11 @@ void HoverList::Settle() const {
     still.reserve(order_.size());
     // The entries that stayed, in order, go to still for now.
     for (const uint32_t slot : order_) {
-        const int64_t tie = tie_[slot];
-        if (tie >= 0 && tie < count) {
+        const Rank rank = rank_[slot];
+        if (rank.tie >= 0 && rank.tie < count) {
             still.push_back(slot);
         } else {
-            moved.push_back(Moved{key_[slot], tie, slot});
+            moved.push_back(Moved{rank.key, rank.tie, slot});
         }
     }
     // Ties are unique, so (key, tie) orders every pair. The moved entries stand in their order
@@ -167,18 +162,17 @@ void HoverList::Settle() const {
     size_t i = 0;
     for (const Moved& next : moved) {
         while (i < still.size()) {
+            const Rank rank = rank_[still[i]];
+            if (rank.key > next.key || (rank.key == next.key && rank.tie > next.tie)) break;
             const uint32_t slot = still[i];
-            const uint64_t key = key_[slot];
-            if (key > next.key || (key == next.key && tie_[slot] > next.tie)) break;
             order_.push_back(slot);
             ++i;
         }
         order_.push_back(next.slot);
     }
     order_.insert(order_.end(), still.begin() + static_cast<std::ptrdiff_t>(i), still.end());
-    for (size_t at = 0; at < order_.size(); ++at) tie_[order_[at]] = static_cast<int64_t>(at);
+    for (size_t at = 0; at < order_.size(); ++at) rank_[order_[at]].tie = static_cast<int64_t>(at);
     stamps_ = 0;
-    moved_ = false;
     positioned_ = false;
 }
 

@@ -127,24 +127,43 @@ class HoverList {
     const HoverEntry& Slot(uint32_t slot) const { return slots_[slot]; }
     // The entry in this slot has a new depth: it takes its place in depth order (see above).
     void MoveToDepthOrder(uint32_t slot) {
-        if (slot >= slots_.size()) return;
+        if (slot < rank_.size()) MoveSlotToDepthOrder(slot);
+    }
+    // MoveToDepthOrder for a slot that exists.
+    void MoveSlotToDepthOrder(uint32_t slot) {
+        Rank& rank = rank_[slot];
         const uint64_t key = DepthKey(slots_[slot].depth);
-        const uint64_t was = key_[slot];
-        // A depth of the same key leaves the order as it is: ties keep their places.
-        if (sorted_ && key == was) return;
+        // A depth of the same key leaves the order as it is: ties keep their places. The rank is
+        // written only when the key changes.
+        if (sorted_ && key == rank.key) return;
         if (!sorted_) return MoveSlowly();
-        key_[slot] = key;
         ++stamps_;
-        tie_[slot] = key > was ? -static_cast<int64_t>(stamps_) : kNearerStamps + static_cast<int64_t>(stamps_);
-        moved_ = true;
+        rank.tie =
+            key > rank.key ? -static_cast<int64_t>(stamps_) : kNearerStamps + static_cast<int64_t>(stamps_);
+        rank.key = key;
+    }
+    // Asks the memory for what MoveSlotToDepthOrder after a refresh of that slot's entry reads
+    // and writes; nothing when there is no such slot.
+    void Prefetch(uint32_t slot) const {
+        if (slot >= rank_.size()) return;
+        __builtin_prefetch(&slots_[slot].objectId, 1);
+        __builtin_prefetch(&slots_[slot].hidden, 1);
+        __builtin_prefetch(&rank_[slot], 1);
+    }
+    // Whether that slot exists and holds that object's entry. (rank_ has one element per slot,
+    // and its size is the cheaper to work out.)
+    bool SlotHolds(uint32_t slot, const GUID& objectId) const {
+        return slot < rank_.size() && slots_[slot].objectId == objectId;
     }
 
     // The depth as an unsigned key in HoverDepthBefore order: one integer comparison per step.
     static uint64_t DepthKey(double depth) {
-        if (depth != depth) return ~uint64_t{0};  // NaN
-        if (depth == 0.0) depth = 0.0;            // -0 and +0 are one depth
-        const uint64_t bits = std::bit_cast<uint64_t>(depth);
-        return bits >> 63 ? ~bits : bits | uint64_t{1} << 63;
+        // -0 + 0 is +0: -0 and +0 are one depth. Negative numbers have every bit turned, the
+        // others their sign bit set; a NaN comes after them all.
+        const uint64_t bits = std::bit_cast<uint64_t>(depth + 0.0);
+        const uint64_t key =
+            bits ^ (static_cast<uint64_t>(static_cast<int64_t>(bits) >> 63) | uint64_t{1} << 63);
+        return depth != depth ? ~uint64_t{0} : key;
     }
     // The first entry in depth order of that object, or end(). Indexed once per list (again
     // after an append or a clear).
@@ -157,6 +176,11 @@ class HoverList {
   private:
     // Tie ranks of moves towards the camera start here, above every place in the order.
     static constexpr int64_t kNearerStamps = int64_t{1} << 32;
+    // By slot: its depth key, and its tie rank (its place in order_, or its move's stamp).
+    struct Rank {
+        uint64_t key;
+        int64_t tie;
+    };
     struct Moved {
         uint64_t key;
         int64_t tie;
@@ -175,10 +199,8 @@ class HoverList {
 
     std::vector<HoverEntry> slots_;
     mutable std::vector<uint32_t> order_;  // slots in depth order, as of the last settle
-    mutable std::vector<uint64_t> key_;    // by slot: its depth key
-    mutable std::vector<int64_t> tie_;     // by slot: its place in order_, or its move's stamp
-    mutable uint64_t stamps_ = 0;          // moves since the last settle
-    mutable bool moved_ = false;           // a move is not yet worked into order_
+    mutable std::vector<Rank> rank_;       // by slot, side by side: a move reads and writes both
+    mutable uint64_t stamps_ = 0;          // moves since the last settle (none: order_ is up to date)
     mutable bool sorted_ = true;           // order_ runs in depth-key order
     mutable std::vector<uint32_t> position_;  // by slot: its place in order_, when positioned_
     mutable bool positioned_ = false;
