@@ -117,6 +117,7 @@ bool EnsureSignboardPicture(const CString& pictureFolder, const CString& picture
 void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
     const CString pictureFolder = KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath();
     PresentFiles presentFiles;
+    SignboardPictureRecords pictures;
     CString nodeName;  // copied, as for fixed labels
     for (size_t i = 0; i < registry.signboardNodes.size(); ++i) {
         CLabelProc::PicLabel label;
@@ -125,10 +126,10 @@ void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
         if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i], presentFiles)) continue;
         nodeName = registry.signboardNodes[i].name;
         if (listener.otherLabelMode) {
-            BuildSignboardModel(label, nodeName, false);
+            BuildSignboardModel(label, nodeName, false, &pictures);
         } else {
-            BuildSignboardModel(label, nodeName, true);
-            PlaceSignboard(label, nodeName, listener.otherLabelsHidden);
+            BuildSignboardModel(label, nodeName, true, &pictures);
+            PlaceSignboard(label, nodeName, listener.otherLabelsHidden, &pictures);
         }
     }
 }

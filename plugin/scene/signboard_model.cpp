@@ -26,6 +26,39 @@ constexpr uint32_t kSignboardPictureMode = 7;
 
 }  // namespace
 
+SignboardPictureRecords::Records* SignboardPictureRecords::Reserve(const SharedPicture& picture, size_t bytes) {
+    if (!picture) return nullptr;
+    Records& records = records_[picture.get()];
+    if (!records.picture) records.picture = picture;
+    if (bytes > kMostBytes - bytes_) return nullptr;
+    bytes_ += bytes;
+    return &records;
+}
+
+PictureItem* SignboardPictureRecords::Item(const SharedPicture& picture) {
+    if (picture) {
+        if (const auto found = records_.find(picture.get()); found != records_.end() && found->second.item)
+            return found->second.item.get();
+    }
+    Records* records = Reserve(picture, picture ? picture->pixels.size() * sizeof(uint32_t) : 0);
+    if (records == nullptr) return nullptr;
+    records->item = std::make_unique<PictureItem>();
+    records->item->image = *picture;
+    return records->item.get();
+}
+
+SceneTexture* SignboardPictureRecords::Texture(const SharedPicture& picture) {
+    if (picture) {
+        if (const auto found = records_.find(picture.get()); found != records_.end() && found->second.texture)
+            return found->second.texture.get();
+    }
+    Records* records = Reserve(picture, picture ? picture->pixels.size() * sizeof(uint32_t) : 0);
+    if (records == nullptr) return nullptr;
+    records->texture = std::make_unique<SceneTexture>();
+    records->texture->image = *picture;
+    return records->texture.get();
+}
+
 const RgbaImage* GetSignboardPicture(const CLabelProc::PicLabel& record) {
     std::map<CString, RgbaImage>& cache = GetLabelRegistry().pictureCache;
     if (const auto found = cache.find(record.picture); found != cache.end()) return &found->second;
@@ -40,19 +73,27 @@ const RgbaImage* GetSignboardPicture(const CLabelProc::PicLabel& record) {
     return &cache.emplace(record.picture, std::move(picture)).first->second;
 }
 
-bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& objectName, bool registerOnly) {
+SharedPicture GetSharedSignboardPicture(const CLabelProc::PicLabel& record) {
+    LabelRegistry& registry = GetLabelRegistry();
+    if (SharedPicture shared = registry.GetSharedPicture(record.picture)) return shared;
+    if (GetSignboardPicture(record) == nullptr) return nullptr;
+    return registry.GetSharedPicture(record.picture);
+}
+
+bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& objectName, bool registerOnly,
+                         SignboardPictureRecords* pictures) {
     if (record.picture.IsEmpty()) return false;
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (host.p5 == nullptr) return false;
     ISceneObjectService& scene = *host.p5;
-    const RgbaImage* cached = GetSignboardPicture(record);
-    if (cached == nullptr) return false;
+    // One copy of the pixels for every record of this picture; the host gets its own below. Held
+    // here: a message the host delivers inside one of the calls below may clear the picture cache.
+    const SharedPicture picture = GetSharedSignboardPicture(record);
+    if (!picture) return false;
 
     const double width = record.width;
     const double height = record.height;
     const double pixelsPerMetre = CLabelProc::GetMeterToPix();
-    // Made before the host calls: a message the host delivers inside one of them may clear the
-    // picture cache, so nothing below reads the cached entry.
     LabelTextRecord text;
     text.objectName = objectName;
     text.corner1 = AcGePoint3d(record.x - width / 2, record.y, record.z);
@@ -62,16 +103,17 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     text.pixelWidth = width * pixelsPerMetre;
     text.pixelHeight = height * pixelsPerMetre;
     text.position = AcGePoint3d(record.x, record.y, record.z);
-    // One copy of the pixels for every record of this picture; the host gets its own below.
-    const SharedPicture picture = GetLabelRegistry().GetSharedPicture(record.picture);
-    if (!picture) return false;
 
     if (!registerOnly) {
-        SceneTexture texture;
-        texture.id = NewGuid();
-        texture.image = *picture;
-        if (!scene.AddTexture(texture, texture.id)) return false;
-        SceneMaterial material = MakeLabelMaterial(texture.id);
+        SceneTexture own;
+        SceneTexture* texture = pictures ? pictures->Texture(picture) : nullptr;
+        if (texture == nullptr) {
+            own.image = *picture;
+            texture = &own;
+        }
+        texture->id = NewGuid();
+        if (!scene.AddTexture(*texture, texture->id)) return false;
+        SceneMaterial material = MakeLabelMaterial(texture->id);
         material.factor1 = 1.0f;
         if (!scene.AddMaterial(material, true, material.id)) return false;
     }
@@ -108,7 +150,8 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     return true;
 }
 
-bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectName, bool labelsHidden) {
+bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectName, bool labelsHidden,
+                    SignboardPictureRecords* pictures) {
     if (record.picture.IsEmpty()) return false;
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (host.p1 == nullptr || host.p4 == nullptr) return false;
@@ -120,8 +163,10 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     if (metrics.clientWidth <= 0 || metrics.clientHeight <= 0) return false;
     const double pixelsPerMetre = CLabelProc::GetMeterToPix();
 
-    PictureItem item;
-    item.image = *picture;
+    PictureItem own;
+    PictureItem* kept = pictures ? pictures->Item(GetLabelRegistry().GetSharedPicture(record.picture)) : nullptr;
+    if (kept == nullptr) own.image = *picture;
+    PictureItem& item = kept ? *kept : own;
     item.height = record.height * pixelsPerMetre / metrics.clientHeight;
     item.width = record.width * pixelsPerMetre / metrics.clientWidth;
 
