@@ -49,6 +49,16 @@ bool DecodeFirstBuffer(const SceneModelNode& node, Label& label, Decode decode) 
     return decode(buffer.data(), buffer.size(), label);
 }
 
+// Asks for the memory the next nodes' decoding reads, ahead of it: node ahead + 1's stored record
+// and name, and node ahead + 2 itself. Only addresses are worked out; nothing is read that the
+// node list does not hold.
+void PrefetchNodes(const std::vector<SceneModelNode>& nodes, size_t ahead) {
+    if (ahead + 2 < nodes.size()) __builtin_prefetch(&nodes[ahead + 2].data.buffers);
+    if (ahead + 1 >= nodes.size()) return;
+    const SceneModelNode& next = nodes[ahead + 1];
+    if (!next.data.buffers.empty()) __builtin_prefetch(next.data.buffers.data()->data());
+}
+
 void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t order) {
     screen.DeleteLayer(name);
     screen.CreateLayer(name, true, order);
@@ -58,9 +68,11 @@ void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
     // Host calls may deliver messages that report further nodes, so the count is re-read and
     // nothing is kept by reference across a build: the node's name is copied, into one string
     // whose buffer serves every node.
+    // The decoded record is one object for every node too: decoding reads every field afresh.
     CString nodeName;
+    CLabelProc::FixedLabel label;
     for (size_t i = 0; i < registry.fixedLabelNodes.size(); ++i) {
-        CLabelProc::FixedLabel label;
+        PrefetchNodes(registry.fixedLabelNodes, i);
         if (!DecodeFirstBuffer(registry.fixedLabelNodes[i], label, DecodeFixedLabel) || label.text.IsEmpty())
             continue;
         nodeName = registry.fixedLabelNodes[i].name;
@@ -118,9 +130,10 @@ void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
     const CString pictureFolder = KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath();
     PresentFiles presentFiles;
     SignboardPictureRecords pictures;
-    CString nodeName;  // copied, as for fixed labels
+    CString nodeName;  // copied, and the record decoded into one object, as for fixed labels
+    CLabelProc::PicLabel label;
     for (size_t i = 0; i < registry.signboardNodes.size(); ++i) {
-        CLabelProc::PicLabel label;
+        PrefetchNodes(registry.signboardNodes, i);
         if (!DecodeFirstBuffer(registry.signboardNodes[i], label, DecodePicLabel) || label.picture.IsEmpty())
             continue;
         if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i], presentFiles)) continue;
