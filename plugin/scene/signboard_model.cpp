@@ -144,7 +144,7 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     entry.hoverText = record.hintText;
     entry.position = model.position;
     entry.templateNode = node;
-    entry.currentNode = entry.templateNode;
+    entry.ShowTemplate();
     entry.objectName = objectName;
     registry.PutSignboardModel(model.groupName, std::move(entry));
     return true;

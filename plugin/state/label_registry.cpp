@@ -163,6 +163,10 @@ void SignboardModelTable::clear() noexcept {
 }
 
 const SceneModelNode& SignboardModelEntry::CurrentNode() const {
+    if (templatePending) {
+        currentNode = templateNode;
+        templatePending = false;
+    }
     if (!placementPending) return currentNode;
     SceneModelNode node = templateNode;
     if (!node.meshes.empty()) {

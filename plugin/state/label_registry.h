@@ -112,7 +112,8 @@ class LabelModelList {
 //
 // The three-dimensional update only records each frame's placement (Place); the current node, the
 // template with its first mesh's vertices placed, is made from it when it is read through
-// CurrentNode, which is what the host receives when it asks for labels by name. Reading the field
+// CurrentNode, which is what the host receives when it asks for labels by name. An entry just
+// built shows its template as it is (ShowTemplate), also made when it is read. Reading the field
 // currentNode directly gives the node as last made (or as assigned).
 struct SignboardModelEntry {
     CString hoverText;
@@ -126,11 +127,17 @@ struct SignboardModelEntry {
     void Place(const AcGeMatrix3d& matrix) {
         placement = matrix;
         placementPending = true;
+        templatePending = false;
+    }
+    // The current node is the template unplaced, until the next Place.
+    void ShowTemplate() {
+        placementPending = false;
+        templatePending = true;
     }
     // Asks for the memory Place writes, ahead of the call.
     void PrefetchPlacement() const {
         const char* from = reinterpret_cast<const char*>(&placement);
-        const char* to = reinterpret_cast<const char*>(&placementPending);
+        const char* to = reinterpret_cast<const char*>(&templatePending);
         for (; from <= to; from += 64) __builtin_prefetch(from, 1);
         __builtin_prefetch(to, 1);
     }
@@ -138,6 +145,7 @@ struct SignboardModelEntry {
   private:
     AcGeMatrix3d placement;
     mutable bool placementPending = false;
+    mutable bool templatePending = false;
 };
 
 // The signboard entries by key (ordinal), stored in put order. An entry keeps its address until

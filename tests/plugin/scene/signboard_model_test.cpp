@@ -150,7 +150,7 @@ TEST_F(SignboardModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegiste
     EXPECT_EQ(entry->hoverText, u"东门");
     ExpectPoint(entry->position, 10.0, 20.0, 30.0);
     EXPECT_EQ(entry->templateNode, node);
-    EXPECT_EQ(entry->currentNode, node);
+    EXPECT_EQ(entry->CurrentNode(), node);
     EXPECT_EQ(entry->objectName, u"标识牌对象");
 }
 
