@@ -139,6 +139,7 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     model.pictureHeight = height * pixelsPerMetre;
     model.text = record.name;
     registry.AppendLabelModel(model);
+    const size_t modelId = registry.labelModels.size() - 1;
 
     SignboardModelEntry entry;
     entry.hoverText = record.hintText;
@@ -146,7 +147,7 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     entry.templateNode = node;
     entry.ShowTemplate();
     entry.objectName = objectName;
-    registry.PutSignboardModel(model.groupName, std::move(entry));
+    registry.PutSignboardModelOf(modelId, model.groupName, std::move(entry));
     return true;
 }
 

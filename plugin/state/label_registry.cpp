@@ -100,6 +100,12 @@ void LabelRegistry::PutSignboardModel(const CString& key, SignboardModelEntry en
     signboardModels.try_emplace(key, std::move(entry));
 }
 
+void LabelRegistry::PutSignboardModelOf(size_t modelId, const CString& key, SignboardModelEntry entry) {
+    const uint32_t index = signboardModels.Emplace(key, std::move(entry));
+    if (modelId < labelModels.size() && labelModels.Strings(modelId).groupName == key)
+        labelModels[modelId].signboardEntry = index;
+}
+
 SignboardModelEntry* LabelRegistry::FindSignboardModel(const CString& key) {
     return signboardModels.find(key.View());
 }
@@ -137,14 +143,14 @@ void SignboardModelTable::Grow() {
     cells_ = std::move(cells);
 }
 
-SignboardModelEntry& SignboardModelTable::try_emplace(const CString& key, SignboardModelEntry&& entry) {
+uint32_t SignboardModelTable::Emplace(const CString& key, SignboardModelEntry&& entry) {
     // Entry indexes must stay below the markers a label model record uses.
     if (size_ >= npos) throw std::length_error("too many signboard entries");
     if ((size_ + 1) * 2 > cells_.size()) Grow();
     const std::u16string_view view = key.View();
     const size_t hash = HashKey(view);
     Cell& cell = cells_[FindCell(view, hash)];
-    if (cell.index != npos) return At(cell.index).second;
+    if (cell.index != npos) return cell.index;
     if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
     value_type* value = &blocks_[size_ / kBlock]->slots[size_ % kBlock].value;
     new (value) value_type(std::piecewise_construct, std::forward_as_tuple(key),
@@ -152,7 +158,7 @@ SignboardModelEntry& SignboardModelTable::try_emplace(const CString& key, Signbo
     cell.hash = hash;
     cell.index = static_cast<uint32_t>(size_);
     ++size_;
-    return value->second;
+    return cell.index;
 }
 
 void SignboardModelTable::clear() noexcept {

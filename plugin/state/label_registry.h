@@ -164,7 +164,11 @@ class SignboardModelTable {
     size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
     // Puts the entry under key unless the key is there; either way gives the key's entry.
-    SignboardModelEntry& try_emplace(const CString& key, SignboardModelEntry&& entry);
+    SignboardModelEntry& try_emplace(const CString& key, SignboardModelEntry&& entry) {
+        return At(Emplace(key, std::move(entry))).second;
+    }
+    // The same, giving the put index of the key's entry.
+    uint32_t Emplace(const CString& key, SignboardModelEntry&& entry);
     // The key's entry, made empty when the key is new.
     SignboardModelEntry& operator[](const CString& key) { return try_emplace(key, SignboardModelEntry()); }
     // The put index of exactly that key, or npos.
@@ -254,6 +258,9 @@ class LabelRegistry {
     SharedPicture GetSharedPicture(const CString& path);
     // Keeps the first entry of a key: a second put of the same key is dropped.
     void PutSignboardModel(const CString& key, SignboardModelEntry entry);
+    // The same for the entry of label model modelId, whose group name is key: the model has its
+    // entry from here on without a lookup (the one SignboardModelOf would find).
+    void PutSignboardModelOf(size_t modelId, const CString& key, SignboardModelEntry entry);
     // The entry of exactly that key, or null.
     SignboardModelEntry* FindSignboardModel(const CString& key);
     const SignboardModelEntry* FindSignboardModel(const CString& key) const;
