@@ -26,37 +26,26 @@ constexpr uint32_t kSignboardPictureMode = 7;
 
 }  // namespace
 
-SignboardPictureRecords::Records* SignboardPictureRecords::Reserve(const SharedPicture& picture, size_t bytes) {
+template <typename Record>
+Record* SignboardPictureRecords::Kept(const SharedPicture& picture, std::unique_ptr<Record> Records::*kept) {
     if (!picture) return nullptr;
     Records& records = records_[picture.get()];
+    if (records.*kept) return (records.*kept).get();
     if (!records.picture) records.picture = picture;
+    const size_t bytes = picture->pixels.size() * sizeof(uint32_t);
     if (bytes > kMostBytes - bytes_) return nullptr;
     bytes_ += bytes;
-    return &records;
+    records.*kept = std::make_unique<Record>();
+    (records.*kept)->image = *picture;
+    return (records.*kept).get();
 }
 
 PictureItem* SignboardPictureRecords::Item(const SharedPicture& picture) {
-    if (picture) {
-        if (const auto found = records_.find(picture.get()); found != records_.end() && found->second.item)
-            return found->second.item.get();
-    }
-    Records* records = Reserve(picture, picture ? picture->pixels.size() * sizeof(uint32_t) : 0);
-    if (records == nullptr) return nullptr;
-    records->item = std::make_unique<PictureItem>();
-    records->item->image = *picture;
-    return records->item.get();
+    return Kept(picture, &Records::item);
 }
 
 SceneTexture* SignboardPictureRecords::Texture(const SharedPicture& picture) {
-    if (picture) {
-        if (const auto found = records_.find(picture.get()); found != records_.end() && found->second.texture)
-            return found->second.texture.get();
-    }
-    Records* records = Reserve(picture, picture ? picture->pixels.size() * sizeof(uint32_t) : 0);
-    if (records == nullptr) return nullptr;
-    records->texture = std::make_unique<SceneTexture>();
-    records->texture->image = *picture;
-    return records->texture.get();
+    return Kept(picture, &Records::texture);
 }
 
 const RgbaImage* GetSignboardPicture(const CLabelProc::PicLabel& record) {

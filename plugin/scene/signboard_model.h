@@ -48,8 +48,9 @@ class SignboardPictureRecords {
         std::unique_ptr<PictureItem> item;
         std::unique_ptr<SceneTexture> texture;
     };
-    // The entry of picture with room for bytes more of pixels, or null.
-    Records* Reserve(const SharedPicture& picture, size_t bytes);
+    // The record of picture kept in that member, made with its pixels when there is room.
+    template <typename Record>
+    Record* Kept(const SharedPicture& picture, std::unique_ptr<Record> Records::*kept);
 
     std::unordered_map<const RgbaImage*, Records> records_;
     size_t bytes_ = 0;

@@ -73,6 +73,15 @@ TEST(LabelRegistry, SortHoverListIsStableByDepth) {
     }
     registry.SortHoverList();
     EXPECT_EQ(HoverNames(registry), (std::vector<std::u16string>{u"e", u"b", u"d", u"a", u"c", u"f"}));
+
+    // Out of append order: equal depths keep the order the list has, not the append order.
+    registry.ClearHoverList();
+    for (auto [name, depth] : {std::pair{u"a", 1.0}, {u"b", 1.0}, {u"c", 0.0}, {u"d", 1.0}}) {
+        registry.AppendHoverEntry(Hover(name, depth));
+    }
+    registry.hoverList.sort([](const HoverEntry& x, const HoverEntry& y) { return y.name.View() < x.name.View(); });
+    registry.SortHoverList();
+    EXPECT_EQ(HoverNames(registry), (std::vector<std::u16string>{u"c", u"d", u"b", u"a"}));
 }
 
 TEST(LabelRegistry, PutSignboardModelKeepsTheFirstEntryOfAKey) {
