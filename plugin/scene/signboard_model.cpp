@@ -145,7 +145,9 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     if (record.picture.IsEmpty()) return false;
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (host.p1 == nullptr || host.p4 == nullptr) return false;
-    const RgbaImage* picture = GetSignboardPicture(record);
+    // In a run the picture is the shared one, whose record the run keeps.
+    const SharedPicture shared = pictures ? GetSharedSignboardPicture(record) : nullptr;
+    const RgbaImage* picture = pictures ? shared.get() : GetSignboardPicture(record);
     if (picture == nullptr) return false;
 
     const HostWindowMetrics& metrics = GetHostWindowMetrics();
@@ -154,7 +156,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     const double pixelsPerMetre = CLabelProc::GetMeterToPix();
 
     PictureItem own;
-    PictureItem* kept = pictures ? pictures->Item(GetLabelRegistry().GetSharedPicture(record.picture)) : nullptr;
+    PictureItem* kept = pictures ? pictures->Item(shared) : nullptr;
     if (kept == nullptr) own.image = *picture;
     PictureItem& item = kept ? *kept : own;
     item.height = record.height * pixelsPerMetre / metrics.clientHeight;
