@@ -49,9 +49,8 @@ bool DecodeFirstBuffer(const SceneModelNode& node, Label& label, Decode decode) 
     return decode(buffer.data(), buffer.size(), label);
 }
 
-// Asks for the memory the next nodes' decoding reads, ahead of it: node ahead + 1's stored record
-// and name, and node ahead + 2 itself. Only addresses are worked out; nothing is read that the
-// node list does not hold.
+// Asks for the memory the next nodes' decoding reads, ahead of it: the stored record of node
+// ahead + 1 and the record list of node ahead + 2. Only the node list is read.
 void PrefetchNodes(const std::vector<SceneModelNode>& nodes, size_t ahead) {
     if (ahead + 2 < nodes.size()) __builtin_prefetch(&nodes[ahead + 2].data.buffers);
     if (ahead + 1 >= nodes.size()) return;
