@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "host/cli/plugin_options.h"
 #include "host/host_error.h"
 #include "host/render/headless_view.h"
 #include "host/viewer/viewer.h"
@@ -12,6 +13,7 @@ namespace {
 
 struct ViewArgs {
     viewer::ViewerOptions options;
+    FolderOptions folders;
     std::string size = "1280x720";
 };
 
@@ -28,6 +30,12 @@ int View(ViewArgs& args) {
     if (x == std::string::npos) Side("", args.size);
     args.options.viewWidth = Side(args.size.substr(0, x), args.size);
     args.options.viewHeight = Side(args.size.substr(x + 1), args.size);
+    // The same settings folder and library as `run` and `render`, chosen and laid out the same way.
+    PluginOptions host;
+    host.folders = args.folders;
+    CheckHostFolders(host);
+    args.options.home = PrepareHostFolders(host).home.string();
+    args.options.library = ChooseLibraryFolder(args.folders).folder.string();
     return viewer::RunViewer(args.options);
 }
 
@@ -38,9 +46,8 @@ void AddViewCommand(CLI::App& app, CommandAction& action) {
     CLI::App* view = app.add_subcommand("view", "Look around a document in a window, with the plug-in live");
     view->add_option("document", args->options.document, "The document (*.kxdoc.json)");
     view->add_option("--mode", args->options.mode, "How labels are shown: 3d or screen")->capture_default_str();
-    view->add_option("--library", args->options.library, "The signboard library folder (with packs/)");
-    view->add_option("--home", args->options.home,
-                     "The host's folder, where the shared Config.ini lives (default: korax-host's folder)");
+    AddLibraryOption(*view, args->folders);
+    AddHomeOption(*view, args->folders);
     view->add_option("--size", args->size, "The view's size in pixels, WIDTHxHEIGHT")->capture_default_str();
     view->add_option("--dump-on-exit", args->options.dumpOnExit,
                      "Write the host's state (as a dump step does) to this file when the window closes");

@@ -15,7 +15,7 @@ struct ViewerOptions {
     std::string document;  // empty: an empty scene
     std::string mode = "3d";
     std::string library;  // the signboard library folder; empty: the library's own setting
-    std::string home;     // the host's folder (Config.ini); empty: korax-host's folder
+    std::string home;     // the host's settings folder (Config.ini); empty: korax-host's folder
     uint32_t viewWidth = 1280;
     uint32_t viewHeight = 720;
     std::string dumpOnExit;  // the host's state as a dump step writes it, when the window closes

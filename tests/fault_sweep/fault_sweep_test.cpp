@@ -130,7 +130,9 @@ TEST_P(FaultSweep, RefusedHostCallsAndMissingInterfacesEndCleanly) {
         SCOPED_TRACE(session + ": " + fault.Describe());
         const Played played = Play(session, fault);
         // The session runs the same way up to the refused call, so the call is reached.
-        if (!fault.operation.empty()) EXPECT_GT(played.refused, 0u);
+        if (!fault.operation.empty()) {
+            EXPECT_GT(played.refused, 0u);
+        }
     }
 }
 

@@ -98,7 +98,7 @@ class WindowDriverTest : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "korax-window-driver-XXXXXX").string();
         folder_ = mkdtemp(pattern.data());
         fs::create_directories(folder_ / "sub");
-        for (const fs::path file : {folder_ / "a.png", folder_ / "b.txt", folder_ / "sub" / "c.png"})
+        for (const fs::path& file : {folder_ / "a.png", folder_ / "b.txt", folder_ / "sub" / "c.png"})
             std::ofstream(file) << "x";
     }
     void TearDown() override { fs::remove_all(folder_); }

@@ -183,6 +183,26 @@ TEST_F(CommandLine, SettingsLiveInTheUsersConfigurationFolder) {
     }
 }
 
+TEST_F(CommandLine, TheViewerKeepsItsSettingsWhereTheOtherCommandsDo) {
+    // Without a display the window cannot open, but the folders are chosen and laid out first,
+    // as `run` and `render` do.
+    const EnvironmentChanges noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"};
+    const HostRun missing = Host({"view", "{sample}", "--home", "{dir}/nowhere"}, noDisplay);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(FirstLine(missing.err), Expand("korax-host: --home '{dir}/nowhere': no such folder"));
+    EXPECT_FALSE(fs::exists(dir.path() / "config")) << "nothing is created before the named folders are checked";
+
+    const fs::path besideHost = HostBinary().parent_path() / "Config.ini";
+    const bool wasBesideHost = fs::exists(besideHost);
+    const HostRun view = Host({"view", "{sample}"}, noDisplay);
+    EXPECT_EQ(view.status, 1);
+    EXPECT_EQ(FirstLine(view.err).rfind("korax-host: cannot open a window", 0), 0u) << view.err;
+    const fs::path settings = dir.path() / "config" / "korax-host";
+    EXPECT_NE(ReadText(settings / "Config.ini").find("ShowMap=1"), std::string::npos);
+    EXPECT_TRUE(fs::exists(settings / "SignboardLibrary" / "packs" / "NorthLabel.png"));
+    EXPECT_EQ(fs::exists(besideHost), wasBesideHost);
+}
+
 TEST_F(CommandLine, LibraryItemsAddedListedAndShownWithNativePaths) {
     const HostRun added = Host({"library", "add", "路牌", "rgb.png", "--library", "lib", "--param", "p;1"});
     ASSERT_EQ(added.status, 0) << added.err;
