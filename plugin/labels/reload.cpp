@@ -49,13 +49,24 @@ bool DecodeFirstBuffer(const SceneModelNode& node, Label& label, Decode decode) 
     return decode(buffer.data(), buffer.size(), label);
 }
 
-// Asks for the memory the next nodes' decoding reads, ahead of it: the stored record of node
-// ahead + 1 and the record list of node ahead + 2. Only the node list is read.
-void PrefetchNodes(const std::vector<SceneModelNode>& nodes, size_t ahead) {
-    if (ahead + 2 < nodes.size()) __builtin_prefetch(&nodes[ahead + 2].data.buffers);
-    if (ahead + 1 >= nodes.size()) return;
-    const SceneModelNode& next = nodes[ahead + 1];
-    if (!next.data.buffers.empty()) __builtin_prefetch(next.data.buffers.data()->data());
+// Asks for the cache line at address. The compiler drops a plain __builtin_prefetch here, so on
+// x86 the instruction is written out.
+inline void Prefetch(const void* address) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
+// Asks for the memory the next nodes' decoding reads, one step of the way per node, each step's
+// address read from memory the step before asked for: the buffer list of node at + 3, the first
+// buffer of node at + 2, that buffer's bytes for node at + 1. Only the node list is read.
+void PrefetchNodes(const std::vector<SceneModelNode>& nodes, size_t at) {
+    const size_t count = nodes.size();
+    if (at + 3 < count) Prefetch(&nodes[at + 3].data.buffers);
+    if (at + 2 < count && !nodes[at + 2].data.buffers.empty()) Prefetch(nodes[at + 2].data.buffers.data());
+    if (at + 1 < count && !nodes[at + 1].data.buffers.empty()) Prefetch(nodes[at + 1].data.buffers[0].data());
 }
 
 void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t order) {
