@@ -84,6 +84,32 @@ TEST(LabelRegistry, SortHoverListIsStableByDepth) {
     EXPECT_EQ(HoverNames(registry), (std::vector<std::u16string>{u"c", u"d", u"b", u"a"}));
 }
 
+// The object names share one block: each record still gives its own name back exactly, also a
+// record appended from a copy of one of the list's own, and a cleared list starts afresh.
+TEST(LabelRegistry, TextRecordsKeepEachObjectName) {
+    LabelRegistry registry;
+    for (const char16_t* name : {u"北门", u"", u"East Gate 东门 with a name longer than a short string"}) {
+        LabelTextRecord record;
+        record.objectName = name;
+        record.maxDistance = registry.textRecords.size();
+        registry.AppendTextRecord(record);
+    }
+    registry.AppendTextRecord(registry.textRecords[0]);
+    const std::vector<std::u16string> expected{u"北门", u"", u"East Gate 东门 with a name longer than a short string",
+                                               u"北门"};
+    ASSERT_EQ(registry.textRecords.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(registry.textRecords[i].objectName.Str(), expected[i]) << i;
+        EXPECT_EQ(registry.textRecords[i].maxDistance, i == 3 ? 0.0 : static_cast<double>(i)) << i;
+    }
+    registry.ClearTextRecords();
+    LabelTextRecord record;
+    record.objectName = u"x";
+    registry.AppendTextRecord(record);
+    ASSERT_EQ(registry.textRecords.size(), 1u);
+    EXPECT_EQ(registry.textRecords[0].objectName, u"x");
+}
+
 TEST(LabelRegistry, PutSignboardModelKeepsTheFirstEntryOfAKey) {
     LabelRegistry registry;
     SignboardModelEntry first;
