@@ -1,8 +1,12 @@
 #include "platform/cstring.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -10,86 +14,125 @@
 
 namespace {
 const char16_t kEmpty[1] = {0};
+
+// Room for `length` more code units after `used` ones, or an error before the count overflows.
+int Grown(int used, size_t length) {
+    if (length > static_cast<size_t>(INT_MAX - 1 - used)) throw std::length_error("CString too long");
+    return used + static_cast<int>(length);
+}
+}  // namespace
+
+CString::Block* CString::Allocate(int capacity) {
+    void* memory = std::malloc(sizeof(Block) + (static_cast<size_t>(capacity) + 1) * sizeof(char16_t));
+    if (!memory) throw std::bad_alloc();
+    Block* block = new (memory) Block{{1}, 0, capacity};
+    block->Text()[0] = 0;
+    return block;
 }
 
-CString::CString(const char16_t* text) {
-    if (text && *text) data_ = new std::u16string(text);
-}
-CString::CString(const char16_t* text, int length) {
-    if (text && length > 0) data_ = new std::u16string(text, static_cast<size_t>(length));
-}
-CString::CString(std::u16string_view text) {
-    if (!text.empty()) data_ = new std::u16string(text);
-}
-CString::CString(char16_t ch, int repeat) {
-    if (repeat > 0) data_ = new std::u16string(static_cast<size_t>(repeat), ch);
-}
-CString::CString(const CString& other) {
-    if (!other.IsEmpty()) data_ = new std::u16string(*other.data_);
-}
-CString& CString::operator=(const CString& other) {
-    if (this != &other) *this = other.View();
-    return *this;
-}
-CString& CString::operator=(CString&& other) noexcept {
-    if (this != &other) {
-        delete data_;
-        data_ = other.data_;
-        other.data_ = nullptr;
+// Makes the block this string's own, with room for `capacity` code units, and keeps the text.
+// An unshared block grows geometrically, so that a string built by repeated appends moves
+// O(log n) times.
+char16_t* CString::Own(int capacity) {
+    if (!data_) {
+        data_ = Allocate(capacity);
+    } else if (data_->refs.load(std::memory_order_acquire) != 1) {
+        Block* fresh = Allocate(std::max(capacity, data_->length));
+        std::memcpy(fresh->Text(), data_->Text(), (static_cast<size_t>(data_->length) + 1) * sizeof(char16_t));
+        fresh->length = data_->length;
+        Release(data_);
+        data_ = fresh;
+    } else if (capacity > data_->capacity) {
+        const int grown = data_->capacity > INT_MAX / 2 - 1 ? INT_MAX - 1 : std::max(capacity, 2 * data_->capacity);
+        void* memory = std::realloc(data_, sizeof(Block) + (static_cast<size_t>(grown) + 1) * sizeof(char16_t));
+        if (!memory) throw std::bad_alloc();
+        data_ = static_cast<Block*>(memory);
+        data_->capacity = grown;
     }
-    return *this;
+    return data_->Text();
+}
+
+// Ends the text of an own block at `length`; an empty text lets the block go.
+void CString::SetLength(int length) noexcept {
+    if (length == 0) return Empty();
+    data_->length = length;
+    data_->Text()[length] = 0;
+}
+
+// Whether the text lies in this string's block (a view of itself or of a piece of itself).
+bool CString::Holds(std::u16string_view text) const noexcept {
+    if (!data_ || text.empty()) return false;
+    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto first = reinterpret_cast<std::uintptr_t>(data_->Text());
+    return at >= first && at < first + static_cast<std::uintptr_t>(data_->length) * sizeof(char16_t);
+}
+
+void CString::Assign(std::u16string_view text) {
+    const int length = Grown(0, text.size());
+    if (length == 0) return Empty();
+    if (data_ && data_->refs.load(std::memory_order_acquire) == 1 && data_->capacity >= length) {
+        // memmove: the text may be a piece of this very block.
+        std::memmove(data_->Text(), text.data(), text.size() * sizeof(char16_t));
+        return SetLength(length);
+    }
+    // A new block first: the text may lie in the old one.
+    Block* fresh = Allocate(length);
+    std::memcpy(fresh->Text(), text.data(), text.size() * sizeof(char16_t));
+    fresh->length = length;
+    fresh->Text()[length] = 0;
+    Release(data_);
+    data_ = fresh;
+}
+
+CString::CString(const char16_t* text) : CString(std::u16string_view(text ? text : kEmpty)) {}
+CString::CString(const char16_t* text, int length)
+    : CString(text && length > 0 ? std::u16string_view(text, static_cast<size_t>(length)) : std::u16string_view()) {}
+CString::CString(std::u16string_view text) { Assign(text); }
+CString::CString(char16_t ch, int repeat) {
+    if (repeat <= 0) return;
+    char16_t* out = Own(repeat);
+    std::fill(out, out + repeat, ch);
+    SetLength(repeat);
 }
 CString& CString::operator=(const char16_t* text) {
-    return *this = std::u16string_view(text ? text : kEmpty);
+    Assign(text ? text : kEmpty);
+    return *this;
 }
 CString& CString::operator=(std::u16string_view text) {
-    if (text.empty()) {
-        Empty();
-    } else if (data_) {
-        // assign() copes with text that points into our own buffer.
-        data_->assign(text.data(), text.size());
-    } else {
-        data_ = new std::u16string(text);
-    }
+    Assign(text);
     return *this;
 }
 
 CString CString::FromUtf8(std::string_view utf8) { return CString(Utf8ToUtf16(utf8)); }
 std::string CString::ToUtf8() const { return Utf16ToUtf8(View()); }
 
-void CString::Empty() noexcept {
-    delete data_;
-    data_ = nullptr;
-}
-const char16_t* CString::GetString() const noexcept { return data_ ? data_->c_str() : kEmpty; }
-std::u16string& CString::Mutable() {
-    if (!data_) data_ = new std::u16string();
-    return *data_;
-}
-
 char16_t CString::GetAt(int index) const {
     if (index < 0 || index >= GetLength()) throw std::out_of_range("CString::GetAt");
-    return (*data_)[static_cast<size_t>(index)];
+    return data_->Text()[index];
 }
 void CString::SetAt(int index, char16_t ch) {
     if (index < 0 || index >= GetLength()) throw std::out_of_range("CString::SetAt");
-    (*data_)[static_cast<size_t>(index)] = ch;
+    Own(data_->length)[index] = ch;
 }
 
 CString& CString::Append(std::u16string_view text) {
     if (text.empty()) return *this;
-    if (data_ && text.data() >= data_->data() && text.data() <= data_->data() + data_->size()) {
-        std::u16string copy(text);  // appending a piece of ourselves
-        data_->append(copy);
-    } else {
-        Mutable().append(text);
+    if (Holds(text)) {
+        const std::u16string copy(text);  // appending a piece of ourselves, which may move
+        return Append(copy);
     }
+    const int length = GetLength();
+    char16_t* out = Own(Grown(length, text.size()));
+    std::memcpy(out + length, text.data(), text.size() * sizeof(char16_t));
+    SetLength(length + static_cast<int>(text.size()));
     return *this;
 }
 CString& CString::operator+=(const CString& other) { return Append(other.View()); }
 CString& CString::operator+=(const char16_t* text) { return Append(text ? text : kEmpty); }
 CString& CString::operator+=(char16_t ch) {
-    Mutable().push_back(ch);
+    const int length = GetLength();
+    Own(Grown(length, 1))[length] = ch;
+    SetLength(length + 1);
     return *this;
 }
 
@@ -137,11 +180,15 @@ int CString::ReverseFind(char16_t ch) const noexcept {
     return pos == std::u16string_view::npos ? -1 : static_cast<int>(pos);
 }
 int CString::Replace(char16_t from, char16_t to) {
-    if (!data_) return 0;
+    const std::u16string_view text = View();
+    const size_t first = text.find(from);
+    if (first == std::u16string_view::npos || from == to)
+        return first == std::u16string_view::npos ? 0 : static_cast<int>(std::count(text.begin() + first, text.end(), from));
+    char16_t* out = Own(data_->length);
     int count = 0;
-    for (auto& c : *data_) {
-        if (c == from) {
-            c = to;
+    for (int i = static_cast<int>(first); i < data_->length; ++i) {
+        if (out[i] == from) {
+            out[i] = to;
             ++count;
         }
     }
@@ -150,7 +197,7 @@ int CString::Replace(char16_t from, char16_t to) {
 int CString::Replace(std::u16string_view from, std::u16string_view to) {
     if (from.empty() || !data_) return 0;
     std::u16string result;
-    std::u16string_view rest = *data_;
+    std::u16string_view rest = View();
     int count = 0;
     for (size_t pos; (pos = rest.find(from)) != std::u16string_view::npos;) {
         result.append(rest.substr(0, pos));
@@ -160,36 +207,46 @@ int CString::Replace(std::u16string_view from, std::u16string_view to) {
     }
     if (count == 0) return 0;
     result.append(rest);
-    *this = std::u16string_view(result);
+    Assign(result);
     return count;
 }
 int CString::Remove(char16_t ch) {
-    if (!data_) return 0;
-    size_t before = data_->size();
-    data_->erase(std::remove(data_->begin(), data_->end(), ch), data_->end());
-    int removed = static_cast<int>(before - data_->size());
-    if (data_->empty()) Empty();
-    return removed;
+    const int length = GetLength();
+    if (View().find(ch) == std::u16string_view::npos) return 0;
+    char16_t* out = Own(length);
+    const int kept = static_cast<int>(std::remove(out, out + length, ch) - out);
+    SetLength(kept);
+    return length - kept;
 }
 int CString::Insert(int index, std::u16string_view text) {
-    int len = GetLength();
-    index = std::clamp(index, 0, len);
-    std::u16string copy(text);
-    Mutable().insert(static_cast<size_t>(index), copy);
+    const int length = GetLength();
+    if (text.empty()) return length;
+    if (Holds(text)) {
+        const std::u16string copy(text);  // inserting a piece of ourselves, which moves
+        return Insert(index, copy);
+    }
+    index = std::clamp(index, 0, length);
+    char16_t* out = Own(Grown(length, text.size()));
+    std::memmove(out + index + text.size(), out + index, static_cast<size_t>(length - index) * sizeof(char16_t));
+    std::memcpy(out + index, text.data(), text.size() * sizeof(char16_t));
+    SetLength(length + static_cast<int>(text.size()));
     return GetLength();
 }
 int CString::Delete(int index, int count) {
-    int len = GetLength();
+    const int length = GetLength();
     if (index < 0) index = 0;
-    if (count > 0 && index < len) {
-        data_->erase(static_cast<size_t>(index), static_cast<size_t>(std::min(count, len - index)));
-        if (data_->empty()) Empty();
+    if (count > 0 && index < length) {
+        count = std::min(count, length - index);
+        char16_t* out = Own(length);
+        std::memmove(out + index, out + index + count, static_cast<size_t>(length - index - count) * sizeof(char16_t));
+        SetLength(length - count);
     }
     return GetLength();
 }
 
 CString CString::Left(int count) const {
     count = std::clamp(count, 0, GetLength());
+    if (count == GetLength()) return *this;  // the whole text: shared
     return CString(View().substr(0, static_cast<size_t>(count)));
 }
 CString CString::Mid(int first) const { return Mid(first, GetLength()); }
@@ -197,27 +254,39 @@ CString CString::Mid(int first, int count) const {
     int len = GetLength();
     first = std::clamp(first, 0, len);
     count = std::clamp(count, 0, len - first);
+    if (count == len) return *this;
     return CString(View().substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 CString CString::Right(int count) const {
     int len = GetLength();
     count = std::clamp(count, 0, len);
+    if (count == len) return *this;
     return CString(View().substr(static_cast<size_t>(len - count)));
 }
 
 CString& CString::MakeUpper() {
-    if (data_)
-        for (auto& c : *data_)
-            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    const std::u16string_view text = View();
+    const auto lower = std::find_if(text.begin(), text.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; });
+    if (lower == text.end()) return *this;
+    const size_t first = static_cast<size_t>(lower - text.begin());
+    char16_t* out = Own(data_->length);
+    for (char16_t* c = out + first; c != out + data_->length; ++c)
+        if (*c >= u'a' && *c <= u'z') *c = static_cast<char16_t>(*c - 32);
     return *this;
 }
 CString& CString::MakeLower() {
-    if (data_)
-        for (auto& c : *data_) c = FoldCase(c);
+    const std::u16string_view text = View();
+    const auto upper = std::find_if(text.begin(), text.end(), [](char16_t c) { return FoldCase(c) != c; });
+    if (upper == text.end()) return *this;
+    const size_t first = static_cast<size_t>(upper - text.begin());
+    char16_t* out = Own(data_->length);
+    for (char16_t* c = out + first; c != out + data_->length; ++c) *c = FoldCase(*c);
     return *this;
 }
 CString& CString::MakeReverse() {
-    if (data_) std::reverse(data_->begin(), data_->end());
+    if (GetLength() < 2) return *this;
+    char16_t* out = Own(data_->length);
+    std::reverse(out, out + data_->length);
     return *this;
 }
 
@@ -236,38 +305,44 @@ std::u16string PadToWidth(std::u16string piece, const std::string& spec) {
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
 }  // namespace
 
+namespace {
+// The part of the text left when `drop` is taken off the start, the end, or both.
+template <class Drop>
+std::u16string_view Trimmed(std::u16string_view text, bool left, bool right, Drop drop) {
+    size_t b = 0, e = text.size();
+    if (left)
+        while (b < e && drop(text[b])) ++b;
+    if (right)
+        while (e > b && drop(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+}  // namespace
+
 CString& CString::TrimLeft() {
-    if (!data_) return *this;
-    size_t i = 0;
-    while (i < data_->size() && IsSpace((*data_)[i])) ++i;
-    data_->erase(0, i);
-    if (data_->empty()) Empty();
+    if (const auto kept = Trimmed(View(), true, false, IsSpace); kept.size() != View().size()) Assign(kept);
     return *this;
 }
 CString& CString::TrimRight() {
-    if (!data_) return *this;
-    size_t n = data_->size();
-    while (n > 0 && IsSpace((*data_)[n - 1])) --n;
-    data_->resize(n);
-    if (data_->empty()) Empty();
+    if (const auto kept = Trimmed(View(), false, true, IsSpace); kept.size() != View().size()) Assign(kept);
     return *this;
 }
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
+CString& CString::Trim() {
+    if (const auto kept = Trimmed(View(), true, true, IsSpace); kept.size() != View().size()) Assign(kept);
+    return *this;
+}
 CString& CString::Trim(char16_t ch) {
-    if (!data_) return *this;
-    size_t b = 0, e = data_->size();
-    while (b < e && (*data_)[b] == ch) ++b;
-    while (e > b && (*data_)[e - 1] == ch) --e;
-    *this = std::u16string(data_->substr(b, e - b));
+    const auto kept = Trimmed(View(), true, true, [ch](char16_t c) { return c == ch; });
+    if (kept.size() != View().size()) Assign(kept);
     return *this;
 }
 
 void CString::Format(const char16_t* format, ...) {
     va_list args;
     va_start(args, format);
-    Empty();
-    FormatV(format, args);
+    CString formatted;
+    formatted.FormatV(format, args);
     va_end(args);
+    *this = std::move(formatted);
 }
 void CString::AppendFormat(const char16_t* format, ...) {
     va_list args;
@@ -280,7 +355,8 @@ void CString::AppendFormat(const char16_t* format, ...) {
 // flags, width and precision; strings and characters are UTF-16.
 void CString::FormatV(const char16_t* format, va_list args) {
     if (!format) return;
-    std::u16string out(View());
+    // Built apart and appended at the end: an argument may be this string's own text.
+    std::u16string out;
     const char16_t* p = format;
     while (*p) {
         if (*p != u'%') {
@@ -408,7 +484,7 @@ void CString::FormatV(const char16_t* format, va_list args) {
                 break;
         }
     }
-    *this = std::u16string_view(out);
+    Append(out);
 }
 
 CString operator+(const CString& a, const CString& b) {

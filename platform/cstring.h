@@ -1,10 +1,16 @@
 #pragma once
-// CString: the framework's UTF-16 string. One pointer-sized handle; copies are deep.
-// An empty string holds no allocation at all.
+// CString: the framework's UTF-16 string. One pointer-sized handle to one heap block: a small
+// header (reference count, length, capacity), then the code units and a terminating zero.
+// Copies share the block; every change first makes the block the string's own (copy on
+// write), so a pointer from GetString() or View() is valid only until the next change of that
+// same string. The count is atomic: copies of one string may be made and dropped on several
+// threads. An empty string holds no allocation at all.
 
+#include <atomic>
 #include <compare>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -15,12 +21,25 @@ public:
     CString(const char16_t* text, int length);
     CString(std::u16string_view text);
     CString(char16_t ch, int repeat = 1);
-    CString(const CString& other);
+    CString(const CString& other) noexcept : data_(other.data_) { Retain(data_); }
     CString(CString&& other) noexcept : data_(other.data_) { other.data_ = nullptr; }
-    ~CString() { delete data_; }
+    ~CString() { Release(data_); }
 
-    CString& operator=(const CString& other);
-    CString& operator=(CString&& other) noexcept;
+    CString& operator=(const CString& other) noexcept {
+        Retain(other.data_);  // first, so that assigning a string to itself keeps its block
+        Release(data_);
+        data_ = other.data_;
+        return *this;
+    }
+    CString& operator=(CString&& other) noexcept {
+        if (this != &other) {
+            Block* old = data_;
+            data_ = other.data_;
+            other.data_ = nullptr;
+            Release(old);
+        }
+        return *this;
+    }
     CString& operator=(const char16_t* text);
     CString& operator=(std::u16string_view text);
 
@@ -28,13 +47,16 @@ public:
     static CString FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
 
-    int GetLength() const noexcept { return data_ ? static_cast<int>(data_->size()) : 0; }
+    int GetLength() const noexcept { return data_ ? data_->length : 0; }
     bool IsEmpty() const noexcept { return GetLength() == 0; }
-    void Empty() noexcept;
-    const char16_t* GetString() const noexcept;
+    void Empty() noexcept {
+        Release(data_);
+        data_ = nullptr;
+    }
+    const char16_t* GetString() const noexcept { return data_ ? data_->Text() : u""; }
     operator const char16_t*() const noexcept { return GetString(); }
     std::u16string_view View() const noexcept {
-        return data_ ? std::u16string_view(*data_) : std::u16string_view();
+        return data_ ? std::u16string_view(data_->Text(), static_cast<size_t>(data_->length)) : std::u16string_view();
     }
     std::u16string Str() const { return std::u16string(View()); }
 
@@ -92,8 +114,28 @@ public:
     }
 
 private:
-    std::u16string& Mutable();
-    std::u16string* data_ = nullptr;
+    struct Block {
+        std::atomic<int> refs;
+        int length;    // code units, without the terminating zero
+        int capacity;  // code units there is room for, without the terminating zero
+        char16_t* Text() noexcept { return reinterpret_cast<char16_t*>(this + 1); }
+    };
+    static void Retain(Block* block) noexcept {
+        if (block) block->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void Release(Block* block) noexcept {
+        // The only holder needs no atomic step: no other string can be copying the block.
+        if (block && (block->refs.load(std::memory_order_acquire) == 1 ||
+                      block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1))
+            std::free(block);
+    }
+    static Block* Allocate(int capacity);
+    char16_t* Own(int capacity);
+    void SetLength(int length) noexcept;
+    bool Holds(std::u16string_view text) const noexcept;
+    void Assign(std::u16string_view text);
+
+    Block* data_ = nullptr;
 };
 
 static_assert(sizeof(CString) == 8, "CString is one 8-byte handle");

@@ -7,9 +7,10 @@
 //   below): a list is a HostVector (32 bytes), a string a CString (8 bytes), a GUID 16 bytes.
 // - Default construction gives the documented defaults.
 // - Every record owns its strings, lists and nested records. Copies are deep: changing a copy
-//   never changes the original, and no two records share a buffer. Assigning a record to itself,
-//   or to a record nested inside it, leaves a correct result. A move leaves the source's strings
-//   and lists empty.
+//   never changes the original, and no two records share a list buffer (a copied string shares
+//   its text until either string changes, which no reader can tell apart). Assigning a record
+//   to itself, or to a record nested inside it, leaves a correct result. A move leaves the
+//   source's strings and lists empty.
 // - Destroying a record destroys the whole tree under it.
 // - Equality compares every field; points and vectors compare within the default geometry
 //   tolerance, everything else exactly.

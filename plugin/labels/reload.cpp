@@ -76,9 +76,9 @@ void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t or
 
 void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
     // Host calls may deliver messages that report further nodes, so the count is re-read and
-    // nothing is kept by reference across a build: the node's name is copied, into one string
-    // whose buffer serves every node.
-    // The decoded record is one object for every node too: decoding reads every field afresh.
+    // nothing is kept by reference across a build: the node's name is copied (the copy shares
+    // the node's text and keeps it alive however the node list moves). The decoded record is one
+    // object for every node: decoding reads every field afresh.
     CString nodeName;
     CLabelProc::FixedLabel label;
     for (size_t i = 0; i < registry.fixedLabelNodes.size(); ++i) {

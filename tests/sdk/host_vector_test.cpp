@@ -56,8 +56,9 @@ TEST(HostVector, CopyIsDeepAndIndependent) {
     HostVector<CString> copy(original);
     ASSERT_EQ(copy, original);
     EXPECT_NE(copy.data(), original.data());
-    EXPECT_NE(copy[0].GetString(), original[0].GetString()) << "strings are copied, not shared";
 
+    copy[0].SetAt(0, u'南');  // a string's text is its own once changed
+    EXPECT_EQ(original[0], CString(u"北"));
     copy[0] = u"changed";
     copy.push_back(CString(u"west"));
     EXPECT_EQ(original.size(), 3u);

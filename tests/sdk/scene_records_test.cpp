@@ -53,14 +53,17 @@ TEST(SceneRecords, NodeCopyIsAnIndependentTree) {
     SceneModelNode copy(original);
     ASSERT_EQ(copy, original);
 
-    // No buffer is shared at any depth.
+    // No list buffer is shared at any depth; strings share their text until one changes.
     EXPECT_NE(copy.records.data(), original.records.data());
     EXPECT_NE(copy.children.data(), original.children.data());
     EXPECT_NE(copy.children[0].meshes[0].vertexChunks[0].data(),
               original.children[0].meshes[0].vertexChunks[0].data());
     EXPECT_NE(copy.data.buffers[0].data(), original.data.buffers[0].data());
     EXPECT_NE(copy.data.children[0].buffers[0].data(), original.data.children[0].buffers[0].data());
-    EXPECT_NE(copy.children[1].texts[0].text.GetString(), original.children[1].texts[0].text.GetString());
+    const CString originalText = original.children[1].texts[0].text;
+    copy.children[1].texts[0].text.SetAt(0, u'#');
+    EXPECT_EQ(original.children[1].texts[0].text, originalText);
+    EXPECT_NE(copy.children[1].texts[0].text, originalText);
 
     copy.children[0].meshes[0].vertexChunks[0][0].position.x = 99.0;
     copy.children[1].name = u"renamed";
