@@ -49,6 +49,26 @@ bool DecodeFirstBuffer(const SceneModelNode& node, Label& label, Decode decode) 
     return decode(buffer.data(), buffer.size(), label);
 }
 
+// Asks for the cache line at address. The compiler drops a plain __builtin_prefetch here, so on
+// x86 the instruction is written out.
+inline void Prefetch(const void* address) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
+// Asks for the memory the next nodes' decoding reads, one step of the way per node, each step's
+// address read from memory the step before asked for: the buffer list of node at + 3, the first
+// buffer of node at + 2, that buffer's bytes for node at + 1. Only the node list is read.
+void PrefetchNodes(const std::vector<SceneModelNode>& nodes, size_t at) {
+    const size_t count = nodes.size();
+    if (at + 3 < count) Prefetch(&nodes[at + 3].data.buffers);
+    if (at + 2 < count && !nodes[at + 2].data.buffers.empty()) Prefetch(nodes[at + 2].data.buffers.data());
+    if (at + 1 < count && !nodes[at + 1].data.buffers.empty()) Prefetch(nodes[at + 1].data.buffers[0].data());
+}
+
 void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t order) {
     screen.DeleteLayer(name);
     screen.CreateLayer(name, true, order);
@@ -57,10 +77,12 @@ void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t or
 void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
     // Host calls may deliver messages that report further nodes, so the count is re-read and
     // nothing is kept by reference across a build: the node's name is copied (the copy shares
-    // the node's text and keeps it alive however the node list moves).
+    // the node's text and keeps it alive however the node list moves). The decoded record is one
+    // object for every node: decoding reads every field afresh.
     CString nodeName;
+    CLabelProc::FixedLabel label;
     for (size_t i = 0; i < registry.fixedLabelNodes.size(); ++i) {
-        CLabelProc::FixedLabel label;
+        PrefetchNodes(registry.fixedLabelNodes, i);
         if (!DecodeFirstBuffer(registry.fixedLabelNodes[i], label, DecodeFixedLabel) || label.text.IsEmpty())
             continue;
         nodeName = registry.fixedLabelNodes[i].name;
@@ -117,18 +139,20 @@ bool EnsureSignboardPicture(const CString& pictureFolder, const CString& picture
 void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
     const CString pictureFolder = KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath();
     PresentFiles presentFiles;
-    CString nodeName;  // copied, as for fixed labels
+    SignboardPictureRecords pictures;
+    CString nodeName;  // copied, and the record decoded into one object, as for fixed labels
+    CLabelProc::PicLabel label;
     for (size_t i = 0; i < registry.signboardNodes.size(); ++i) {
-        CLabelProc::PicLabel label;
+        PrefetchNodes(registry.signboardNodes, i);
         if (!DecodeFirstBuffer(registry.signboardNodes[i], label, DecodePicLabel) || label.picture.IsEmpty())
             continue;
         if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i], presentFiles)) continue;
         nodeName = registry.signboardNodes[i].name;
         if (listener.otherLabelMode) {
-            BuildSignboardModel(label, nodeName, false);
+            BuildSignboardModel(label, nodeName, false, &pictures);
         } else {
-            BuildSignboardModel(label, nodeName, true);
-            PlaceSignboard(label, nodeName, listener.otherLabelsHidden);
+            BuildSignboardModel(label, nodeName, true, &pictures);
+            PlaceSignboard(label, nodeName, listener.otherLabelsHidden, &pictures);
         }
     }
 }

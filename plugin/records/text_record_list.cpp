@@ -2,17 +2,12 @@
 
 namespace KORAXAppLabel {
 
-void TextRecordList::clear() {
-    records_.clear();
-    pictures_.Clear();
-}
-
 namespace {
 
-// Every field but the picture, which the two layouts hold differently; used in both directions.
+// Every field but the object name and the picture, which the two layouts hold differently; used
+// in both directions.
 template <typename From, typename To>
-void CopyFieldsButPicture(const From& from, To& to) {
-    to.objectName = from.objectName;
+void CopyPlainFields(const From& from, To& to) {
     to.corner1 = from.corner1;
     to.corner2 = from.corner2;
     to.limitDistance = from.limitDistance;
@@ -24,27 +19,30 @@ void CopyFieldsButPicture(const From& from, To& to) {
 
 }  // namespace
 
-TextRecordList::Record TextRecordList::Compact(const LabelTextRecord& record, const SharedPicture& picture) {
-    Record compact;
-    CopyFieldsButPicture(record, compact);
-    compact.picture = picture;
-    return compact;
+void TextRecordList::clear() {
+    records_.clear();
+    names_.clear();
+    pictures_.Clear();
 }
 
-TextRecordList::Record TextRecordList::Compact(LabelTextRecord&& record, const SharedPicture& picture) {
-    CString name = std::move(record.objectName);
-    Record compact = Compact(record, picture);
-    compact.objectName = std::move(name);
+TextRecordList::Record TextRecordList::Compact(const LabelTextRecord& record, const SharedPicture& picture) {
+    Record compact;
+    const std::u16string_view name = record.objectName.View();
+    compact.nameAt = names_.size();
+    compact.nameLength = name.size();
+    names_.append(name);
+    CopyPlainFields(record, compact);
+    compact.picture = picture;
     return compact;
 }
 
 void TextRecordList::push_back(LabelTextRecord&& record) {
     const SharedPicture picture = pictures_.Intern(std::move(record.picture));
-    records_.push_back(Compact(std::move(record), picture));
+    records_.push_back(Compact(record, picture));
 }
 
 void TextRecordList::push_back(LabelTextRecord&& record, const SharedPicture& picture) {
-    records_.push_back(Compact(std::move(record), pictures_.Intern(picture)));
+    records_.push_back(Compact(record, pictures_.Intern(picture)));
 }
 
 void TextRecordList::push_back(const LabelTextRecord& record) {
@@ -60,7 +58,8 @@ void TextRecordList::push_back(const LabelTextRecord& record, const SharedPictur
 LabelTextRecord TextRecordList::operator[](size_t index) const {
     const Record& compact = records_[index];
     LabelTextRecord record;
-    CopyFieldsButPicture(compact, record);
+    record.objectName = std::u16string_view(names_).substr(compact.nameAt, compact.nameLength);
+    CopyPlainFields(compact, record);
     if (compact.picture) record.picture = *compact.picture;
     return record;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The label text records the plug-in keeps for the host, compact: each record's picture is a
-// SharedPicture, one copy of the pixels for every record that shows the same picture. Records in
-// the host's layout (LabelTextRecord) are made only when asked for.
+// SharedPicture, one copy of the pixels for every record that shows the same picture, and the
+// object names stand one after the other in one block. Records in the host's layout
+// (LabelTextRecord) are made only when asked for.
 //
 // What the host may rely on when it receives text records (CopyTo, the copy-out command):
 // - Its vector holds deep copies in the documented LabelTextRecord layout, pixels included. They
@@ -10,6 +11,7 @@
 // - Order and values are exactly those of the records as appended.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -44,7 +46,9 @@ class TextRecordList {
 
   private:
     struct Record {
-        CString objectName;
+        // The object name: nameLength code units of names_ from nameAt.
+        size_t nameAt = 0;
+        size_t nameLength = 0;
         AcGePoint3d corner1;
         AcGePoint3d corner2;
         bool limitDistance = false;
@@ -54,10 +58,11 @@ class TextRecordList {
         AcGePoint3d position;
         SharedPicture picture;
     };
-    static Record Compact(const LabelTextRecord& record, const SharedPicture& picture);
-    static Record Compact(LabelTextRecord&& record, const SharedPicture& picture);
+    Record Compact(const LabelTextRecord& record, const SharedPicture& picture);
 
     std::vector<Record> records_;
+    // Every record's object name, one after the other: one block for all of them, not one each.
+    std::u16string names_;
     PictureStore pictures_;
 };
 

@@ -26,6 +26,28 @@ constexpr uint32_t kSignboardPictureMode = 7;
 
 }  // namespace
 
+template <typename Record>
+Record* SignboardPictureRecords::Kept(const SharedPicture& picture, std::unique_ptr<Record> Records::*kept) {
+    if (!picture) return nullptr;
+    Records& records = records_[picture.get()];
+    if (records.*kept) return (records.*kept).get();
+    if (!records.picture) records.picture = picture;
+    const size_t bytes = picture->pixels.size() * sizeof(uint32_t);
+    if (bytes > kMostBytes - bytes_) return nullptr;
+    bytes_ += bytes;
+    records.*kept = std::make_unique<Record>();
+    (records.*kept)->image = *picture;
+    return (records.*kept).get();
+}
+
+PictureItem* SignboardPictureRecords::Item(const SharedPicture& picture) {
+    return Kept(picture, &Records::item);
+}
+
+SceneTexture* SignboardPictureRecords::Texture(const SharedPicture& picture) {
+    return Kept(picture, &Records::texture);
+}
+
 const RgbaImage* GetSignboardPicture(const CLabelProc::PicLabel& record) {
     std::map<CString, RgbaImage>& cache = GetLabelRegistry().pictureCache;
     if (const auto found = cache.find(record.picture); found != cache.end()) return &found->second;
@@ -40,19 +62,27 @@ const RgbaImage* GetSignboardPicture(const CLabelProc::PicLabel& record) {
     return &cache.emplace(record.picture, std::move(picture)).first->second;
 }
 
-bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& objectName, bool registerOnly) {
+SharedPicture GetSharedSignboardPicture(const CLabelProc::PicLabel& record) {
+    LabelRegistry& registry = GetLabelRegistry();
+    if (SharedPicture shared = registry.GetSharedPicture(record.picture)) return shared;
+    if (GetSignboardPicture(record) == nullptr) return nullptr;
+    return registry.GetSharedPicture(record.picture);
+}
+
+bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& objectName, bool registerOnly,
+                         SignboardPictureRecords* pictures) {
     if (record.picture.IsEmpty()) return false;
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (host.p5 == nullptr) return false;
     ISceneObjectService& scene = *host.p5;
-    const RgbaImage* cached = GetSignboardPicture(record);
-    if (cached == nullptr) return false;
+    // One copy of the pixels for every record of this picture; the host gets its own below. Held
+    // here: a message the host delivers inside one of the calls below may clear the picture cache.
+    const SharedPicture picture = GetSharedSignboardPicture(record);
+    if (!picture) return false;
 
     const double width = record.width;
     const double height = record.height;
     const double pixelsPerMetre = CLabelProc::GetMeterToPix();
-    // Made before the host calls: a message the host delivers inside one of them may clear the
-    // picture cache, so nothing below reads the cached entry.
     LabelTextRecord text;
     text.objectName = objectName;
     text.corner1 = AcGePoint3d(record.x - width / 2, record.y, record.z);
@@ -62,16 +92,17 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     text.pixelWidth = width * pixelsPerMetre;
     text.pixelHeight = height * pixelsPerMetre;
     text.position = AcGePoint3d(record.x, record.y, record.z);
-    // One copy of the pixels for every record of this picture; the host gets its own below.
-    const SharedPicture picture = GetLabelRegistry().GetSharedPicture(record.picture);
-    if (!picture) return false;
 
     if (!registerOnly) {
-        SceneTexture texture;
-        texture.id = NewGuid();
-        texture.image = *picture;
-        if (!scene.AddTexture(texture, texture.id)) return false;
-        SceneMaterial material = MakeLabelMaterial(texture.id);
+        SceneTexture own;
+        SceneTexture* texture = pictures ? pictures->Texture(picture) : nullptr;
+        if (texture == nullptr) {
+            own.image = *picture;
+            texture = &own;
+        }
+        texture->id = NewGuid();
+        if (!scene.AddTexture(*texture, texture->id)) return false;
+        SceneMaterial material = MakeLabelMaterial(texture->id);
         material.factor1 = 1.0f;
         if (!scene.AddMaterial(material, true, material.id)) return false;
     }
@@ -97,22 +128,26 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     model.pictureHeight = height * pixelsPerMetre;
     model.text = record.name;
     registry.AppendLabelModel(model);
+    const size_t modelId = registry.labelModels.size() - 1;
 
     SignboardModelEntry entry;
     entry.hoverText = record.hintText;
     entry.position = model.position;
     entry.templateNode = node;
-    entry.currentNode = entry.templateNode;
+    entry.ShowTemplate();
     entry.objectName = objectName;
-    registry.PutSignboardModel(model.groupName, std::move(entry));
+    registry.PutSignboardModelOf(modelId, model.groupName, std::move(entry));
     return true;
 }
 
-bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectName, bool labelsHidden) {
+bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectName, bool labelsHidden,
+                    SignboardPictureRecords* pictures) {
     if (record.picture.IsEmpty()) return false;
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (host.p1 == nullptr || host.p4 == nullptr) return false;
-    const RgbaImage* picture = GetSignboardPicture(record);
+    // In a run the picture is the shared one, whose record the run keeps.
+    const SharedPicture shared = pictures ? GetSharedSignboardPicture(record) : nullptr;
+    const RgbaImage* picture = pictures ? shared.get() : GetSignboardPicture(record);
     if (picture == nullptr) return false;
 
     const HostWindowMetrics& metrics = GetHostWindowMetrics();
@@ -120,8 +155,10 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     if (metrics.clientWidth <= 0 || metrics.clientHeight <= 0) return false;
     const double pixelsPerMetre = CLabelProc::GetMeterToPix();
 
-    PictureItem item;
-    item.image = *picture;
+    PictureItem own;
+    PictureItem* kept = pictures ? pictures->Item(shared) : nullptr;
+    if (kept == nullptr) own.image = *picture;
+    PictureItem& item = kept ? *kept : own;
     item.height = record.height * pixelsPerMetre / metrics.clientHeight;
     item.width = record.width * pixelsPerMetre / metrics.clientWidth;
 

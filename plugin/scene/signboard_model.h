@@ -12,15 +12,55 @@
 // - Everything made here is recorded in the label registry (GetLabelRegistry) and lives until the
 //   next document reload clears it.
 
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+
 #include "platform/cstring.h"
+#include "plugin/records/shared_picture.h"
 #include "sdk/label_proc.h"
 #include "sdk/scene_records.h"
+#include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {
+
+// The host records of the pictures one run of signboards shows (one reload): for each picture a
+// picture object and a texture that hold its pixels, made at its first signboard. The signboards
+// of that picture hand the host the same record with only their own placement (or texture id)
+// set, every other field as a fresh record has it, so the pixels are copied once per picture and
+// not once per signboard. A picture is known by the shared picture the registry gives for its
+// name, which the run holds: a picture cache cleared during the run gives new records.
+// At most kMostBytes of pixels are held; the signboards of further pictures get a record of their
+// own, as without a run. Belongs to one caller at a time: a run begun inside a host call (a
+// reload inside a reload) has its own.
+class SignboardPictureRecords {
+  public:
+    static constexpr size_t kMostBytes = size_t{64} << 20;
+
+    // The picture object of picture, its pixels in place; null when it is not kept.
+    PictureItem* Item(const SharedPicture& picture);
+    // The texture of picture, its pixels in place; null when it is not kept.
+    SceneTexture* Texture(const SharedPicture& picture);
+
+  private:
+    struct Records {
+        SharedPicture picture;  // held, so that no other picture takes its address
+        std::unique_ptr<PictureItem> item;
+        std::unique_ptr<SceneTexture> texture;
+    };
+    // The record of picture kept in that member, made with its pixels when there is room.
+    template <typename Record>
+    Record* Kept(const SharedPicture& picture, std::unique_ptr<Record> Records::*kept);
+
+    std::unordered_map<const RgbaImage*, Records> records_;
+    size_t bytes_ = 0;
+};
 
 // The cached picture of record.picture, loading it on the first request; null when the file does
 // not load. The pointer stays valid until the cache entry is removed.
 const RgbaImage* GetSignboardPicture(const CLabelProc::PicLabel& record);
+// The same picture as the registry shares it (LabelRegistry::GetSharedPicture), or null.
+SharedPicture GetSharedSignboardPicture(const CLabelProc::PicLabel& record);
 
 // Registers the signboard's LabelTextRecord (absolute corners) and creates a group. Unless
 // registerOnly, also adds its texture, material and model node, appends a LabelModel (kind 1)
@@ -28,7 +68,9 @@ const RgbaImage* GetSignboardPicture(const CLabelProc::PicLabel& record);
 // - False for an empty picture name, a missing p5, a picture that does not load, or a refused
 //   texture, material or group (nothing registered then).
 // - A refused model node gives false with the text record left registered.
-bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& objectName, bool registerOnly);
+// With pictures, the texture comes from there (see SignboardPictureRecords).
+bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& objectName, bool registerOnly,
+                         SignboardPictureRecords* pictures = nullptr);
 
 // Adds the screen-mode picture object at the projected point of the signboard, sized at 10 pixels
 // per metre of the host main window's client size, and appends its HoverEntry and PlacedLabel
@@ -36,6 +78,8 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
 // distance limit; the hover rectangle stays at the projected point until the next refresh pass.
 // - False, with nothing registered, for an empty picture name, a missing p1 or p4, a picture that
 //   does not load, a zero client size, a refused projection or picture object.
-bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectName, bool labelsHidden);
+// With pictures, the picture object comes from there (see SignboardPictureRecords).
+bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectName, bool labelsHidden,
+                    SignboardPictureRecords* pictures = nullptr);
 
 }  // namespace KORAXAppLabel

@@ -100,6 +100,12 @@ void LabelRegistry::PutSignboardModel(const CString& key, SignboardModelEntry en
     signboardModels.try_emplace(key, std::move(entry));
 }
 
+void LabelRegistry::PutSignboardModelOf(size_t modelId, const CString& key, SignboardModelEntry entry) {
+    const uint32_t index = signboardModels.Emplace(key, std::move(entry));
+    if (modelId < labelModels.size() && labelModels.Strings(modelId).groupName == key)
+        labelModels[modelId].signboardEntry = index;
+}
+
 SignboardModelEntry* LabelRegistry::FindSignboardModel(const CString& key) {
     return signboardModels.find(key.View());
 }
@@ -137,14 +143,14 @@ void SignboardModelTable::Grow() {
     cells_ = std::move(cells);
 }
 
-SignboardModelEntry& SignboardModelTable::try_emplace(const CString& key, SignboardModelEntry&& entry) {
+uint32_t SignboardModelTable::Emplace(const CString& key, SignboardModelEntry&& entry) {
     // Entry indexes must stay below the markers a label model record uses.
     if (size_ >= npos) throw std::length_error("too many signboard entries");
     if ((size_ + 1) * 2 > cells_.size()) Grow();
     const std::u16string_view view = key.View();
     const size_t hash = HashKey(view);
     Cell& cell = cells_[FindCell(view, hash)];
-    if (cell.index != npos) return At(cell.index).second;
+    if (cell.index != npos) return cell.index;
     if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
     value_type* value = &blocks_[size_ / kBlock]->slots[size_ % kBlock].value;
     new (value) value_type(std::piecewise_construct, std::forward_as_tuple(key),
@@ -152,7 +158,7 @@ SignboardModelEntry& SignboardModelTable::try_emplace(const CString& key, Signbo
     cell.hash = hash;
     cell.index = static_cast<uint32_t>(size_);
     ++size_;
-    return value->second;
+    return cell.index;
 }
 
 void SignboardModelTable::clear() noexcept {
@@ -163,6 +169,10 @@ void SignboardModelTable::clear() noexcept {
 }
 
 const SceneModelNode& SignboardModelEntry::CurrentNode() const {
+    if (templatePending) {
+        currentNode = templateNode;
+        templatePending = false;
+    }
     if (!placementPending) return currentNode;
     SceneModelNode node = templateNode;
     if (!node.meshes.empty()) {
@@ -209,6 +219,17 @@ void LabelRegistry::ClearHoverList() {
 
 void LabelRegistry::SortHoverList() {
     if (hoverList.size() < 2) return;
+    // A list still in append order (a reload's) without a NaN depth: the stable sort by depth is
+    // the order by depth, then slot, which the list works out on integer keys.
+    bool appendOrder = true;
+    uint32_t slot = 0;
+    for (const HoverEntry& entry : hoverList) {
+        if (&entry != &hoverList.Slot(slot++) || entry.depth != entry.depth) {
+            appendOrder = false;
+            break;
+        }
+    }
+    if (appendOrder) return hoverList.SortByDepthThenSlot();
     hoverList.sort([](const HoverEntry& a, const HoverEntry& b) { return a.depth < b.depth; });
 }
 

@@ -112,7 +112,8 @@ class LabelModelList {
 //
 // The three-dimensional update only records each frame's placement (Place); the current node, the
 // template with its first mesh's vertices placed, is made from it when it is read through
-// CurrentNode, which is what the host receives when it asks for labels by name. Reading the field
+// CurrentNode, which is what the host receives when it asks for labels by name. An entry just
+// built shows its template as it is (ShowTemplate), also made when it is read. Reading the field
 // currentNode directly gives the node as last made (or as assigned).
 struct SignboardModelEntry {
     CString hoverText;
@@ -126,11 +127,17 @@ struct SignboardModelEntry {
     void Place(const AcGeMatrix3d& matrix) {
         placement = matrix;
         placementPending = true;
+        templatePending = false;
+    }
+    // The current node is the template unplaced, until the next Place.
+    void ShowTemplate() {
+        placementPending = false;
+        templatePending = true;
     }
     // Asks for the memory Place writes, ahead of the call.
     void PrefetchPlacement() const {
         const char* from = reinterpret_cast<const char*>(&placement);
-        const char* to = reinterpret_cast<const char*>(&placementPending);
+        const char* to = reinterpret_cast<const char*>(&templatePending);
         for (; from <= to; from += 64) __builtin_prefetch(from, 1);
         __builtin_prefetch(to, 1);
     }
@@ -138,6 +145,7 @@ struct SignboardModelEntry {
   private:
     AcGeMatrix3d placement;
     mutable bool placementPending = false;
+    mutable bool templatePending = false;
 };
 
 // The signboard entries by key (ordinal), stored in put order. An entry keeps its address until
@@ -156,7 +164,11 @@ class SignboardModelTable {
     size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
     // Puts the entry under key unless the key is there; either way gives the key's entry.
-    SignboardModelEntry& try_emplace(const CString& key, SignboardModelEntry&& entry);
+    SignboardModelEntry& try_emplace(const CString& key, SignboardModelEntry&& entry) {
+        return At(Emplace(key, std::move(entry))).second;
+    }
+    // The same, giving the put index of the key's entry.
+    uint32_t Emplace(const CString& key, SignboardModelEntry&& entry);
     // The key's entry, made empty when the key is new.
     SignboardModelEntry& operator[](const CString& key) { return try_emplace(key, SignboardModelEntry()); }
     // The put index of exactly that key, or npos.
@@ -246,6 +258,9 @@ class LabelRegistry {
     SharedPicture GetSharedPicture(const CString& path);
     // Keeps the first entry of a key: a second put of the same key is dropped.
     void PutSignboardModel(const CString& key, SignboardModelEntry entry);
+    // The same for the entry of label model modelId, whose group name is key: the model has its
+    // entry from here on without a lookup (the one SignboardModelOf would find).
+    void PutSignboardModelOf(size_t modelId, const CString& key, SignboardModelEntry entry);
     // The entry of exactly that key, or null.
     SignboardModelEntry* FindSignboardModel(const CString& key);
     const SignboardModelEntry* FindSignboardModel(const CString& key) const;

@@ -150,7 +150,7 @@ TEST_F(SignboardModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegiste
     EXPECT_EQ(entry->hoverText, u"东门");
     ExpectPoint(entry->position, 10.0, 20.0, 30.0);
     EXPECT_EQ(entry->templateNode, node);
-    EXPECT_EQ(entry->currentNode, node);
+    EXPECT_EQ(entry->CurrentNode(), node);
     EXPECT_EQ(entry->objectName, u"标识牌对象");
 }
 
@@ -294,6 +294,59 @@ TEST_F(SignboardModelTest, ScreenModeFailuresRegisterNothing) {
     EXPECT_EQ(Entries("p4.AddPicture").size(), 1u);  // only the refused one
     EXPECT_TRUE(Registry().hoverList.empty());
     EXPECT_TRUE(Registry().placedLabels.empty());
+}
+
+// One run's records per picture: each signboard still hands the host its own placement and size,
+// every signboard of a picture the same pixels, and a picture cache cleared during the run (the
+// file changed meanwhile) gives the new picture.
+TEST_F(SignboardModelTest, SignboardsOfOneRunShareTheirPictureRecordsButNotTheirPlacement) {
+    SavePicture("gate.png", 2, 3, [](int column, int row) { return PackRgba(200, 0, 0, 255) + column + row; });
+    KORAXAppLabel::SignboardPictureRecords pictures;
+    struct Board {
+        const char16_t* picture;
+        double width;
+        AcGePoint3d screen;
+    };
+    const Board boards[] = {
+        {u"door.png", 3.0, AcGePoint3d(0.25, 0.5, 0.1)},
+        {u"gate.png", 5.0, AcGePoint3d(0.75, 0.25, 0.2)},
+        {u"door.png", 7.0, AcGePoint3d(0.5, 0.75, 0.3)},
+    };
+    for (const Board& board : boards) {
+        auto record = MakeSignboard();
+        record.picture = board.picture;
+        record.width = board.width;
+        screenPoint = board.screen;
+        ASSERT_TRUE(PlaceSignboard(record, u"o", false, &pictures));
+    }
+    const auto placed = AddedPictures();
+    ASSERT_EQ(placed.size(), 3u);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto record = MakeSignboard();
+        record.picture = boards[i].picture;
+        EXPECT_EQ(placed[i].Image(), *GetSignboardPicture(record));
+        EXPECT_DOUBLE_EQ(placed[i].picture.width, boards[i].width * 10 / 1000);
+        ExpectPoint(placed[i].picture.position, boards[i].screen.x, boards[i].screen.y, boards[i].screen.z);
+    }
+    EXPECT_NE(placed[0].Image(), placed[1].Image());
+
+    Registry().ClearRegistry();
+    SavePicture("door.png", 1, 1, [](int, int) { return PackRgba(1, 2, 3, 4); });
+    const size_t added = Added();
+    ASSERT_TRUE(PlaceSignboard(MakeSignboard(), u"o", false, &pictures));
+    ASSERT_EQ(AddedPictures(added).size(), 1u);
+    EXPECT_EQ(AddedPictures(added)[0].Image().width, 1u);
+
+    // Three-dimensional: a texture of its own id for every signboard, the pixels of its picture.
+    ClearCalls();
+    ASSERT_TRUE(BuildSignboardModel(MakeSignboard(), u"o1", false, &pictures));
+    ASSERT_TRUE(BuildSignboardModel(MakeSignboard(), u"o2", false, &pictures));
+    ASSERT_EQ(host.State().scene.Textures().size(), 2u);
+    for (const auto& [id, texture] : host.State().scene.Textures()) {
+        EXPECT_FALSE(IsNullGuid(id));
+        EXPECT_EQ(texture.Image(), *GetSignboardPicture(MakeSignboard()));
+    }
 }
 
 }  // namespace

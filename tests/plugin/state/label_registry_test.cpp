@@ -73,6 +73,41 @@ TEST(LabelRegistry, SortHoverListIsStableByDepth) {
     }
     registry.SortHoverList();
     EXPECT_EQ(HoverNames(registry), (std::vector<std::u16string>{u"e", u"b", u"d", u"a", u"c", u"f"}));
+
+    // Out of append order: equal depths keep the order the list has, not the append order.
+    registry.ClearHoverList();
+    for (auto [name, depth] : {std::pair{u"a", 1.0}, {u"b", 1.0}, {u"c", 0.0}, {u"d", 1.0}}) {
+        registry.AppendHoverEntry(Hover(name, depth));
+    }
+    registry.hoverList.sort([](const HoverEntry& x, const HoverEntry& y) { return y.name.View() < x.name.View(); });
+    registry.SortHoverList();
+    EXPECT_EQ(HoverNames(registry), (std::vector<std::u16string>{u"c", u"d", u"b", u"a"}));
+}
+
+// The object names share one block: each record still gives its own name back exactly, also a
+// record appended from a copy of one of the list's own, and a cleared list starts afresh.
+TEST(LabelRegistry, TextRecordsKeepEachObjectName) {
+    LabelRegistry registry;
+    for (const char16_t* name : {u"北门", u"", u"East Gate 东门 with a name longer than a short string"}) {
+        LabelTextRecord record;
+        record.objectName = name;
+        record.maxDistance = registry.textRecords.size();
+        registry.AppendTextRecord(record);
+    }
+    registry.AppendTextRecord(registry.textRecords[0]);
+    const std::vector<std::u16string> expected{u"北门", u"", u"East Gate 东门 with a name longer than a short string",
+                                               u"北门"};
+    ASSERT_EQ(registry.textRecords.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(registry.textRecords[i].objectName.Str(), expected[i]) << i;
+        EXPECT_EQ(registry.textRecords[i].maxDistance, i == 3 ? 0.0 : static_cast<double>(i)) << i;
+    }
+    registry.ClearTextRecords();
+    LabelTextRecord record;
+    record.objectName = u"x";
+    registry.AppendTextRecord(record);
+    ASSERT_EQ(registry.textRecords.size(), 1u);
+    EXPECT_EQ(registry.textRecords[0].objectName, u"x");
 }
 
 TEST(LabelRegistry, PutSignboardModelKeepsTheFirstEntryOfAKey) {
