@@ -16,7 +16,7 @@
 // Counters per case (one process): move_ms (the median move of that process, and its smallest and
 // largest), open_s, peak_MiB_after_open, first_move_MiB (what the first move adds to the peak),
 // growth_MiB_20_moves and peak_growth_MiB_20_moves (the resident size and the peak after the 21st
-// move minus after the first). At the end the figures are printed as the median with the
+// move minus after the first; printed at the end also for the 20 moves after those). At the end the figures are printed as the median with the
 // smallest and largest value over the processes (--benchmark_repetitions), and the ratio
 // move(100 000) / move(10 000) over every pairing of their processes.
 //
@@ -302,6 +302,7 @@ struct CaseFigures {
     std::vector<double> peakAfterOpenMiB;
     std::vector<double> growthMiB;
     std::vector<double> peakGrowthMiB;
+    std::vector<double> laterGrowthMiB;
     std::vector<double> firstMoveMiB;
 };
 
@@ -414,6 +415,10 @@ void BM_HostCameraMove(benchmark::State& state) {
         figures.peakAfterOpenMiB.push_back(MiB(opened->peakKiB));
         figures.growthMiB.push_back(MiB(afterMove[kGrowthMoves]->residentKiB - afterMove[0]->residentKiB));
         figures.peakGrowthMiB.push_back(MiB(afterMove[kGrowthMoves]->peakKiB - afterMove[0]->peakKiB));
+        // The same span later on, after the plug-in's timed work has run once (what a first rest of
+        // the pointer builds stays for the next ones).
+        figures.laterGrowthMiB.push_back(
+            MiB(afterMove[kMoves - 1]->residentKiB - afterMove[kMoves - 1 - kGrowthMoves]->residentKiB));
         figures.firstMoveMiB.push_back(MiB(afterMove[0]->peakKiB - opened->peakKiB));
         state.counters["move_ms"] = median;
         state.counters["move_ms_min"] = *std::min_element(moves.begin(), moves.end());
@@ -565,6 +570,7 @@ void PrintFigures() {
         PrintSpread("first move adds to the peak, MiB", figures.firstMoveMiB);
         PrintSpread("resident growth, 20 moves, MiB", figures.growthMiB);
         PrintSpread("peak growth, 20 moves, MiB", figures.peakGrowthMiB);
+        PrintSpread("resident growth, moves 20 to 40, MiB", figures.laterGrowthMiB);
     }
     const auto tiny = Figures().find(1000);
     const auto small = Figures().find(10000);
