@@ -68,18 +68,23 @@ void HoverList::SortStably(bool (*before)(const HoverEntry&, const HoverEntry&, 
     Rekey();
 }
 
-void HoverList::SortByDepthThenSlot() {
+void HoverList::SortByDepthKey(bool thenSlot) {
     Settle();
+    // (key, tie) pairs are unique, so any sort of them is stable; the tie is the slot, or the
+    // place in the present order.
     std::vector<std::pair<uint64_t, uint32_t>> keyed;
     keyed.reserve(order_.size());
     bool inOrder = true;
-    for (const uint32_t slot : order_) {
-        keyed.emplace_back(HoverList::DepthKey(slots_[slot].depth), slot);
-        if (keyed.size() > 1 && keyed.back() < keyed[keyed.size() - 2]) inOrder = false;
+    for (size_t at = 0; at < order_.size(); ++at) {
+        const uint32_t slot = order_[at];
+        keyed.emplace_back(HoverList::DepthKey(slots_[slot].depth), thenSlot ? slot : static_cast<uint32_t>(at));
+        if (at > 0 && keyed[at] < keyed[at - 1]) inOrder = false;
     }
     if (!inOrder) {
         std::sort(keyed.begin(), keyed.end());
-        for (size_t at = 0; at < keyed.size(); ++at) order_[at] = keyed[at].second;
+        std::vector<uint32_t> sorted(order_.size());
+        for (size_t at = 0; at < keyed.size(); ++at) sorted[at] = thenSlot ? keyed[at].second : order_[keyed[at].second];
+        order_.swap(sorted);
         positioned_ = false;
     }
     Rekey();
@@ -96,8 +101,8 @@ void HoverList::Rekey() const {
 }
 
 void HoverList::MoveSlowly() {
-    // Out of order already: what the stable sort of the whole list gives, at its price.
-    sort([](const HoverEntry& a, const HoverEntry& b) { return HoverDepthBefore(a.depth, b.depth); });
+    // Out of order already: what the stable sort of the whole list gives.
+    SortByDepth();
 }
 
 void HoverList::IndexObjects() {

@@ -118,9 +118,12 @@ class HoverList {
     template <typename Before>
     void sort(Before before);
 
+    // Every entry in depth order (HoverDepthBefore), equal depths in their present order: the
+    // stable sort by depth, on integer keys. O(n) when that order holds already.
+    void SortByDepth() { SortByDepthKey(false); }
     // Every entry in depth order (HoverDepthBefore), equal depths in slot order: what a stable
     // sort of the list as appended gives. O(n) when that order holds already.
-    void SortByDepthThenSlot();
+    void SortByDepthThenSlot() { SortByDepthKey(true); }
 
     // The entry in a slot, without working out the order.
     HoverEntry& Slot(uint32_t slot) { return slots_[slot]; }
@@ -196,6 +199,8 @@ class HoverList {
     void MoveSlowly();
     void IndexObjects();
     void SortStably(bool (*before)(const HoverEntry&, const HoverEntry&, const void*), const void* context);
+    // Sorts by depth key, ties by slot (thenSlot) or by present place.
+    void SortByDepthKey(bool thenSlot);
 
     std::vector<HoverEntry> slots_;
     mutable std::vector<uint32_t> order_;  // slots in depth order, as of the last settle

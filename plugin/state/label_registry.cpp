@@ -218,19 +218,7 @@ void LabelRegistry::ClearHoverList() {
 }
 
 void LabelRegistry::SortHoverList() {
-    if (hoverList.size() < 2) return;
-    // A list still in append order (a reload's) without a NaN depth: the stable sort by depth is
-    // the order by depth, then slot, which the list works out on integer keys.
-    bool appendOrder = true;
-    uint32_t slot = 0;
-    for (const HoverEntry& entry : hoverList) {
-        if (&entry != &hoverList.Slot(slot++) || entry.depth != entry.depth) {
-            appendOrder = false;
-            break;
-        }
-    }
-    if (appendOrder) return hoverList.SortByDepthThenSlot();
-    hoverList.sort([](const HoverEntry& a, const HoverEntry& b) { return a.depth < b.depth; });
+    hoverList.SortByDepth();
 }
 
 void LabelRegistry::ClearTextRecords() {

@@ -290,7 +290,7 @@ class LabelRegistry {
     void ClearRegistry();
     void ClearPlacedLabels();
     void ClearHoverList();
-    // Stable, nearest (smallest depth) first.
+    // Stable, nearest (smallest depth) first, in HoverDepthBefore order (a NaN depth last).
     void SortHoverList();
     void ClearTextRecords();
     // Empties labelModels and signboardModels.

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,15 @@ TEST(LabelRegistry, SortHoverListIsStableByDepth) {
     registry.hoverList.sort([](const HoverEntry& x, const HoverEntry& y) { return y.name.View() < x.name.View(); });
     registry.SortHoverList();
     EXPECT_EQ(HoverNames(registry), (std::vector<std::u16string>{u"c", u"d", u"b", u"a"}));
+
+    // A depth that is not a number goes last, as a move would place it; -0 and +0 are one depth.
+    registry.ClearHoverList();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (auto [name, depth] : {std::pair{u"a", nan}, {u"b", 0.0}, {u"c", 2.0}, {u"d", nan}, {u"e", -0.0}}) {
+        registry.AppendHoverEntry(Hover(name, depth));
+    }
+    registry.SortHoverList();
+    EXPECT_EQ(HoverNames(registry), (std::vector<std::u16string>{u"b", u"e", u"c", u"a", u"d"}));
 }
 
 // The object names share one block: each record still gives its own name back exactly, also a
