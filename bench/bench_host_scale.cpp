@@ -64,6 +64,7 @@
 #include "host/document/document.h"
 #include "host/runtime/reference_host.h"
 #include "sdk/label_proc.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -85,30 +86,17 @@ constexpr const char* kSignboardCaption = "标识牌标注";
 // ---------------------------------------------------------------------------------------------------
 // The workspace: a temporary folder with the library, the settings folders, documents and scripts.
 
-class Workspace {
-  public:
-    Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "korax-bench-host-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        root_ = pattern;
-    }
+struct Workspace {
     // KORAX_BENCH_KEEP set keeps the folder, to play a session again by hand.
-    ~Workspace() {
-        if (Kept()) {
-            std::fprintf(stderr, "kept %s\n", root_.c_str());
-            return;
-        }
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
     static bool Kept() { return std::getenv("KORAX_BENCH_KEEP") != nullptr; }
-    Workspace(const Workspace&) = delete;
-    Workspace& operator=(const Workspace&) = delete;
+    ~Workspace() {
+        if (!Kept()) return;
+        std::fprintf(stderr, "kept %s\n", folder.Native().c_str());
+        folder.Keep();
+    }
+    const fs::path& Root() const { return folder.path(); }
 
-    const fs::path& Root() const { return root_; }
-
-  private:
-    fs::path root_;
+    korax::test::TempFolder folder{"bench-host"};
 };
 
 Workspace& TheWorkspace() {

@@ -30,10 +30,13 @@ class TempFolder {
     CString Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
     // Removes everything inside, keeping the folder.
     void Clear() const;
+    // Leaves the folder and everything in it when the object goes.
+    void Keep() { keep_ = true; }
 
   private:
     std::filesystem::path path_;
     std::string native_;
+    bool keep_ = false;
 };
 
 }  // namespace korax::test
