@@ -82,9 +82,11 @@ void HoverList::SortByDepthKey(bool thenSlot) {
     }
     if (!inOrder) {
         std::sort(keyed.begin(), keyed.end());
-        std::vector<uint32_t> sorted(order_.size());
-        for (size_t at = 0; at < keyed.size(); ++at) sorted[at] = thenSlot ? keyed[at].second : order_[keyed[at].second];
-        order_.swap(sorted);
+        // Places become slots before order_ is written over.
+        if (!thenSlot) {
+            for (auto& [key, tie] : keyed) tie = order_[tie];
+        }
+        for (size_t at = 0; at < keyed.size(); ++at) order_[at] = keyed[at].second;
         positioned_ = false;
     }
     Rekey();
