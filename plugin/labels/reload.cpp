@@ -20,6 +20,7 @@
 #include "plugin/records/data_file.h"
 #include "plugin/records/label_decode.h"
 #include "plugin/scene/fixed_label_model.h"
+#include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/scene/label_update.h"
 #include "plugin/scene/other_labels_option.h"
 #include "plugin/scene/signboard_model.h"
@@ -81,6 +82,7 @@ void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
     // object for every node: decoding reads every field afresh.
     CString nodeName;
     CLabelProc::FixedLabel label;
+    LabelNodeRun nodes;
     for (size_t i = 0; i < registry.fixedLabelNodes.size(); ++i) {
         PrefetchNodes(registry.fixedLabelNodes, i);
         if (!DecodeFirstBuffer(registry.fixedLabelNodes[i], label, DecodeFixedLabel) || label.text.IsEmpty())
@@ -88,7 +90,7 @@ void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
         nodeName = registry.fixedLabelNodes[i].name;
         const CString groupName = FixedLabelGroupName(nodeName);
         if (listener.otherLabelMode) {
-            BuildFixedLabelModel(label, nodeName, false, groupName);
+            BuildFixedLabelModel(label, nodeName, false, groupName, &nodes);
         } else {
             BuildFixedLabelModel(label, nodeName, true, groupName);
             PlaceFixedLabel(label, listener.otherLabelsHidden, groupName);
@@ -140,6 +142,7 @@ void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
     const CString pictureFolder = KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath();
     PresentFiles presentFiles;
     SignboardPictureRecords pictures;
+    LabelNodeRun nodes;
     CString nodeName;  // copied, and the record decoded into one object, as for fixed labels
     CLabelProc::PicLabel label;
     for (size_t i = 0; i < registry.signboardNodes.size(); ++i) {
@@ -149,7 +152,7 @@ void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
         if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i], presentFiles)) continue;
         nodeName = registry.signboardNodes[i].name;
         if (listener.otherLabelMode) {
-            BuildSignboardModel(label, nodeName, false, &pictures);
+            BuildSignboardModel(label, nodeName, false, &pictures, &nodes);
         } else {
             BuildSignboardModel(label, nodeName, true, &pictures);
             PlaceSignboard(label, nodeName, listener.otherLabelsHidden, &pictures);

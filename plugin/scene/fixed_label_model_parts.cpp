@@ -1,5 +1,8 @@
 #include "plugin/scene/fixed_label_model_parts.h"
 
+#include <bit>
+#include <utility>
+
 #include "plugin/records/scene_model.h"
 #include "sdk/model_tree_service.h"
 #include "sdk/screen_object_service.h"
@@ -48,6 +51,42 @@ SceneModelNode MakeLabelNode(const GUID& nodeId, double width, double height) {
     node.name = GuidToString(nodeId);
     node.meshes.emplace_back(MakeLabelQuad(width, height));
     return node;
+}
+
+const SceneModelNode& LabelNodeRun::Node(const GUID& nodeId, double width, double height) {
+    const uint64_t widthBits = std::bit_cast<uint64_t>(width);
+    const uint64_t heightBits = std::bit_cast<uint64_t>(height);
+    for (last_ = 0; last_ < kept_.size(); ++last_) {
+        Kept& kept = kept_[last_];
+        if (kept.width == widthBits && kept.height == heightBits) {
+            kept.node.name = GuidToString(nodeId);
+            return kept.node;
+        }
+    }
+    if (kept_.size() < kSizes) {
+        kept_.emplace_back();
+    } else {
+        last_ = oldest_;
+        oldest_ = (oldest_ + 1) % kSizes;
+    }
+    Kept& kept = kept_[last_];
+    kept.width = widthBits;
+    kept.height = heightBits;
+    kept.body = nullptr;
+    kept.node = MakeLabelNode(nodeId, width, height);
+    return kept.node;
+}
+
+std::shared_ptr<const SceneModelNode> LabelNodeRun::Body() {
+    if (last_ >= kept_.size()) return nullptr;
+    Kept& kept = kept_[last_];
+    if (!kept.body) {
+        // A copy holds only what the rectangle needs, not the reserved chunks.
+        auto body = std::make_shared<SceneModelNode>(kept.node);
+        body->name.Empty();
+        kept.body = std::move(body);
+    }
+    return kept.body;
 }
 
 LabelModel MakeLabelRectangleModel(const GUID& nodeId, const AcGePoint3d& position, double width,

@@ -70,7 +70,7 @@ SharedPicture GetSharedSignboardPicture(const CLabelProc::PicLabel& record) {
 }
 
 bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& objectName, bool registerOnly,
-                         SignboardPictureRecords* pictures) {
+                         SignboardPictureRecords* pictures, LabelNodeRun* nodes) {
     if (record.picture.IsEmpty()) return false;
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (host.p5 == nullptr) return false;
@@ -114,9 +114,10 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     if (registerOnly) return true;
 
     const GUID nodeId = NewGuid();
-    // The node's mesh reserves whole chunks; the registry keeps copies sized to the rectangle,
-    // and the chunks go when this function returns.
-    const SceneModelNode node = MakeLabelNode(nodeId, width, height);
+    // Made once per size in a run (see LabelNodeRun): the host copies what it keeps.
+    LabelNodeRun own;
+    LabelNodeRun& run = nodes ? *nodes : own;
+    const SceneModelNode& node = run.Node(nodeId, width, height);
     if (!scene.AddModelNode(node, nodeId)) return false;
 
     LabelModel model = MakeLabelRectangleModel(nodeId, AcGePoint3d(record.x, record.y, record.z), width,
@@ -127,16 +128,16 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     model.pictureWidth = width * pixelsPerMetre;
     model.pictureHeight = height * pixelsPerMetre;
     model.text = record.name;
-    registry.AppendLabelModel(model);
-    const size_t modelId = registry.labelModels.size() - 1;
 
+    // The template is the node as the host got it, its body shared by the signboards of its size.
     SignboardModelEntry entry;
     entry.hoverText = record.hintText;
     entry.position = model.position;
-    entry.templateNode = node;
+    entry.SetTemplate(node.name, run.Body());
     entry.ShowTemplate();
     entry.objectName = objectName;
-    registry.PutSignboardModelOf(modelId, model.groupName, std::move(entry));
+    registry.AppendLabelModel(std::move(model));
+    registry.PutSignboardModelOf(registry.labelModels.size() - 1, node.name, std::move(entry));
     return true;
 }
 

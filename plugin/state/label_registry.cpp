@@ -168,20 +168,22 @@ void SignboardModelTable::clear() noexcept {
     cells_.clear();
 }
 
+SceneModelNode SignboardModelEntry::TemplateNode() const {
+    SceneModelNode node = templateBody_ ? *templateBody_ : SceneModelNode();
+    node.name = templateName_;
+    return node;
+}
+
 const SceneModelNode& SignboardModelEntry::CurrentNode() const {
-    if (templatePending) {
-        currentNode = templateNode;
-        templatePending = false;
-    }
-    if (!placementPending) return currentNode;
-    SceneModelNode node = templateNode;
-    if (!node.meshes.empty()) {
+    if (shown_ == Shown::Made) return currentNode;
+    SceneModelNode node = TemplateNode();
+    if (shown_ == Shown::Placed && !node.meshes.empty()) {
         SceneMesh& mesh = node.meshes[0];
         const uint32_t count = GetVertexCount(mesh);
-        for (uint32_t i = 0; i < count; ++i) GetVertex(mesh, i).position.transformBy(placement);
+        for (uint32_t i = 0; i < count; ++i) GetVertex(mesh, i).position.transformBy(placement_);
     }
     currentNode = std::move(node);
-    placementPending = false;
+    shown_ = Shown::Made;
     return currentNode;
 }
 

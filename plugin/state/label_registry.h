@@ -110,42 +110,52 @@ class LabelModelList {
 
 // A three-dimensional signboard, by key in signboardModels.
 //
-// The three-dimensional update only records each frame's placement (Place); the current node, the
-// template with its first mesh's vertices placed, is made from it when it is read through
-// CurrentNode, which is what the host receives when it asks for labels by name. An entry just
-// built shows its template as it is (ShowTemplate), also made when it is read. Reading the field
-// currentNode directly gives the node as last made (or as assigned).
+// The template node is the entry's template body under its template name (SetTemplate). The
+// body is shared and never changed: the signboards of one size share one, so an entry holds no
+// node of its own until the host asks for it. The template is made when it is read
+// (TemplateNode). The three-dimensional update only records each frame's placement (Place); the
+// current node, the template with its first mesh's vertices placed, is made from it when it is
+// read through CurrentNode, which is what the host receives when it asks for labels by name. An
+// entry just built shows its template as it is (ShowTemplate), also made when it is read.
+// Reading the field currentNode directly gives the node as last made (or as assigned).
 struct SignboardModelEntry {
     CString hoverText;
     AcGePoint3d position;
-    SceneModelNode templateNode;
     mutable SceneModelNode currentNode;  // see CurrentNode
     CString objectName;
 
+    // The template is body named name (the body's own name is not read); without a body it is an
+    // empty node of that name.
+    void SetTemplate(CString name, std::shared_ptr<const SceneModelNode> body) {
+        templateName_ = std::move(name);
+        templateBody_ = std::move(body);
+    }
+    SceneModelNode TemplateNode() const;
     // The node placed by the last update: made again from the template when a placement is newer.
     const SceneModelNode& CurrentNode() const;
     void Place(const AcGeMatrix3d& matrix) {
-        placement = matrix;
-        placementPending = true;
-        templatePending = false;
+        placement_ = matrix;
+        shown_ = Shown::Placed;
     }
     // The current node is the template unplaced, until the next Place.
-    void ShowTemplate() {
-        placementPending = false;
-        templatePending = true;
-    }
+    void ShowTemplate() { shown_ = Shown::Template; }
     // Asks for the memory Place writes, ahead of the call.
     void PrefetchPlacement() const {
-        const char* from = reinterpret_cast<const char*>(&placement);
-        const char* to = reinterpret_cast<const char*>(&templatePending);
+        const char* from = reinterpret_cast<const char*>(&placement_);
+        const char* to = reinterpret_cast<const char*>(&shown_);
         for (; from <= to; from += 64) __builtin_prefetch(from, 1);
         __builtin_prefetch(to, 1);
     }
 
   private:
-    AcGeMatrix3d placement;
-    mutable bool placementPending = false;
-    mutable bool templatePending = false;
+    // What CurrentNode gives: currentNode as it is, or made from the template, or from the
+    // template and placement_.
+    enum class Shown : uint8_t { Made, Template, Placed };
+
+    CString templateName_;
+    std::shared_ptr<const SceneModelNode> templateBody_;
+    AcGeMatrix3d placement_;
+    mutable Shown shown_ = Shown::Made;
 };
 
 // The signboard entries by key (ordinal), stored in put order. An entry keeps its address until

@@ -277,7 +277,7 @@ class PlacementTest : public CoreTest {
   protected:
     void SetUp() override {
         SignboardModelEntry entry;
-        entry.templateNode.name = u"template";
+        entry.SetTemplate(u"template", nullptr);
         entry.currentNode.name = u"current";
         Registry().PutSignboardModel(u"board", entry);
         request.point = AcGePoint3d(5.0, 6.0, 7.0);

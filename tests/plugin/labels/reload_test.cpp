@@ -152,7 +152,7 @@ TEST_F(ReloadTest, ThreeDimensionalModeBuildsModelsTurnedToTheCamera) {
     }
     ASSERT_EQ(Registry().signboardModels.size(), 1u);
     const KORAXAppLabel::SignboardModelEntry& entry = Registry().signboardModels.begin()->second;
-    EXPECT_NE(entry.CurrentNode(), entry.templateNode);
+    EXPECT_NE(entry.CurrentNode(), entry.TemplateNode());
 }
 
 TEST(FixedLabelGroupName, IsTheNameBeforeTheLastDotOfBlockLabelNames) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 
 #include <optional>
 
@@ -49,6 +50,17 @@ class LabelUpdateTest : public LabelSceneTest {
         host.State().scene.Add(std::move(node));
         Registry().AppendLabelModel(model);
         return Registry().labelModels.back();
+    }
+
+    // A signboard entry whose template is an unnamed node holding the 3 x 4 m rectangle, shown
+    // as it is.
+    static KORAXAppLabel::SignboardModelEntry QuadSignboard() {
+        auto body = std::make_shared<SceneModelNode>();
+        body->meshes.push_back(MakeLabelQuad(3.0, 4.0));
+        KORAXAppLabel::SignboardModelEntry entry;
+        entry.SetTemplate(CString(), std::move(body));
+        entry.ShowTemplate();
+        return entry;
     }
 
     const korax::host::SceneObject& Node(const KORAXAppLabel::LabelModelRecord& model) { return LabelSceneTest::Node(model.objectId); }
@@ -158,9 +170,7 @@ TEST_F(LabelUpdateTest, TheDistanceRuleShowsHidesAndSkipsPlacement) {
 }
 
 TEST_F(LabelUpdateTest, RebuildsTheCurrentNodeOfEachSignboardFromItsTemplate) {
-    KORAXAppLabel::SignboardModelEntry entry;
-    entry.templateNode.meshes.push_back(MakeLabelQuad(3.0, 4.0));
-    entry.currentNode = entry.templateNode;
+    const KORAXAppLabel::SignboardModelEntry entry = QuadSignboard();
     Registry().PutSignboardModel(u"{signboard}", entry);
     const KORAXAppLabel::LabelModelRecord board = AddModel(1, u"{signboard}");
     AddModel(0, u"{no such key}");
@@ -168,8 +178,9 @@ TEST_F(LabelUpdateTest, RebuildsTheCurrentNodeOfEachSignboardFromItsTemplate) {
 
     ASSERT_TRUE(UpdateLabelModels(Registry()));
     const KORAXAppLabel::SignboardModelEntry& updated = *Registry().FindSignboardModel(u"{signboard}");
-    EXPECT_EQ(updated.templateNode, entry.templateNode);
-    const SceneMesh& from = updated.templateNode.meshes[0];
+    EXPECT_EQ(updated.TemplateNode(), entry.TemplateNode());
+    const SceneModelNode template_ = updated.TemplateNode();
+    const SceneMesh& from = template_.meshes[0];
     const SceneMesh& to = updated.CurrentNode().meshes[0];
     ASSERT_EQ(GetVertexCount(to), 4u);
     for (uint32_t i = 0; i < 4; ++i) {
@@ -214,9 +225,7 @@ TEST_F(LabelUpdateTest, TheSignboardHoverListIsMadeFromTheLastUpdateWhenRead) {
 }
 
 TEST_F(LabelUpdateTest, ModelsRebuiltDuringAHostCallKeepTheirOwnSignboardNodes) {
-    KORAXAppLabel::SignboardModelEntry entry;
-    entry.templateNode.meshes.push_back(MakeLabelQuad(3.0, 4.0));
-    entry.currentNode = entry.templateNode;
+    const KORAXAppLabel::SignboardModelEntry entry = QuadSignboard();
     Registry().PutSignboardModel(u"{signboard}", entry);
     const KORAXAppLabel::LabelModelRecord board = AddModel(1, u"{signboard}");
     bool rebuilt = false;
@@ -232,7 +241,7 @@ TEST_F(LabelUpdateTest, ModelsRebuiltDuringAHostCallKeepTheirOwnSignboardNodes) 
     host.DuringCalls(nullptr);
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(Transforms(board), 1u);
-    EXPECT_EQ(Registry().FindSignboardModel(u"{signboard}")->CurrentNode(), entry.templateNode);
+    EXPECT_EQ(Registry().FindSignboardModel(u"{signboard}")->CurrentNode(), entry.TemplateNode());
     ASSERT_EQ(Registry().labelModels.size(), 1u);
     EXPECT_NE(Registry().labelModels[0].objectId, board.objectId);
 }

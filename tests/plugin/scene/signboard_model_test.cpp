@@ -149,7 +149,7 @@ TEST_F(SignboardModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegiste
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->hoverText, u"东门");
     ExpectPoint(entry->position, 10.0, 20.0, 30.0);
-    EXPECT_EQ(entry->templateNode, node);
+    EXPECT_EQ(entry->TemplateNode(), node);
     EXPECT_EQ(entry->CurrentNode(), node);
     EXPECT_EQ(entry->objectName, u"标识牌对象");
 }
