@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "host/runtime/describe.h"
@@ -8,6 +9,7 @@
 #include "sdk/entry_point.h"
 #include "plugin/labels/reload.h"
 #include "plugin/overlays/north_arrow.h"
+#include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/settings/settings_store.h"
 #include "tests/support/files.h"
 #include "tests/support/label_scene.h"
@@ -153,6 +155,61 @@ TEST_F(ReloadTest, ThreeDimensionalModeBuildsModelsTurnedToTheCamera) {
     ASSERT_EQ(Registry().signboardModels.size(), 1u);
     const KORAXAppLabel::SignboardModelEntry& entry = Registry().signboardModels.begin()->second;
     EXPECT_NE(entry.CurrentNode(), entry.TemplateNode());
+}
+
+// A reload makes the node of a size once and renames it for the next label of that size: every
+// node the host gets is still named for its own id and holds its own label's rectangle, after
+// more sizes than a reload keeps at once, and also when a reload runs inside one of the calls.
+TEST_F(ReloadTest, EveryModelNodeIsNamedForItselfAndHoldsItsOwnRectangle) {
+    Listener().otherLabelMode = true;
+    PutPicture("board.png");
+    const double sizes[][2] = {{3, 4}, {5, 4}, {3, 2}, {1, 1}, {6, 3}, {3, 4}, {5, 4}, {2, 7}, {3, 2}, {3, 4}};
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        CLabelProc::PicLabel board = Board(u"board.png", static_cast<double>(i), 0.0, 0.0);
+        board.width = sizes[i][0];
+        board.height = sizes[i][1];
+        Report(SignboardNode(u"牌" + std::u16string(1, static_cast<char16_t>(u'A' + i)), board));
+    }
+    for (const char16_t* text : {u"北门", u"北门东侧", u"北门"}) Report(FixedLabelNode(text, Fixed(text, 0.0, 0.0, 0.0)));
+
+    // The host's node of every model is the node made for it afresh, and a signboard's template
+    // is that node.
+    const auto expectOwnNodes = [&](size_t models) {
+        KORAXAppLabel::LabelRegistry& registry = Registry();
+        ASSERT_EQ(registry.labelModels.size(), models);
+        for (size_t i = 0; i < registry.labelModels.size(); ++i) {
+            SCOPED_TRACE(i);
+            const KORAXAppLabel::LabelModelRecord& model = registry.labelModels[i];
+            const SceneModelNode& held = Node(model.objectId).node;
+            EXPECT_EQ(held, KORAXAppLabel::MakeLabelNode(model.objectId, model.edge.y, model.topLeft.y));
+            const KORAXAppLabel::SignboardModelEntry* entry = registry.SignboardModelOf(i);
+            ASSERT_EQ(entry != nullptr, model.kind == KORAXAppLabel::LabelKind::Signboard);
+            if (entry) EXPECT_EQ(entry->TemplateNode(), held);
+        }
+    };
+    ASSERT_TRUE(Send(kReload));
+    expectOwnNodes(std::size(sizes) + 3);
+
+    int added = 0;
+    bool inner = false;
+    host.DuringCalls([&](const korax::host::JournalEntry& call) {
+        if (call.operation == "p5.AddModelNode" && ++added == 4 && !inner) {
+            inner = true;
+            Send(kReload);
+        }
+    });
+    const size_t before = host.AddedSceneObjects().size();
+    ASSERT_TRUE(Send(kReload));
+    host.DuringCalls(nullptr);
+    ASSERT_TRUE(inner);
+    const auto& addedObjects = host.AddedSceneObjects();
+    for (size_t i = before; i < addedObjects.size(); ++i) {
+        if (addedObjects[i].kind != korax::host::SceneObjectKind::ModelNode) continue;
+        EXPECT_EQ(addedObjects[i].node.name, GuidToString(addedObjects[i].id));
+    }
+    // The inner reload built every label; the outer one goes on with the signboards from the
+    // first, whose node the host had got when the inner one began.
+    expectOwnNodes(2 * std::size(sizes) + 3);
 }
 
 TEST(FixedLabelGroupName, IsTheNameBeforeTheLastDotOfBlockLabelNames) {
