@@ -1,5 +1,6 @@
 #include "plugin/state/label_registry.h"
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -120,9 +121,10 @@ static size_t HashKey(std::u16string_view key) noexcept {
 
 size_t SignboardModelTable::FindCell(std::u16string_view key, size_t hash) const noexcept {
     const size_t mask = cells_.size() - 1;
+    const uint32_t low = static_cast<uint32_t>(hash);
     for (size_t cell = hash & mask;; cell = (cell + 1) & mask) {
         const Cell& at = cells_[cell];
-        if (at.index == npos || (at.hash == hash && At(at.index).first.View() == key)) return cell;
+        if (at.index == npos || (at.hash == low && At(at.index).first.View() == key)) return cell;
     }
 }
 
@@ -134,9 +136,12 @@ uint32_t SignboardModelTable::IndexOf(std::u16string_view key) const noexcept {
 void SignboardModelTable::Grow() {
     std::vector<Cell> cells(cells_.empty() ? 64 : cells_.size() * 2);
     const size_t mask = cells.size() - 1;
+    // The low half of the hash gives the first cell while the table has at most 2^32 cells; the
+    // entry's key is hashed again beyond that.
     for (const Cell& from : cells_) {
         if (from.index == npos) continue;
-        size_t cell = from.hash & mask;
+        const size_t hash = cells.size() > (size_t{1} << 32) ? HashKey(At(from.index).first.View()) : from.hash;
+        size_t cell = hash & mask;
         while (cells[cell].index != npos) cell = (cell + 1) & mask;
         cells[cell] = from;
     }
@@ -151,21 +156,27 @@ uint32_t SignboardModelTable::Emplace(const CString& key, SignboardModelEntry&& 
     const size_t hash = HashKey(view);
     Cell& cell = cells_[FindCell(view, hash)];
     if (cell.index != npos) return cell.index;
-    if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
+    // Left uninitialised: a slot's value is made when its entry is put.
+    if (size_ / kBlock == blocks_.size()) blocks_.push_back(std::unique_ptr<Block>(new Block));
     value_type* value = &blocks_[size_ / kBlock]->slots[size_ % kBlock].value;
     new (value) value_type(std::piecewise_construct, std::forward_as_tuple(key),
                            std::forward_as_tuple(std::move(entry)));
-    cell.hash = hash;
+    cell.hash = static_cast<uint32_t>(hash);
     cell.index = static_cast<uint32_t>(size_);
     ++size_;
     return cell.index;
 }
 
-void SignboardModelTable::clear() noexcept {
+void SignboardModelTable::DestroyEntries() noexcept {
     for (size_t index = 0; index < size_; ++index) At(index).~value_type();
     size_ = 0;
-    blocks_.clear();
-    cells_.clear();
+}
+
+void SignboardModelTable::clear() noexcept {
+    // The blocks this filling used stay; any beyond them, left from a larger one before, go.
+    blocks_.resize(std::min(blocks_.size(), (size_ + kBlock - 1) / kBlock));
+    DestroyEntries();
+    cells_ = decltype(cells_)();
 }
 
 SceneModelNode SignboardModelEntry::TemplateNode() const {

@@ -169,7 +169,7 @@ class SignboardModelTable {
     SignboardModelTable() = default;
     SignboardModelTable(const SignboardModelTable&) = delete;
     SignboardModelTable& operator=(const SignboardModelTable&) = delete;
-    ~SignboardModelTable() { clear(); }
+    ~SignboardModelTable() { DestroyEntries(); }
 
     size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
@@ -195,7 +195,7 @@ class SignboardModelTable {
     const value_type& At(size_t index) const noexcept {
         return blocks_[index / kBlock]->slots[index % kBlock].value;
     }
-    // Destroys every entry and frees the blocks and the index.
+    // Destroys every entry and frees the index; the blocks stay for the next entries.
     void clear() noexcept;
 
     template <bool Const>
@@ -232,14 +232,19 @@ class SignboardModelTable {
     struct Block {
         Slot slots[kBlock];
     };
-    // Open addressing, linear probing, at most half full; index npos marks a free cell.
+    // Open addressing, linear probing, at most half full; index npos marks a free cell. A cell
+    // keeps the low half of its key's hash, to compare keys only when that matches.
     struct Cell {
-        size_t hash = 0;
+        uint32_t hash = 0;
         uint32_t index = npos;
     };
     size_t FindCell(std::u16string_view key, size_t hash) const noexcept;
     void Grow();
+    void DestroyEntries() noexcept;
 
+    // The blocks the entries use, and after a clear those the last filling used, kept for the
+    // next one (the next reload, as a rule): memory the process already holds, rather than fresh
+    // pages for every entry again.
     std::vector<std::unique_ptr<Block>> blocks_;
     size_t size_ = 0;
     std::vector<Cell> cells_;  // size a power of two, or empty

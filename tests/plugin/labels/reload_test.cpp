@@ -184,7 +184,9 @@ TEST_F(ReloadTest, EveryModelNodeIsNamedForItselfAndHoldsItsOwnRectangle) {
             EXPECT_EQ(held, KORAXAppLabel::MakeLabelNode(model.objectId, model.edge.y, model.topLeft.y));
             const KORAXAppLabel::SignboardModelEntry* entry = registry.SignboardModelOf(i);
             ASSERT_EQ(entry != nullptr, model.kind == KORAXAppLabel::LabelKind::Signboard);
-            if (entry) EXPECT_EQ(entry->TemplateNode(), held);
+            if (entry) {
+                EXPECT_EQ(entry->TemplateNode(), held);
+            }
         }
     };
     ASSERT_TRUE(Send(kReload));

@@ -138,34 +138,33 @@ TEST(LabelRegistry, PutSignboardModelKeepsTheFirstEntryOfAKey) {
 
 // Entries keep their addresses while many more are put (past several storage blocks and index
 // growths); every key is found again, iteration gives put order, and clear empties the table so
-// that the same keys can be put afresh.
+// that the same keys can be put afresh, fewer or more of them than before.
 TEST(LabelRegistry, SignboardEntriesStayWhereTheyArePutAndIterateInPutOrder) {
     LabelRegistry registry;
     const auto keyOf = [](size_t i) {
         return CString(std::u16string(u"{n") + char16_t(u'a' + i % 26) + u"}" + std::u16string(i / 26, u'x'));
     };
-    constexpr size_t kCount = 1000;
     std::vector<const SignboardModelEntry*> addresses;
-    for (int round = 0; round < 2; ++round) {
+    for (const size_t count : {size_t{1000}, size_t{300}, size_t{1000}}) {
         addresses.clear();
-        for (size_t i = kCount; i-- > 0;) {
+        for (size_t i = count; i-- > 0;) {
             SignboardModelEntry entry;
             entry.objectName = keyOf(i);
             registry.PutSignboardModel(keyOf(i), entry);
             addresses.push_back(registry.FindSignboardModel(keyOf(i)));
             ASSERT_NE(addresses.back(), nullptr);
         }
-        ASSERT_EQ(registry.signboardModels.size(), kCount);
+        ASSERT_EQ(registry.signboardModels.size(), count);
         size_t put = 0;
         for (const auto& [key, entry] : registry.signboardModels) {
-            const size_t i = kCount - 1 - put;
+            const size_t i = count - 1 - put;
             EXPECT_EQ(key, keyOf(i));
             EXPECT_EQ(&entry, addresses[put]);
             EXPECT_EQ(registry.FindSignboardModel(keyOf(i)), addresses[put]);
             EXPECT_EQ(entry.objectName, keyOf(i));
             ++put;
         }
-        EXPECT_EQ(put, kCount);
+        EXPECT_EQ(put, count);
         EXPECT_EQ(registry.FindSignboardModel(u"{na"), nullptr);
         registry.ClearLabelModels();
         EXPECT_TRUE(registry.signboardModels.empty());
