@@ -118,6 +118,7 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     LabelNodeRun own;
     LabelNodeRun& run = nodes ? *nodes : own;
     const SceneModelNode& node = run.Node(nodeId, width, height);
+    registry.signboardModels.Prefetch(node.name.View());  // put below
     if (!scene.AddModelNode(node, nodeId)) return false;
 
     LabelModel model = MakeLabelRectangleModel(nodeId, AcGePoint3d(record.x, record.y, record.z), width,

@@ -133,6 +133,10 @@ uint32_t SignboardModelTable::IndexOf(std::u16string_view key) const noexcept {
     return cells_[FindCell(key, HashKey(key))].index;
 }
 
+void SignboardModelTable::Prefetch(std::u16string_view key) const noexcept {
+    if (!cells_.empty()) __builtin_prefetch(&cells_[HashKey(key) & (cells_.size() - 1)]);
+}
+
 void SignboardModelTable::Grow() {
     std::vector<Cell> cells(cells_.empty() ? 64 : cells_.size() * 2);
     const size_t mask = cells.size() - 1;

@@ -183,6 +183,8 @@ class SignboardModelTable {
     SignboardModelEntry& operator[](const CString& key) { return try_emplace(key, SignboardModelEntry()); }
     // The put index of exactly that key, or npos.
     uint32_t IndexOf(std::u16string_view key) const noexcept;
+    // Asks for the memory a lookup or put of key reads first, ahead of it.
+    void Prefetch(std::u16string_view key) const noexcept;
     SignboardModelEntry* find(std::u16string_view key) noexcept {
         const uint32_t index = IndexOf(key);
         return index == npos ? nullptr : &At(index).second;
