@@ -62,10 +62,16 @@ inline void Prefetch(const void* address) {
 
 // Asks for the memory the next nodes' decoding reads, one step of the way per node, each step's
 // address read from memory the step before asked for: the buffer list of node at + 3, the first
-// buffer of node at + 2, that buffer's bytes for node at + 1. Only the node list is read.
+// buffer of node at + 2, that buffer's bytes for node at + 1. Only the node list is read. The
+// same for the name, which the build copies (a count in the name's own block): the name of node
+// at + 3, its block for node at + 2.
 void PrefetchNodes(const std::vector<SceneModelNode>& nodes, size_t at) {
     const size_t count = nodes.size();
-    if (at + 3 < count) Prefetch(&nodes[at + 3].data.buffers);
+    if (at + 3 < count) {
+        Prefetch(&nodes[at + 3].data.buffers);
+        Prefetch(&nodes[at + 3].name);
+    }
+    if (at + 2 < count) Prefetch(nodes[at + 2].name.GetString());
     if (at + 2 < count && !nodes[at + 2].data.buffers.empty()) Prefetch(nodes[at + 2].data.buffers.data());
     if (at + 1 < count && !nodes[at + 1].data.buffers.empty()) Prefetch(nodes[at + 1].data.buffers[0].data());
 }
