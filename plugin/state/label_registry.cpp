@@ -177,8 +177,9 @@ void SignboardModelTable::DestroyEntries() noexcept {
 }
 
 void SignboardModelTable::clear() noexcept {
-    // The blocks this filling used stay; any beyond them, left from a larger one before, go.
-    blocks_.resize(std::min(blocks_.size(), (size_ + kBlock - 1) / kBlock));
+    // The blocks this filling used stay; any beyond them, left from a larger one before, go. A
+    // table cleared when empty keeps what its last filling used.
+    if (size_ != 0) blocks_.resize(std::min(blocks_.size(), (size_ + kBlock - 1) / kBlock));
     DestroyEntries();
     cells_ = decltype(cells_)();
 }
