@@ -37,6 +37,12 @@ class RecordReader {
 
     // True only when exactly count bytes were there; the bytes that were are copied.
     bool ReadBlock(void* data, uint32_t count) noexcept {
+        // A whole field is a copy of a size known where the field is read, made inline.
+        if (count <= size_ - at_) {
+            std::memcpy(data, bytes_ + at_, count);
+            at_ += count;
+            return true;
+        }
         const size_t got = std::min<size_t>(count, size_ - at_);
         if (got != 0) std::memcpy(data, bytes_ + at_, got);
         at_ += got;

@@ -1,8 +1,11 @@
 #include "platform/guid.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,66 @@ TEST(Guid, TextRoundTripsInRegistryForm) {
         seen.insert(guid);
     }
     EXPECT_EQ(seen.size(), 200u);
+}
+
+// The keystream GUIDs are cut from is ChaCha20's: the published vectors of its block function,
+// the first two from an all-zero key (blocks 0 and 1), the third with a key, counter and nonce.
+TEST(Guid, TheKeystreamIsChaCha20s) {
+    struct Case {
+        uint32_t input[16];
+        size_t block;
+        unsigned char first[16];
+    };
+    const Case cases[] = {
+        {{0x61707865, 0x3320646e, 0x79622d32, 0x6b206574}, 0,
+         {0x76, 0xb8, 0xe0, 0xad, 0xa0, 0xf1, 0x3d, 0x90, 0x40, 0x5d, 0x6a, 0xe5, 0x53, 0x86, 0xbd, 0x28}},
+        {{0x61707865, 0x3320646e, 0x79622d32, 0x6b206574}, 1,
+         {0x9f, 0x07, 0xe7, 0xbe, 0x55, 0x51, 0x38, 0x7a, 0x98, 0xba, 0x97, 0x7c, 0x73, 0x2d, 0x08, 0x0d}},
+        {{0x61707865, 0x3320646e, 0x79622d32, 0x6b206574, 0x03020100, 0x07060504, 0x0b0a0908, 0x0f0e0d0c,
+          0x13121110, 0x17161514, 0x1b1a1918, 0x1f1e1d1c, 1, 0x09000000, 0x4a000000, 0},
+         0,
+         {0x10, 0xf1, 0xe7, 0xe4, 0xd1, 0x3b, 0x59, 0x15, 0x50, 0x0f, 0xdd, 0x1f, 0xa3, 0x20, 0x71, 0xc4}},
+    };
+    for (const Case& c : cases) {
+        unsigned char out[kChaChaBlocks * 64];
+        ChaCha20Blocks(c.input, out);
+        EXPECT_EQ(std::vector<unsigned char>(out + 64 * c.block, out + 64 * c.block + 16),
+                  std::vector<unsigned char>(std::begin(c.first), std::end(c.first)))
+            << "block " << c.block << " of key word " << c.input[4];
+    }
+}
+
+// A forked child keys a stream of its own: it never hands out what its parent goes on to hand out.
+TEST(Guid, AForkedChildNeverRepeatsItsParentsGuids) {
+    for (int i = 0; i < 3; ++i) NewGuid();  // the parent's pool is keyed and partly used
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    constexpr int kCount = 64;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        for (int i = 0; i < kCount; ++i) {
+            const GUID guid = NewGuid();
+            if (write(pipeEnds[1], &guid, sizeof guid) != sizeof guid) _exit(1);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::set<GUID> seen;
+    for (int i = 0; i < kCount; ++i) seen.insert(NewGuid());
+    GUID guid;
+    int fromChild = 0;
+    while (read(pipeEnds[0], &guid, sizeof guid) == sizeof guid) {
+        ++fromChild;
+        EXPECT_EQ(guid.Data3 >> 12, 4);
+        seen.insert(guid);
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(fromChild, kCount);
+    EXPECT_EQ(seen.size(), size_t{2 * kCount});
 }
 
 TEST(Guid, MalformedTextFailsAndLeavesTheOutputAlone) {
