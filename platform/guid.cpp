@@ -44,103 +44,26 @@ void GenerateRandomBytes(void* out, size_t size) {
 
 namespace {
 
-uint32_t Rotate(uint32_t x, int bits) {
-    return (x << bits) | (x >> (32 - bits));
-}
-
-// One quarter round on the same words of every block; the blocks side by side let the compiler
-// keep a word of all of them in one vector register.
-template <size_t Blocks>
-void QuarterRound(uint32_t (&x)[16][Blocks], int a, int b, int c, int d) {
-    for (size_t l = 0; l < Blocks; ++l) {
-        x[a][l] += x[b][l];
-        x[d][l] = Rotate(x[d][l] ^ x[a][l], 16);
-        x[c][l] += x[d][l];
-        x[b][l] = Rotate(x[b][l] ^ x[c][l], 12);
-        x[a][l] += x[b][l];
-        x[d][l] = Rotate(x[d][l] ^ x[a][l], 8);
-        x[c][l] += x[d][l];
-        x[b][l] = Rotate(x[b][l] ^ x[c][l], 7);
-    }
-}
-
-}  // namespace
-
-void ChaCha20Blocks(const uint32_t input[16], unsigned char out[kChaChaBlocks * 64]) {
-    uint32_t start[16][kChaChaBlocks];
-    uint32_t x[16][kChaChaBlocks];
-    for (size_t w = 0; w < 16; ++w) {
-        for (size_t l = 0; l < kChaChaBlocks; ++l) start[w][l] = input[w] + (w == 12 ? static_cast<uint32_t>(l) : 0);
-    }
-    std::memcpy(x, start, sizeof x);
-    for (int round = 0; round < 10; ++round) {
-        QuarterRound(x, 0, 4, 8, 12);
-        QuarterRound(x, 1, 5, 9, 13);
-        QuarterRound(x, 2, 6, 10, 14);
-        QuarterRound(x, 3, 7, 11, 15);
-        QuarterRound(x, 0, 5, 10, 15);
-        QuarterRound(x, 1, 6, 11, 12);
-        QuarterRound(x, 2, 7, 8, 13);
-        QuarterRound(x, 3, 4, 9, 14);
-    }
-    for (size_t l = 0; l < kChaChaBlocks; ++l) {
-        for (size_t w = 0; w < 16; ++w) {
-            const uint32_t word = x[w][l] + start[w][l];
-            unsigned char* at = out + 64 * l + 4 * w;
-            at[0] = static_cast<unsigned char>(word);
-            at[1] = static_cast<unsigned char>(word >> 8);
-            at[2] = static_cast<unsigned char>(word >> 16);
-            at[3] = static_cast<unsigned char>(word >> 24);
-        }
-    }
-}
-
-namespace {
-
-// GUIDs are cut from a ChaCha20 keystream of this thread's own, keyed once with 32 bytes from
-// the kernel, so that naming an object makes no system call. Every batch of blocks gives its
-// first 32 bytes as the next key and forgets the key that made it: bytes handed out cannot be
-// worked back from what the pool holds later. A forked child drops its copy of the pool and keys
-// a new one from the kernel: parent and child must never hand out the same GUID.
+// GUIDs are cut from a block of kernel randomness fetched 256 at a time, so a reload that names
+// thousands of objects asks the kernel a few dozen times rather than once per object. A forked
+// child drops the block it inherited: parent and child must never hand out the same GUID.
 struct GuidPool {
-    static constexpr size_t kBytes = kChaChaBlocks * 64;
-    static constexpr size_t kKeyBytes = 32;
-    uint32_t key[8] = {};
-    bool keyed = false;
+    static constexpr size_t kBytes = 4096;
     unsigned char bytes[kBytes];
     size_t used = kBytes;
 
-    GuidPool() {
-        pthread_atfork(nullptr, nullptr, [] {
-            GuidPool& pool = Get();
-            pool.keyed = false;
-            pool.used = kBytes;
-        });
-    }
+    GuidPool() { pthread_atfork(nullptr, nullptr, [] { Get().used = kBytes; }); }
 
     static GuidPool& Get() {
         static thread_local GuidPool pool;
         return pool;
     }
 
-    void Refill() {
-        if (!keyed) {
-            GenerateRandomBytes(key, sizeof key);
-            keyed = true;
-        }
-        static constexpr uint32_t kConstants[4] = {0x61707865, 0x3320646e, 0x79622d32, 0x6b206574};
-        uint32_t input[16] = {};
-        std::memcpy(input, kConstants, sizeof kConstants);
-        std::memcpy(input + 4, key, sizeof key);
-        ChaCha20Blocks(input, bytes);
-        std::memcpy(key, bytes, kKeyBytes);
-        std::memset(bytes, 0, kKeyBytes);
-        std::memset(input, 0, sizeof input);
-        used = kKeyBytes;
-    }
-
     void Take(GUID& guid) {
-        if (used + sizeof guid > kBytes) Refill();
+        if (used + sizeof guid > kBytes) {
+            GenerateRandomBytes(bytes, kBytes);
+            used = 0;
+        }
         std::memcpy(&guid, bytes + used, sizeof guid);
         std::memset(bytes + used, 0, sizeof guid);  // handed out once
         used += sizeof guid;

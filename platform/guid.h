@@ -30,16 +30,9 @@ inline bool IsNullGuid(const GUID& g) noexcept {
 // Fills out with bytes from the kernel's random source (never a seeded pseudo-random sequence).
 void GenerateRandomBytes(void* out, size_t size);
 
-// A new random (version 4, RFC 4122 variant) GUID, from a ChaCha20 keystream of the calling
-// thread keyed from the kernel's random source (one system call per thread, none per GUID); a
-// forked child keys a stream of its own and never repeats one of its parent's.
+// A new random (version 4, RFC 4122 variant) GUID, from kernel randomness fetched in blocks (one
+// system call per 256 GUIDs); a forked child never repeats one of its parent's.
 GUID NewGuid();
-
-// The ChaCha20 block function (RFC 8439) on kChaChaBlocks consecutive blocks: input is the
-// 16-word state of the first (constants, key, counter, nonce), the block counter (word 12)
-// counting up from there; the keystream bytes go to out.
-inline constexpr size_t kChaChaBlocks = 4;
-void ChaCha20Blocks(const uint32_t input[16], unsigned char out[kChaChaBlocks * 64]);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hexadecimal, 38 characters.
 CString GuidToString(const GUID& guid);
 // Parses the braced registry form (hex digits in either case). Empty or malformed text fails.

@@ -36,34 +36,8 @@ TEST(Guid, TextRoundTripsInRegistryForm) {
     EXPECT_EQ(seen.size(), 200u);
 }
 
-// The keystream GUIDs are cut from is ChaCha20's: the published vectors of its block function,
-// the first two from an all-zero key (blocks 0 and 1), the third with a key, counter and nonce.
-TEST(Guid, TheKeystreamIsChaCha20s) {
-    struct Case {
-        uint32_t input[16];
-        size_t block;
-        unsigned char first[16];
-    };
-    const Case cases[] = {
-        {{0x61707865, 0x3320646e, 0x79622d32, 0x6b206574}, 0,
-         {0x76, 0xb8, 0xe0, 0xad, 0xa0, 0xf1, 0x3d, 0x90, 0x40, 0x5d, 0x6a, 0xe5, 0x53, 0x86, 0xbd, 0x28}},
-        {{0x61707865, 0x3320646e, 0x79622d32, 0x6b206574}, 1,
-         {0x9f, 0x07, 0xe7, 0xbe, 0x55, 0x51, 0x38, 0x7a, 0x98, 0xba, 0x97, 0x7c, 0x73, 0x2d, 0x08, 0x0d}},
-        {{0x61707865, 0x3320646e, 0x79622d32, 0x6b206574, 0x03020100, 0x07060504, 0x0b0a0908, 0x0f0e0d0c,
-          0x13121110, 0x17161514, 0x1b1a1918, 0x1f1e1d1c, 1, 0x09000000, 0x4a000000, 0},
-         0,
-         {0x10, 0xf1, 0xe7, 0xe4, 0xd1, 0x3b, 0x59, 0x15, 0x50, 0x0f, 0xdd, 0x1f, 0xa3, 0x20, 0x71, 0xc4}},
-    };
-    for (const Case& c : cases) {
-        unsigned char out[kChaChaBlocks * 64];
-        ChaCha20Blocks(c.input, out);
-        EXPECT_EQ(std::vector<unsigned char>(out + 64 * c.block, out + 64 * c.block + 16),
-                  std::vector<unsigned char>(std::begin(c.first), std::end(c.first)))
-            << "block " << c.block << " of key word " << c.input[4];
-    }
-}
-
-// A forked child keys a stream of its own: it never hands out what its parent goes on to hand out.
+// A forked child drops the block of randomness it inherited: it never hands out what its parent
+// goes on to hand out.
 TEST(Guid, AForkedChildNeverRepeatsItsParentsGuids) {
     for (int i = 0; i < 3; ++i) NewGuid();  // the parent's pool is keyed and partly used
     int pipeEnds[2];
