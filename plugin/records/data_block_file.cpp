@@ -153,19 +153,23 @@ void CDataBlockFile::DecodeText(unsigned char flag, const unsigned char* bytes, 
                                 CString& value) {
     if (flag == kTextUtf16) {
         // Label texts are short: they are put together on the stack, and only the result is
-        // allocated.
+        // allocated: the units before the first zero, last first, straight from the bytes.
         constexpr size_t kShortUnits = 64;
         const size_t units = byteCount / 2;
+        size_t length = 0;
+        for (char16_t unit; length < units; ++length) {
+            std::memcpy(&unit, bytes + 2 * length, sizeof unit);
+            if (unit == u'\0') break;
+        }
         char16_t shortText[kShortUnits];
         std::u16string longText;
         char16_t* text = shortText;
-        if (units > kShortUnits) {
-            longText.resize(units);
+        if (length > kShortUnits) {
+            longText.resize(length);
             text = longText.data();
         }
-        if (units != 0) std::memcpy(text, bytes, units * 2);
-        const size_t length = static_cast<size_t>(std::find(text, text + units, u'\0') - text);
-        std::reverse(text, text + length);
+        for (size_t i = 0; i < length; ++i)
+            std::memcpy(text + (length - 1 - i), bytes + 2 * i, sizeof(char16_t));
         AssignText(value, std::u16string_view(text, length));
         return;
     }
