@@ -1,2 +1,2 @@
 # The import is measured on the library itself.
-target_link_libraries(${name} PRIVATE KORAXResourceManager)
+target_link_libraries(${name} PRIVATE KORAXResourceManager korax_test_support)

@@ -16,6 +16,7 @@
 #include "resource-manager/db_resource.h"
 #include "resource-manager/library_archive.h"
 #include "resource-manager/library_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,15 +24,10 @@ namespace fs = std::filesystem;
 using KORAXResourceManager::CDBResource;
 using KORAXResourceManager::NewLibraryItem;
 
-// A scratch folder for the whole run.
+// A scratch folder for the whole run, removed at exit.
 const fs::path& Scratch() {
-    static const fs::path root = [] {
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/korax-bench-import-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        return fs::path(pattern);
-    }();
-    return root;
+    static const korax::test::TempFolder folder("bench-import");
+    return folder.path();
 }
 
 // A picture of the size of a small signboard PNG.

@@ -16,6 +16,7 @@
 #include "resource-manager/library_folder.h"
 #include "sdk/screen_object_service.h"
 #include "sdk/view_service.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -74,9 +75,6 @@ class MovingView final : public IViewService {
 // A 1600 x 900 view, a library whose packs folder holds the camera marker, and the map built once.
 struct MapSetup {
     MapSetup() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korax-bench-map-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
         std::filesystem::create_directories(root / "packs");
         std::filesystem::create_directories(root / "Label" / "Pictures");
         KORAXResourceManager::SetLibraryFolder(FromNativePath(root.string()));
@@ -102,12 +100,8 @@ struct MapSetup {
         map.shown = true;
         KORAXAppLabel::RefreshViewportMap(map);
     }
-    ~MapSetup() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
-    std::filesystem::path root;
+    const korax::test::TempFolder folder{"bench-map"};
+    const std::filesystem::path root = folder.path();
     IdleScreen screen;
     MovingView view;
     HostInterfaceTable table{};

@@ -16,6 +16,7 @@
 #include "platform/picture/image.h"
 #include "plugin/signboards/picture_alpha.h"
 #include "plugin/signboards/picture_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -32,18 +33,11 @@ uint8_t Channel(int x, int y, int channel) {
 class Fixture {
   public:
     Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korax-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
         Save(24, "rgb24.png");
         Save(32, "rgba32.png");
     }
-    ~Fixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string Native(const std::string& name) const { return folder_ + "/" + name; }
-    CString Windows(const std::string& name) const { return FromNativePath(Native(name)); }
+    std::string Native(const std::string& name) const { return folder_.NativeFile(name); }
+    CString Windows(const std::string& name) const { return folder_.WindowsFile(name); }
 
   private:
     void Save(int depth, const std::string& name) {
@@ -60,7 +54,7 @@ class Fixture {
         if (picture.Save(Windows(name).View()) != S_OK) throw std::runtime_error("fixture not written");
     }
 
-    std::string folder_;
+    const korax::test::TempFolder folder_{"bench"};
 };
 
 const Fixture& Files() {

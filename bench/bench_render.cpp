@@ -14,6 +14,7 @@
 #include "host/runtime/reference_host.h"
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -28,9 +29,6 @@ fs::path SampleDocument() {
 // A host with the sample document open at the demo's first camera, in a throwaway home.
 struct SampleView {
     explicit SampleView(bool threeDimensional) {
-        std::string pattern = (fs::temp_directory_path() / "korax-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        home = pattern;
         const fs::path library = fs::path(KORAX_SOURCE_DIR) / "examples" / "library";
         if (fs::exists(library)) KORAXResourceManager::SetLibraryFolder(FromNativePath(library.string()));
         HostConfig config;
@@ -52,11 +50,10 @@ struct SampleView {
     ~SampleView() {
         host->UnloadPlugin();
         host.reset();
-        std::error_code error;
-        fs::remove_all(home, error);
     }
 
-    fs::path home;
+    const korax::test::TempFolder homeFolder{"bench"};
+    const fs::path home = homeFolder.path();
     std::unique_ptr<ReferenceHost> host;
 };
 

@@ -14,6 +14,7 @@
 #include "plugin/settings/cached_settings.h"
 #include "plugin/settings/setting_keys.h"
 #include "plugin/settings/settings_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,26 +24,15 @@ using namespace KORAXAppLabel;
 class BenchSettingsFolder {
   public:
     BenchSettingsFolder() {
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/korax-bench-settings-XXXXXX";
-        if (!mkdtemp(pattern.data())) return;
-        native_ = pattern;
-        std::u16string windows = u"Z:";
-        const CString nativeText = CString::FromUtf8(pattern);
-        for (char16_t ch : nativeText.View()) windows += ch == u'/' ? u'\\' : ch;
-        AfxSetResourceHandle(RegisterModule(windows + u"\\host.exe"));
-        const CString file = CString(windows) + u"\\Config.ini";
+        AfxSetResourceHandle(RegisterModule(folder_.WindowsFile("host.exe").View()));
+        const CString file = folder_.WindowsFile("Config.ini");
         for (const SettingKey& key : kLabelParameterKeys)
             WritePrivateProfileString(key.section, key.key, key.defaultValue, file);
         WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
     }
-    ~BenchSettingsFolder() {
-        std::error_code ignored;
-        if (!native_.empty()) std::filesystem::remove_all(native_, ignored);
-    }
 
   private:
-    std::string native_;
+    const korax::test::TempFolder folder_{"bench-settings"};
 };
 
 const BenchSettingsFolder& Folder() {

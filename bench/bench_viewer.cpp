@@ -30,6 +30,7 @@
 #include "platform/paths.h"
 #include "sdk/label_proc.h"
 #include "resource-manager/library_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -79,9 +80,6 @@ Document LargeDocument(size_t count) {
 
 struct ViewerFrame {
     ViewerFrame(size_t labels, bool threeD) : target(4) {
-        std::string pattern = (fs::temp_directory_path() / "korax-bench-viewer-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        home = pattern;
         KORAXResourceManager::SetLibraryFolder(FromNativePath((fs::path(KORAX_SOURCE_DIR) / "examples" / "library").string()));
         HostConfig config;
         config.home = home;
@@ -106,13 +104,12 @@ struct ViewerFrame {
         renderer.reset();
         host->UnloadPlugin();
         host.reset();
-        std::error_code error;
-        fs::remove_all(home, error);
     }
 
     EglContext context;
     ViewTarget target;
-    fs::path home;
+    const korax::test::TempFolder homeFolder{"bench-viewer"};
+    const fs::path home = homeFolder.path();
     std::unique_ptr<ReferenceHost> host;
     std::unique_ptr<ViewRenderer> renderer;
 };

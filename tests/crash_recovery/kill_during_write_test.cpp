@@ -20,6 +20,7 @@
 #include "resource-manager/db_resource.h"
 #include "resource-manager/library_archive.h"
 #include "resource-manager/library_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -28,16 +29,7 @@ using KORAXResourceManager::CDBResource;
 
 class KillDuringWrite : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korax-kill-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        KORAXResourceManager::SetLibraryFolder(CString());
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void TearDown() override { KORAXResourceManager::SetLibraryFolder(CString()); }
     std::set<std::string> Names(const fs::path& folder) const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
@@ -58,7 +50,8 @@ class KillDuringWrite : public ::testing::Test {
         return killed && WIFSIGNALED(status);
     }
 
-    fs::path root_;
+    const korax::test::TempFolder folder_{"kill"};
+    const fs::path root_ = folder_.path();
     std::mt19937 random_{20260101};
 };
 

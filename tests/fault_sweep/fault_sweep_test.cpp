@@ -17,6 +17,7 @@
 #include "host/host_error.h"
 #include "host/runtime/reference_host.h"
 #include "host/session/session_script.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -28,25 +29,19 @@ using korax::host::ReferenceHost;
 class Workspace {
   public:
     Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "korax-sweep-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        root_ = pattern;
         fs::copy(fs::path(KORAX_SOURCE_DIR) / "examples", root_ / "examples", fs::copy_options::recursive);
         fs::create_directories(root_ / "home");
         fs::create_directories(root_ / "tmp");
         // Working copies and temporary files of the run stay in its own folder.
         setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
     }
-    ~Workspace() {
-        unsetenv("TMPDIR");
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    ~Workspace() { unsetenv("TMPDIR"); }
     fs::path Script(const std::string& session) const { return root_ / "examples" / "sessions" / session; }
     fs::path Home() const { return root_ / "home"; }
 
   private:
-    fs::path root_;
+    const korax::test::TempFolder folder_{"sweep"};
+    const fs::path root_ = folder_.path();
 };
 
 struct Fault {

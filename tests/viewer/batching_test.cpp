@@ -16,6 +16,7 @@
 #include "host/runtime/reference_host.h"
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace korax::test {
 namespace {
@@ -43,13 +44,12 @@ TEST_P(BatchingTest, BatchedFrameLooksAsPicturesDrawnOneByOne) {
     } catch (const HostError& error) {
         GTEST_SKIP() << error.what();
     }
-    std::string pattern = (fs::temp_directory_path() / "korax-batching-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
+    const TempFolder home("batching");
     const fs::path examples = fs::path(KORAX_SOURCE_DIR) / "examples";
     KORAXResourceManager::SetLibraryFolder(FromNativePath((examples / "library").string()));
     {
         HostConfig config;
-        config.home = pattern;
+        config.home = home.path();
         ReferenceHost host(config);
         ASSERT_TRUE(host.LoadPlugin(KORAX_PLUGIN_FILE));
         host.StartScene();
@@ -94,7 +94,6 @@ TEST_P(BatchingTest, BatchedFrameLooksAsPicturesDrawnOneByOne) {
         EXPECT_LT(batchedCalls * 2, aloneCalls) << batchedCalls << " draw calls against " << aloneCalls;
         host.UnloadPlugin();
     }
-    fs::remove_all(pattern);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BatchingTest, ::testing::Values(true, false),

@@ -28,6 +28,7 @@
 #include "platform/picture/image.h"
 #include "platform/ui/window_state.h"
 #include "sdk/label_proc.h"
+#include "tests/support/temp_folder.h"
 #include "tests/viewer/x_server.h"
 
 namespace korax::test {
@@ -60,8 +61,6 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
 class Workspace {
   public:
     Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "korax-viewer-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
         const fs::path examples = fs::path(KORAX_SOURCE_DIR) / "examples";
         fs::copy_file(examples / "labels.kxdoc.json", Document());
         fs::create_directories(Library() / "packs");
@@ -72,10 +71,6 @@ class Workspace {
         fs::create_directories(Home());
         std::ofstream(Home() / "Config.ini") << "[Options]\nShowNorthLabel=1\nShowMap=0\n";
     }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
     fs::path Root() const { return root_; }
     fs::path Document() const { return root_ / "labels.kxdoc.json"; }
     fs::path Library() const { return root_ / "library"; }
@@ -83,7 +78,8 @@ class Workspace {
     fs::path Dump() const { return root_ / "dump.json"; }
 
   private:
-    fs::path root_;
+    const korax::test::TempFolder folder_{"viewer"};
+    const fs::path root_ = folder_.path();
 };
 
 // One run of `korax-host view` on the X server.

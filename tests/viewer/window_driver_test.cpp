@@ -13,6 +13,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_state.h"
+#include "tests/support/temp_folder.h"
 
 namespace korax::test {
 namespace {
@@ -95,13 +96,10 @@ POINT Row(int row) {
 class WindowDriverTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korax-window-driver-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
         fs::create_directories(folder_ / "sub");
         for (const fs::path& file : {folder_ / "a.png", folder_ / "b.txt", folder_ / "sub" / "c.png"})
             std::ofstream(file) << "x";
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     // An open dialog for PNG files in the folder, played with the inputs.
     std::optional<std::string> Choose(std::deque<WindowInput> inputs, PlayedWindows** played = nullptr) {
@@ -120,7 +118,8 @@ class WindowDriverTest : public ::testing::Test {
         return chosen;
     }
 
-    fs::path folder_;
+    const korax::test::TempFolder temp_{"window-driver"};
+    const fs::path folder_ = temp_.path();
     std::unique_ptr<PlayedWindows> last_;
 };
 
