@@ -106,15 +106,18 @@ void HoverList::SortByDepthKey(bool thenSlot) {
         if (at > 0 && keyed[at].first < keyed[at - 1].first) inOrder = false;
     }
     if (!inOrder) RadixSortByKey(keyed, spareScratch_);
-    if (!inOrder || thenSlot) {
-        bool changed = false;
-        for (size_t at = 0; at < keyed.size(); ++at) {
-            changed |= order_[at] != keyed[at].second;
-            order_[at] = keyed[at].second;
-        }
-        if (changed) positioned_ = false;
+    // The keys and places are at hand in order: ranks are written from them rather than worked
+    // out again from the entries (Rekey), which would read them in depth order, all over memory.
+    bool changed = false;
+    for (size_t at = 0; at < keyed.size(); ++at) {
+        const auto [key, slot] = keyed[at];
+        changed |= order_[at] != slot;
+        order_[at] = slot;
+        rank_[slot] = Rank{key, static_cast<int64_t>(at)};
     }
-    Rekey();
+    if (changed) positioned_ = false;
+    sorted_ = true;
+    stamps_ = 0;
 }
 
 void HoverList::Rekey() const {
