@@ -60,11 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"SurrogatePair", u"a\U0001F600b", "01 0A000000 6200 00DE 3DD8 6100 0000"},
                     // Longer than a label text usually is: put together off the stack.
                     TextCase{"SeventyUnits", std::u16string(69, u'x') + u"y",
-                             ("01 8E000000 7900" + [] {
-                                 std::string units;
-                                 for (int i = 0; i < 69; ++i) units += " 7800";
-                                 return units;
-                             }() + " 0000")}),
+                             ("01 8E000000 7900" +
+                              [] {
+                                  std::string units;
+                                  for (int i = 0; i < 69; ++i) units += " 7800";
+                                  return units;
+                              }() +
+                              " 0000")}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 // A record is decoded into the same object again and again, whose texts the records made from it

@@ -106,10 +106,13 @@ TEST(LabelRegistry, SortHoverListIsTheStableSortForAnyDepths) {
     const auto depthAt = [&](int kind) {
         std::uniform_real_distribution<double> unit(-1.0, 1.0);
         switch (kind) {
-            case 0: return std::ldexp(unit(random), static_cast<int>(random() % 80) - 40);  // spread
-            case 1: return static_cast<double>(random() % 5);                               // ties
+            case 0:
+                return std::ldexp(unit(random), static_cast<int>(random() % 80) - 40);  // spread
+            case 1:
+                return static_cast<double>(random() % 5);  // ties
             default: {
-                const double extremes[] = {nan, inf, -inf, 0.0, -0.0, std::numeric_limits<double>::denorm_min()};
+                const double extremes[] = {nan, inf,  -inf,
+                                           0.0, -0.0, std::numeric_limits<double>::denorm_min()};
                 return extremes[random() % std::size(extremes)];
             }
         }
@@ -126,8 +129,9 @@ TEST(LabelRegistry, SortHoverListIsTheStableSortForAnyDepths) {
                 registry.AppendHoverEntry(std::move(entry));
             }
             registry.SortHoverList();
-            std::stable_sort(expected.begin(), expected.end(),
-                             [](const auto& a, const auto& b) { return HoverDepthBefore(a.second, b.second); });
+            std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+                return HoverDepthBefore(a.second, b.second);
+            });
             std::vector<uint32_t> got;
             for (const HoverEntry& entry : registry.hoverList) got.push_back(entry.objectId.Data1);
             std::vector<uint32_t> want;
