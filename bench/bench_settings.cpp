@@ -10,6 +10,7 @@
 
 #include "platform/environment.h"
 #include "platform/profile.h"
+#include "plugin/scene/label_text_style.h"
 #include "plugin/settings/cached_settings.h"
 #include "plugin/settings/setting_keys.h"
 #include "plugin/settings/settings_store.h"
@@ -65,6 +66,17 @@ void BM_ReadLabelStyleInt_SixteenKeys(benchmark::State& state) {
     PerRead(state, 16);
 }
 BENCHMARK(BM_ReadLabelStyleInt_SixteenKeys);
+
+// The whole style of one label rendering, as a reload takes it for every rendering.
+void BM_LoadLabelTextStyle(benchmark::State& state) {
+    Folder();
+    LabelTextStyle style;
+    for (auto _ : state) {
+        LoadLabelTextStyle(style);
+        benchmark::DoNotOptimize(style);
+    }
+}
+BENCHMARK(BM_LoadLabelTextStyle);
 
 // What a refresh pass costs while every group is within its interval: no file access at all.
 void BM_CachedGroupsWithinInterval(benchmark::State& state) {

@@ -61,19 +61,21 @@ inline void Prefetch(const void* address) {
 }
 
 // Asks for the memory the next nodes' decoding reads, one step of the way per node, each step's
-// address read from memory the step before asked for: the buffer list of node at + 3, the first
-// buffer of node at + 2, that buffer's bytes for node at + 1. Only the node list is read. The
-// same for the name, which the build copies (a count in the name's own block): the name of node
-// at + 3, its block for node at + 2.
+// address read from memory the step before asked for: the name and the buffer list of node
+// at + 3, the first buffer and the name's text of node at + 2 (the name is copied, which writes
+// its count), that buffer's first bytes for node at + 1. Only the node list is read.
 void PrefetchNodes(const std::vector<SceneModelNode>& nodes, size_t at) {
     const size_t count = nodes.size();
-    if (at + 3 < count) {
-        Prefetch(&nodes[at + 3].data.buffers);
-        Prefetch(&nodes[at + 3].name);
-    }
-    if (at + 2 < count) Prefetch(nodes[at + 2].name.GetString());
+    if (at + 3 < count) Prefetch(&nodes[at + 3].name);
+    if (at + 3 < count) Prefetch(&nodes[at + 3].data.buffers);
     if (at + 2 < count && !nodes[at + 2].data.buffers.empty()) Prefetch(nodes[at + 2].data.buffers.data());
-    if (at + 1 < count && !nodes[at + 1].data.buffers.empty()) Prefetch(nodes[at + 1].data.buffers[0].data());
+    if (at + 2 < count) Prefetch(nodes[at + 2].name.GetString());
+    if (at + 1 < count && !nodes[at + 1].data.buffers.empty()) {
+        // A record of texts and a position spans more than one cache line.
+        const HostVector<uint8_t>& record = nodes[at + 1].data.buffers[0];
+        Prefetch(record.data());
+        if (record.size() > 64) Prefetch(record.data() + 64);
+    }
 }
 
 void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t order) {

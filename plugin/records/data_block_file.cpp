@@ -135,24 +135,42 @@ bool CDataBlockFile::ReadValue(CString& value) {
     return true;
 }
 
+namespace {
+
+// A record decoded into the same object again often holds the same text (a hint, a picture name)
+// while the records made from it share that text: keeping it then saves a new block.
+void AssignText(CString& value, std::u16string_view text) {
+    const std::u16string_view now = value.View();
+    if (now.size() == text.size() &&
+        (text.empty() || std::memcmp(now.data(), text.data(), text.size() * sizeof(char16_t)) == 0))
+        return;
+    value = text;
+}
+
+}  // namespace
+
 void CDataBlockFile::DecodeText(unsigned char flag, const unsigned char* bytes, uint32_t byteCount,
                                 CString& value) {
     if (flag == kTextUtf16) {
         // Label texts are short: they are put together on the stack, and only the result is
-        // allocated.
+        // allocated: the units before the first zero, last first, straight from the bytes.
         constexpr size_t kShortUnits = 64;
         const size_t units = byteCount / 2;
+        size_t length = 0;
+        for (char16_t unit; length < units; ++length) {
+            std::memcpy(&unit, bytes + 2 * length, sizeof unit);
+            if (unit == u'\0') break;
+        }
         char16_t shortText[kShortUnits];
         std::u16string longText;
         char16_t* text = shortText;
-        if (units > kShortUnits) {
-            longText.resize(units);
+        if (length > kShortUnits) {
+            longText.resize(length);
             text = longText.data();
         }
-        if (units != 0) std::memcpy(text, bytes, units * 2);
-        const size_t length = static_cast<size_t>(std::find(text, text + units, u'\0') - text);
-        std::reverse(text, text + length);
-        value = std::u16string_view(text, length);
+        for (size_t i = 0; i < length; ++i)
+            std::memcpy(text + (length - 1 - i), bytes + 2 * i, sizeof(char16_t));
+        AssignText(value, std::u16string_view(text, length));
         return;
     }
     std::u16string text;
@@ -160,5 +178,5 @@ void CDataBlockFile::DecodeText(unsigned char flag, const unsigned char* bytes, 
     const std::string_view ansi = raw.substr(0, std::min(raw.find('\0'), raw.size()));
     if (!AnsiToUtf16(ansi, text)) text.clear();
     std::reverse(text.begin(), text.end());
-    value = std::u16string_view(text);
+    AssignText(value, text);
 }

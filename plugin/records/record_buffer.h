@@ -42,22 +42,22 @@ class RecordReader {
         at_ += got;
         return got == count;
     }
-    bool ReadValue(int32_t& value) noexcept { return ReadBlock(&value, sizeof value); }
-    bool ReadValue(DataLong& value) noexcept { return ReadBlock(&value, sizeof value); }
-    bool ReadValue(int64_t& value) noexcept { return ReadBlock(&value, sizeof value); }
-    bool ReadValue(uint32_t& value) noexcept { return ReadBlock(&value, sizeof value); }
-    bool ReadValue(float& value) noexcept { return ReadBlock(&value, sizeof value); }
-    bool ReadValue(double& value) noexcept { return ReadBlock(&value, sizeof value); }
-    bool ReadValue(DataInt& value) noexcept { return ReadBlock(&value, sizeof value); }
+    bool ReadValue(int32_t& value) noexcept { return ReadField(value); }
+    bool ReadValue(DataLong& value) noexcept { return ReadField(value); }
+    bool ReadValue(int64_t& value) noexcept { return ReadField(value); }
+    bool ReadValue(uint32_t& value) noexcept { return ReadField(value); }
+    bool ReadValue(float& value) noexcept { return ReadField(value); }
+    bool ReadValue(double& value) noexcept { return ReadField(value); }
+    bool ReadValue(DataInt& value) noexcept { return ReadField(value); }
     bool ReadValue(bool& value) noexcept {
         unsigned char byte = 0;
-        if (!ReadBlock(&byte, 1)) return false;
+        if (!ReadField(byte)) return false;
         value = byte != 0;
         return true;
     }
     bool ReadValue(CString& value) {
         unsigned char flag = 0;
-        if (!ReadBlock(&flag, 1)) return false;
+        if (!ReadField(flag)) return false;
         uint32_t byteCount = 0;
         if (!ReadValue(byteCount)) return false;
         // Documents come from anywhere: a count beyond the data fails before it is allocated.
@@ -68,6 +68,16 @@ class RecordReader {
     }
 
   private:
+    // A value of a fixed size: a copy of that size made inline when it is all there, else what
+    // ReadBlock does with the bytes that are.
+    template <typename Value>
+    bool ReadField(Value& value) noexcept {
+        if (sizeof value > size_ - at_) return ReadBlock(&value, sizeof value);
+        std::memcpy(&value, bytes_ + at_, sizeof value);
+        at_ += sizeof value;
+        return true;
+    }
+
     const unsigned char* bytes_;
     size_t size_;
     size_t at_ = 0;

@@ -1,6 +1,7 @@
 #include "plugin/state/hover_list.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -68,28 +69,55 @@ void HoverList::SortStably(bool (*before)(const HoverEntry&, const HoverEntry&, 
     Rekey();
 }
 
+namespace {
+
+// A stable sort of (key, slot) pairs by key alone: least significant byte first, one counting
+// pass per byte, bytes that every key shares skipped. Depths of one scene share their sign and
+// most of their exponent, so a few passes do.
+void RadixSortByKey(std::vector<std::pair<uint64_t, uint32_t>>& keyed,
+                    std::vector<std::pair<uint64_t, uint32_t>>& spare) {
+    constexpr int kBytes = 8;
+    std::array<std::array<uint32_t, 256>, kBytes> counts{};
+    for (const auto& [key, slot] : keyed) {
+        for (int b = 0; b < kBytes; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
+    }
+    spare.resize(keyed.size());
+    for (int b = 0; b < kBytes; ++b) {
+        std::array<uint32_t, 256>& count = counts[b];
+        if (count[(keyed.front().first >> (8 * b)) & 0xFF] == keyed.size()) continue;
+        uint32_t sum = 0;
+        for (uint32_t& c : count) sum += std::exchange(c, sum);
+        for (const auto& pair : keyed) spare[count[(pair.first >> (8 * b)) & 0xFF]++] = pair;
+        keyed.swap(spare);
+    }
+}
+
+}  // namespace
+
 void HoverList::SortByDepthKey(bool thenSlot) {
     Settle();
-    // (key, tie) pairs are unique, so any sort of them is stable; the tie is the slot, or the
-    // place in the present order.
-    std::vector<std::pair<uint64_t, uint32_t>> keyed;
-    keyed.reserve(order_.size());
+    // A stable sort by key of the entries in slot order (thenSlot) or in their present order.
+    std::vector<std::pair<uint64_t, uint32_t>>& keyed = keyedScratch_;
+    keyed.resize(order_.size());
     bool inOrder = true;
     for (size_t at = 0; at < order_.size(); ++at) {
-        const uint32_t slot = order_[at];
-        keyed.emplace_back(HoverList::DepthKey(slots_[slot].depth), thenSlot ? slot : static_cast<uint32_t>(at));
-        if (at > 0 && keyed[at] < keyed[at - 1]) inOrder = false;
+        const uint32_t slot = thenSlot ? static_cast<uint32_t>(at) : order_[at];
+        keyed[at] = {HoverList::DepthKey(slots_[slot].depth), slot};
+        if (at > 0 && keyed[at].first < keyed[at - 1].first) inOrder = false;
     }
-    if (!inOrder) {
-        std::sort(keyed.begin(), keyed.end());
-        // Places become slots before order_ is written over.
-        if (!thenSlot) {
-            for (auto& [key, tie] : keyed) tie = order_[tie];
-        }
-        for (size_t at = 0; at < keyed.size(); ++at) order_[at] = keyed[at].second;
-        positioned_ = false;
+    if (!inOrder) RadixSortByKey(keyed, spareScratch_);
+    // The keys and places are at hand in order: ranks are written from them rather than worked
+    // out again from the entries (Rekey), which would read them in depth order, all over memory.
+    bool changed = false;
+    for (size_t at = 0; at < keyed.size(); ++at) {
+        const auto [key, slot] = keyed[at];
+        changed |= order_[at] != slot;
+        order_[at] = slot;
+        rank_[slot] = Rank{key, static_cast<int64_t>(at)};
     }
-    Rekey();
+    if (changed) positioned_ = false;
+    sorted_ = true;
+    stamps_ = 0;
 }
 
 void HoverList::Rekey() const {

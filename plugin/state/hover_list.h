@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -211,6 +212,8 @@ class HoverList {
     mutable bool positioned_ = false;
     mutable std::vector<Moved> movedScratch_;     // Settle's, kept for the next one
     mutable std::vector<uint32_t> stillScratch_;  // Settle's, kept for the next one
+    std::vector<std::pair<uint64_t, uint32_t>> keyedScratch_;  // SortByDepthKey's, kept for the next one
+    std::vector<std::pair<uint64_t, uint32_t>> spareScratch_;
     std::unordered_map<GUID, uint32_t, GuidHash> byObject_;
     bool objectsIndexed_ = false;
     uint64_t generation_ = 0;

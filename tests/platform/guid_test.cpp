@@ -1,8 +1,11 @@
 #include "platform/guid.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,40 @@ TEST(Guid, TextRoundTripsInRegistryForm) {
         seen.insert(guid);
     }
     EXPECT_EQ(seen.size(), 200u);
+}
+
+// A forked child drops the block of randomness it inherited: it never hands out what its parent
+// goes on to hand out.
+TEST(Guid, AForkedChildNeverRepeatsItsParentsGuids) {
+    for (int i = 0; i < 3; ++i) NewGuid();  // the parent's pool is keyed and partly used
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    constexpr int kCount = 64;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        for (int i = 0; i < kCount; ++i) {
+            const GUID guid = NewGuid();
+            if (write(pipeEnds[1], &guid, sizeof guid) != sizeof guid) _exit(1);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::set<GUID> seen;
+    for (int i = 0; i < kCount; ++i) seen.insert(NewGuid());
+    GUID guid;
+    int fromChild = 0;
+    while (read(pipeEnds[0], &guid, sizeof guid) == sizeof guid) {
+        ++fromChild;
+        EXPECT_EQ(guid.Data3 >> 12, 4);
+        seen.insert(guid);
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(fromChild, kCount);
+    EXPECT_EQ(seen.size(), size_t{2 * kCount});
 }
 
 TEST(Guid, MalformedTextFailsAndLeavesTheOutputAlone) {

@@ -32,7 +32,7 @@ void Load(CDataBlockFile& file, const Bytes& bytes) {
 struct TextCase {
     const char* name;
     std::u16string text;
-    const char* hex;
+    std::string hex;
 };
 
 class TextEncoding : public testing::TestWithParam<TextCase> {};
@@ -57,8 +57,33 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Empty", u"", "01 02000000 0000"},
                     TextCase{"Signboard", u"标识牌", "01 08000000 4C72 C68B 0768 0000"},
                     // Reversal is by code unit: the pair's halves come out swapped.
-                    TextCase{"SurrogatePair", u"a\U0001F600b", "01 0A000000 6200 00DE 3DD8 6100 0000"}),
+                    TextCase{"SurrogatePair", u"a\U0001F600b", "01 0A000000 6200 00DE 3DD8 6100 0000"},
+                    // Longer than a label text usually is: put together off the stack.
+                    TextCase{"SeventyUnits", std::u16string(69, u'x') + u"y",
+                             ("01 8E000000 7900" +
+                              [] {
+                                  std::string units;
+                                  for (int i = 0; i < 69; ++i) units += " 7800";
+                                  return units;
+                              }() +
+                              " 0000")}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// A record is decoded into the same object again and again, whose texts the records made from it
+// share: the text read is the stored one whatever the object held, and a text shared with it is
+// left alone.
+TEST(TextDecodingAgain, GivesTheStoredTextWhateverTheValueHeld) {
+    const Bytes encoded = Written([](CDataBlockFile& f) { EXPECT_TRUE(f.WriteValue(CString(u"AB"))); });
+    for (const char16_t* held : {u"AB", u"BA", u"A", u"ABC", u""}) {
+        CString value(held);
+        const CString shared = value;
+        CDataBlockFile file;
+        Load(file, encoded);
+        ASSERT_TRUE(file.ReadValue(value));
+        EXPECT_TRUE(value == CString(u"AB")) << CString(held).ToUtf8();
+        EXPECT_TRUE(shared == CString(held)) << CString(held).ToUtf8();
+    }
+}
 
 struct ReadTextCase {
     const char* name;

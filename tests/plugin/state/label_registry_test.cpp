@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,50 @@ TEST(LabelRegistry, SortHoverListIsStableByDepth) {
     }
     registry.SortHoverList();
     EXPECT_EQ(HoverNames(registry), (std::vector<std::u16string>{u"b", u"e", u"c", u"a", u"d"}));
+}
+
+// The reload's sort of a whole list is the stable sort by HoverDepthBefore, for lists whose depths
+// differ in any of their bytes: signs, magnitudes far apart, ties, signed zeros, infinities, NaN.
+TEST(LabelRegistry, SortHoverListIsTheStableSortForAnyDepths) {
+    std::mt19937_64 random(7);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto depthAt = [&](int kind) {
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        switch (kind) {
+            case 0:
+                return std::ldexp(unit(random), static_cast<int>(random() % 80) - 40);  // spread
+            case 1:
+                return static_cast<double>(random() % 5);  // ties
+            default: {
+                const double extremes[] = {nan, inf,  -inf,
+                                           0.0, -0.0, std::numeric_limits<double>::denorm_min()};
+                return extremes[random() % std::size(extremes)];
+            }
+        }
+    };
+    for (const size_t count : {size_t{2}, size_t{33}, size_t{700}, size_t{5000}}) {
+        for (int round = 0; round < 4; ++round) {
+            LabelRegistry registry;
+            std::vector<std::pair<uint32_t, double>> expected;
+            for (uint32_t i = 0; i < count; ++i) {
+                HoverEntry entry;
+                entry.objectId.Data1 = i;
+                entry.depth = depthAt(static_cast<int>(random() % (round == 3 ? 3 : 2)));
+                expected.emplace_back(i, entry.depth);
+                registry.AppendHoverEntry(std::move(entry));
+            }
+            registry.SortHoverList();
+            std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+                return HoverDepthBefore(a.second, b.second);
+            });
+            std::vector<uint32_t> got;
+            for (const HoverEntry& entry : registry.hoverList) got.push_back(entry.objectId.Data1);
+            std::vector<uint32_t> want;
+            for (const auto& [id, depth] : expected) want.push_back(id);
+            EXPECT_EQ(got, want) << count << " entries, round " << round;
+        }
+    }
 }
 
 // The object names share one block: each record still gives its own name back exactly, also a
