@@ -130,15 +130,17 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     model.pictureHeight = height * pixelsPerMetre;
     model.text = record.name;
 
-    // The template is the node as the host got it, its body shared by the signboards of its size.
-    SignboardModelEntry entry;
-    entry.hoverText = record.hintText;
-    entry.position = model.position;
-    entry.SetTemplate(node.name, run.Body());
-    entry.ShowTemplate();
-    entry.objectName = objectName;
+    const AcGePoint3d position = model.position;
     registry.AppendLabelModel(std::move(model));
-    registry.PutSignboardModelOf(registry.labelModels.size() - 1, node.name, std::move(entry));
+    // Filled where it stands. The template is the node as the host got it, its body shared by
+    // the signboards of its size.
+    if (SignboardModelEntry* entry = registry.PutEmptySignboardModelOf(registry.labelModels.size() - 1, node.name)) {
+        entry->hoverText = record.hintText;
+        entry->position = position;
+        entry->SetTemplate(node.name, run.Body());
+        entry->ShowTemplate();
+        entry->objectName = objectName;
+    }
     return true;
 }
 

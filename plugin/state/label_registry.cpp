@@ -102,9 +102,14 @@ void LabelRegistry::PutSignboardModel(const CString& key, SignboardModelEntry en
 }
 
 void LabelRegistry::PutSignboardModelOf(size_t modelId, const CString& key, SignboardModelEntry entry) {
-    const uint32_t index = signboardModels.Emplace(key, std::move(entry));
+    if (SignboardModelEntry* put = PutEmptySignboardModelOf(modelId, key)) *put = std::move(entry);
+}
+
+SignboardModelEntry* LabelRegistry::PutEmptySignboardModelOf(size_t modelId, const CString& key) {
+    const auto [index, added] = signboardModels.EmplaceEmpty(key);
     if (modelId < labelModels.size() && labelModels.Strings(modelId).groupName == key)
         labelModels[modelId].signboardEntry = index;
+    return added ? &signboardModels.At(index).second : nullptr;
 }
 
 SignboardModelEntry* LabelRegistry::FindSignboardModel(const CString& key) {
@@ -152,23 +157,22 @@ void SignboardModelTable::Grow() {
     cells_ = std::move(cells);
 }
 
-uint32_t SignboardModelTable::Emplace(const CString& key, SignboardModelEntry&& entry) {
+std::pair<uint32_t, bool> SignboardModelTable::EmplaceEmpty(const CString& key) {
     // Entry indexes must stay below the markers a label model record uses.
     if (size_ >= npos) throw std::length_error("too many signboard entries");
     if ((size_ + 1) * 2 > cells_.size()) Grow();
     const std::u16string_view view = key.View();
     const size_t hash = HashKey(view);
     Cell& cell = cells_[FindCell(view, hash)];
-    if (cell.index != npos) return cell.index;
+    if (cell.index != npos) return {cell.index, false};
     // Left uninitialised: a slot's value is made when its entry is put.
     if (size_ / kBlock == blocks_.size()) blocks_.push_back(std::unique_ptr<Block>(new Block));
     value_type* value = &blocks_[size_ / kBlock]->slots[size_ % kBlock].value;
-    new (value) value_type(std::piecewise_construct, std::forward_as_tuple(key),
-                           std::forward_as_tuple(std::move(entry)));
+    new (value) value_type(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
     cell.hash = static_cast<uint32_t>(hash);
     cell.index = static_cast<uint32_t>(size_);
     ++size_;
-    return cell.index;
+    return {cell.index, true};
 }
 
 void SignboardModelTable::DestroyEntries() noexcept {

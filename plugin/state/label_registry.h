@@ -178,7 +178,14 @@ class SignboardModelTable {
         return At(Emplace(key, std::move(entry))).second;
     }
     // The same, giving the put index of the key's entry.
-    uint32_t Emplace(const CString& key, SignboardModelEntry&& entry);
+    uint32_t Emplace(const CString& key, SignboardModelEntry&& entry) {
+        const auto [index, added] = EmplaceEmpty(key);
+        if (added) At(index).second = std::move(entry);
+        return index;
+    }
+    // Puts an empty entry under key unless the key is there; the put index of the key's entry,
+    // and whether it was put now.
+    std::pair<uint32_t, bool> EmplaceEmpty(const CString& key);
     // The key's entry, made empty when the key is new.
     SignboardModelEntry& operator[](const CString& key) { return try_emplace(key, SignboardModelEntry()); }
     // The put index of exactly that key, or npos.
@@ -278,6 +285,9 @@ class LabelRegistry {
     // The same for the entry of label model modelId, whose group name is key: the model has its
     // entry from here on without a lookup (the one SignboardModelOf would find).
     void PutSignboardModelOf(size_t modelId, const CString& key, SignboardModelEntry entry);
+    // The same, the entry made in place: an empty entry put under key, for the caller to fill
+    // before anything else runs; null when the key is there (the model then has that entry).
+    SignboardModelEntry* PutEmptySignboardModelOf(size_t modelId, const CString& key);
     // The entry of exactly that key, or null.
     SignboardModelEntry* FindSignboardModel(const CString& key);
     const SignboardModelEntry* FindSignboardModel(const CString& key) const;
