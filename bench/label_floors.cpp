@@ -105,21 +105,17 @@ void ReloadFloor::ThreeDimensional() const {
     // The models of the reload before go first.
     for (size_t i = 0; i < fixed_ + signboards_; ++i) host_.p5->DeleteObject(GUID{});
     const uint32_t color = KORAXAppLabel::GetLabelTextColor(style_);
-    // The node of a size is made once and renamed for every label of that size, as the reload
-    // does (the host gets the same node either way).
-    KORAXAppLabel::LabelNodeRun fixedNodes;
     for (size_t i = 0; i < fixed_; ++i) {
         SceneTexture texture;
         host_.p5->RenderTextImage(u"北门 Gate", style_.font, color, 0, texture.image);
         host_.p5->AddTexture(texture, texture.id);
-        AddModel(texture.id, 3.6, 3.2, fixedNodes);
+        AddModel(texture.id, 3.6, 3.2);
     }
-    KORAXAppLabel::LabelNodeRun signboardNodes;
     for (size_t i = 0; i < signboards_; ++i) {
         SceneTexture& texture = textures_[i % textures_.size()];
         texture.id = NewGuid();
         host_.p5->AddTexture(texture, texture.id);
-        AddModel(texture.id, 3.0, 4.0, signboardNodes);
+        AddModel(texture.id, 3.0, 4.0);
     }
     LabelUpdateFloor(host_);
 }
@@ -133,13 +129,13 @@ AcGePoint3d ReloadFloor::Project(const AcGePoint3d& point) const {
     return screen;
 }
 
-void ReloadFloor::AddModel(const GUID& textureId, double width, double height,
-                           KORAXAppLabel::LabelNodeRun& nodes) const {
+void ReloadFloor::AddModel(const GUID& textureId, double width, double height) const {
     SceneMaterial material = KORAXAppLabel::MakeLabelMaterial(textureId);
     host_.p5->AddMaterial(material, true, material.id);
     host_.p5->CreateGroup(GUID{}, true);
     const GUID nodeId = NewGuid();
-    benchmark::DoNotOptimize(host_.p5->AddModelNode(nodes.Node(nodeId, width, height), nodeId));
+    const SceneModelNode node = KORAXAppLabel::MakeLabelNode(nodeId, width, height);
+    benchmark::DoNotOptimize(host_.p5->AddModelNode(node, nodeId));
 }
 
 }  // namespace korax::bench

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/scene/label_text_style.h"
 #include "sdk/entry.h"
 #include "sdk/scene_records.h"
@@ -35,7 +34,7 @@ class ReloadFloor {
   private:
     void Layers() const;
     AcGePoint3d Project(const AcGePoint3d& point) const;
-    void AddModel(const GUID& textureId, double width, double height, KORAXAppLabel::LabelNodeRun& nodes) const;
+    void AddModel(const GUID& textureId, double width, double height) const;
 
     HostInterfaceTable host_;
     mutable std::vector<PictureItem> items_;      // by picture

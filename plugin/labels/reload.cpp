@@ -90,7 +90,6 @@ void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
     // object for every node: decoding reads every field afresh.
     CString nodeName;
     CLabelProc::FixedLabel label;
-    LabelNodeRun nodes;
     for (size_t i = 0; i < registry.fixedLabelNodes.size(); ++i) {
         PrefetchNodes(registry.fixedLabelNodes, i);
         if (!DecodeFirstBuffer(registry.fixedLabelNodes[i], label, DecodeFixedLabel) || label.text.IsEmpty())
@@ -98,7 +97,7 @@ void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
         nodeName = registry.fixedLabelNodes[i].name;
         const CString groupName = FixedLabelGroupName(nodeName);
         if (listener.otherLabelMode) {
-            BuildFixedLabelModel(label, nodeName, false, groupName, &nodes);
+            BuildFixedLabelModel(label, nodeName, false, groupName);
         } else {
             BuildFixedLabelModel(label, nodeName, true, groupName);
             PlaceFixedLabel(label, listener.otherLabelsHidden, groupName);
@@ -150,7 +149,7 @@ void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
     const CString pictureFolder = KORAXResourceManager::CDBResource::GetItemPictureFolderFullPath();
     PresentFiles presentFiles;
     SignboardPictureRecords pictures;
-    LabelNodeRun nodes;
+    LabelTemplateBodies bodies;
     CString nodeName;  // copied, and the record decoded into one object, as for fixed labels
     CLabelProc::PicLabel label;
     for (size_t i = 0; i < registry.signboardNodes.size(); ++i) {
@@ -160,7 +159,7 @@ void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
         if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i], presentFiles)) continue;
         nodeName = registry.signboardNodes[i].name;
         if (listener.otherLabelMode) {
-            BuildSignboardModel(label, nodeName, false, &pictures, &nodes);
+            BuildSignboardModel(label, nodeName, false, &pictures, &bodies);
         } else {
             BuildSignboardModel(label, nodeName, true, &pictures);
             PlaceSignboard(label, nodeName, listener.otherLabelsHidden, &pictures);

@@ -70,7 +70,7 @@ bool RenderLabelText(ISceneObjectService& scene, const CString& text, const Labe
 }  // namespace
 
 bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& objectName, bool registerOnly,
-                          const CString& groupName, LabelNodeRun* nodes) {
+                          const CString& groupName) {
     if (record.text.IsEmpty()) return false;
     LabelTextStyle style;
     LoadLabelTextStyle(style);
@@ -119,11 +119,9 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
 
     const GUID nodeId = NewGuid();
     {
-        // Made once per size in a run (see LabelNodeRun); without one, the node and the whole
-        // chunks its mesh reserves are freed as soon as the host has it.
-        LabelNodeRun own;
-        LabelNodeRun& run = nodes ? *nodes : own;
-        if (!scene.AddModelNode(run.Node(nodeId, widthMetres, heightMetres), nodeId)) return false;
+        // The node's mesh reserves whole chunks; it is freed as soon as the host has it.
+        const SceneModelNode node = MakeLabelNode(nodeId, widthMetres, heightMetres);
+        if (!scene.AddModelNode(node, nodeId)) return false;
     }
 
     LabelModel model = MakeLabelRectangleModel(nodeId, position, widthMetres, heightMetres,

@@ -17,8 +17,6 @@
 
 namespace KORAXAppLabel {
 
-class LabelNodeRun;
-
 // Renders record.text and registers its LabelTextRecord (corners relative to the label's point).
 // Unless registerOnly, also adds the texture's material, a group, and the label's model node to the
 // scene, and appends a LabelModel (kind 0) whose group and node name are groupName.
@@ -26,9 +24,8 @@ class LabelNodeRun;
 //   an empty rendered picture), texture, material or group.
 // - A refused model node gives false with the text record left registered.
 // - With registerOnly the host receives only the text rendering and the texture.
-// With nodes, the model node comes from there (see LabelNodeRun).
 bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& objectName, bool registerOnly,
-                          const CString& groupName, LabelNodeRun* nodes = nullptr);
+                          const CString& groupName);
 
 // Adds the screen-mode picture object of record at the projected point of its position, in the
 // current layer, and appends its PlacedLabel (kind 0). The picture is moved out of the view, to

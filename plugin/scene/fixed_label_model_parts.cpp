@@ -53,40 +53,24 @@ SceneModelNode MakeLabelNode(const GUID& nodeId, double width, double height) {
     return node;
 }
 
-const SceneModelNode& LabelNodeRun::Node(const GUID& nodeId, double width, double height) {
+std::shared_ptr<const SceneModelNode> LabelTemplateBodies::Body(const SceneModelNode& node, double width,
+                                                               double height) {
     const uint64_t widthBits = std::bit_cast<uint64_t>(width);
     const uint64_t heightBits = std::bit_cast<uint64_t>(height);
-    for (last_ = 0; last_ < kept_.size(); ++last_) {
-        Kept& kept = kept_[last_];
-        if (kept.width == widthBits && kept.height == heightBits) {
-            kept.node.name = GuidToString(nodeId);
-            return kept.node;
-        }
+    for (const Kept& kept : kept_) {
+        if (kept.width == widthBits && kept.height == heightBits) return kept.body;
     }
+    // A copy holds only what the rectangle needs, not the reserved chunks.
+    auto made = std::make_shared<SceneModelNode>(node);
+    made->name.Empty();
+    std::shared_ptr<const SceneModelNode> body = std::move(made);
     if (kept_.size() < kSizes) {
-        kept_.emplace_back();
+        kept_.push_back(Kept{widthBits, heightBits, body});
     } else {
-        last_ = oldest_;
+        kept_[oldest_] = Kept{widthBits, heightBits, body};
         oldest_ = (oldest_ + 1) % kSizes;
     }
-    Kept& kept = kept_[last_];
-    kept.width = widthBits;
-    kept.height = heightBits;
-    kept.body = nullptr;
-    kept.node = MakeLabelNode(nodeId, width, height);
-    return kept.node;
-}
-
-std::shared_ptr<const SceneModelNode> LabelNodeRun::Body() {
-    if (last_ >= kept_.size()) return nullptr;
-    Kept& kept = kept_[last_];
-    if (!kept.body) {
-        // A copy holds only what the rectangle needs, not the reserved chunks.
-        auto body = std::make_shared<SceneModelNode>(kept.node);
-        body->name.Empty();
-        kept.body = std::move(body);
-    }
-    return kept.body;
+    return body;
 }
 
 LabelModel MakeLabelRectangleModel(const GUID& nodeId, const AcGePoint3d& position, double width,

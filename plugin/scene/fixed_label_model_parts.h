@@ -43,33 +43,25 @@ bool IsInsideView(const AcGePoint3d& position);
 // A node named with the registry text of nodeId holding the label rectangle W x H metres.
 SceneModelNode MakeLabelNode(const GUID& nodeId, double width, double height);
 
-// The label nodes one run of builds hands the host (the fixed labels or the signboards of one
-// reload). The node of a size is made once, as MakeLabelNode makes it (its mesh's whole chunks
-// reserved), and renamed for every further label of that size: the host gets the same record as
-// from a node made afresh, and the chunks are allocated once per size rather than once per label.
-// Sizes are the same when their bits are. At most kSizes sizes are kept, the oldest making room;
-// their chunks go with the run. Belongs to one caller at a time: a run begun inside a host call
-// (a reload inside a reload) has its own, so a node is never renamed while a host call reads it.
-class LabelNodeRun {
+// The template bodies of one run of signboard builds (the signboards of one reload): a label
+// node without its name, copied sized to the rectangle (none of the chunks its mesh reserved),
+// made at the first signboard of a size and shared by the entries of that size, which never
+// change it. Sizes are the same when their bits are. At most kSizes sizes are kept, the oldest
+// making room.
+class LabelTemplateBodies {
   public:
     static constexpr size_t kSizes = 4;
 
-    // The node named with the registry text of nodeId holding the W x H rectangle; valid until
-    // the next call.
-    const SceneModelNode& Node(const GUID& nodeId, double width, double height);
-    // The node of the last Node call without its name, sized to the rectangle, made once per size
-    // and shared (a signboard entry's template body); null before the first Node call.
-    std::shared_ptr<const SceneModelNode> Body();
+    // The body of node, which MakeLabelNode made with that width and height.
+    std::shared_ptr<const SceneModelNode> Body(const SceneModelNode& node, double width, double height);
 
   private:
     struct Kept {
         uint64_t width = 0;  // the bits of the size
         uint64_t height = 0;
-        SceneModelNode node;
         std::shared_ptr<const SceneModelNode> body;
     };
     std::vector<Kept> kept_;
-    size_t last_ = 0;    // the kept size of the last Node call
     size_t oldest_ = 0;  // the kept size the next new one replaces, once kSizes are kept
 };
 

@@ -70,7 +70,7 @@ SharedPicture GetSharedSignboardPicture(const CLabelProc::PicLabel& record) {
 }
 
 bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& objectName, bool registerOnly,
-                         SignboardPictureRecords* pictures, LabelNodeRun* nodes) {
+                         SignboardPictureRecords* pictures, LabelTemplateBodies* bodies) {
     if (record.picture.IsEmpty()) return false;
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (host.p5 == nullptr) return false;
@@ -114,16 +114,22 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     if (registerOnly) return true;
 
     const GUID nodeId = NewGuid();
-    // Made once per size in a run (see LabelNodeRun): the host copies what it keeps.
-    LabelNodeRun own;
-    LabelNodeRun& run = nodes ? *nodes : own;
-    const SceneModelNode& node = run.Node(nodeId, width, height);
-    registry.signboardModels.Prefetch(node.name.View());  // put below
-    if (!scene.AddModelNode(node, nodeId)) return false;
+    CString nodeName;
+    std::shared_ptr<const SceneModelNode> body;
+    {
+        // The node's mesh reserves whole chunks, which go as soon as the host has the node. The
+        // entry's template body is a copy sized to the rectangle (see LabelTemplateBodies).
+        const SceneModelNode node = MakeLabelNode(nodeId, width, height);
+        registry.signboardModels.Prefetch(node.name.View());  // put below
+        if (!scene.AddModelNode(node, nodeId)) return false;
+        nodeName = node.name;
+        LabelTemplateBodies own;
+        body = (bodies ? *bodies : own).Body(node, width, height);
+    }
 
     LabelModel model = MakeLabelRectangleModel(nodeId, AcGePoint3d(record.x, record.y, record.z), width,
                                                height, record.limitDistance, record.maxDistance);
-    model.groupName = node.name;
+    model.groupName = nodeName;
     model.name = objectName;
     model.kind = LabelKind::Signboard;
     model.pictureWidth = width * pixelsPerMetre;
@@ -134,10 +140,10 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     registry.AppendLabelModel(std::move(model));
     // Filled where it stands. The template is the node as the host got it, its body shared by
     // the signboards of its size.
-    if (SignboardModelEntry* entry = registry.PutEmptySignboardModelOf(registry.labelModels.size() - 1, node.name)) {
+    if (SignboardModelEntry* entry = registry.PutEmptySignboardModelOf(registry.labelModels.size() - 1, nodeName)) {
         entry->hoverText = record.hintText;
         entry->position = position;
-        entry->SetTemplate(node.name, run.Body());
+        entry->SetTemplate(nodeName, std::move(body));
         entry->ShowTemplate();
         entry->objectName = objectName;
     }

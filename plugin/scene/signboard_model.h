@@ -24,7 +24,7 @@
 
 namespace KORAXAppLabel {
 
-class LabelNodeRun;
+class LabelTemplateBodies;
 
 // The host records of the pictures one run of signboards shows (one reload): for each picture a
 // picture object and a texture that hold its pixels, made at its first signboard. The signboards
@@ -70,10 +70,10 @@ SharedPicture GetSharedSignboardPicture(const CLabelProc::PicLabel& record);
 // - False for an empty picture name, a missing p5, a picture that does not load, or a refused
 //   texture, material or group (nothing registered then).
 // - A refused model node gives false with the text record left registered.
-// With pictures, the texture comes from there (see SignboardPictureRecords); with nodes, the
-// model node (see LabelNodeRun).
+// With pictures, the texture comes from there (see SignboardPictureRecords); with bodies, the
+// entry's template body (see LabelTemplateBodies).
 bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& objectName, bool registerOnly,
-                         SignboardPictureRecords* pictures = nullptr, LabelNodeRun* nodes = nullptr);
+                         SignboardPictureRecords* pictures = nullptr, LabelTemplateBodies* bodies = nullptr);
 
 // Adds the screen-mode picture object at the projected point of the signboard, sized at 10 pixels
 // per metre of the host main window's client size, and appends its HoverEntry and PlacedLabel

@@ -157,8 +157,8 @@ TEST_F(ReloadTest, ThreeDimensionalModeBuildsModelsTurnedToTheCamera) {
     EXPECT_NE(entry.CurrentNode(), entry.TemplateNode());
 }
 
-// A reload makes the node of a size once and renames it for the next label of that size: every
-// node the host gets is still named for its own id and holds its own label's rectangle, after
+// Signboards of one size share their template body: every node the host gets is still named for
+// its own id and holds its own label's rectangle, and a signboard's template is that node, after
 // more sizes than a reload keeps at once, and also when a reload runs inside one of the calls.
 TEST_F(ReloadTest, EveryModelNodeIsNamedForItselfAndHoldsItsOwnRectangle) {
     Listener().otherLabelMode = true;
