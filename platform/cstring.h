@@ -11,8 +11,16 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+// Whether two texts hold the same code units, compared as bytes (the comparison of UTF-16 views
+// goes one code unit at a time); texts that are one block are the same at once.
+inline bool SameText(std::u16string_view a, std::u16string_view b) noexcept {
+    return a.size() == b.size() && (a.data() == b.data() || a.empty() ||
+                                    std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
 
 class CString {
 public:
@@ -107,7 +115,7 @@ public:
     friend CString operator+(const CString& a, const char16_t* b);
     friend CString operator+(const char16_t* a, const CString& b);
     friend CString operator+(const CString& a, char16_t b);
-    friend bool operator==(const CString& a, const CString& b) noexcept { return a.View() == b.View(); }
+    friend bool operator==(const CString& a, const CString& b) noexcept { return SameText(a.View(), b.View()); }
     friend bool operator==(const CString& a, const char16_t* b) noexcept;
     friend std::strong_ordering operator<=>(const CString& a, const CString& b) noexcept {
         return a.View() <=> b.View();

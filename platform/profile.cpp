@@ -1,7 +1,6 @@
 #include "platform/profile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,13 +46,6 @@ struct ProfileCache {
     } lastQuiet;
 };
 
-// Equality of two names as bytes: the character-wise comparison of UTF-16 views goes one code
-// unit at a time, and a run of reads compares the same long path on every read.
-bool SameName(std::u16string_view a, std::u16string_view b) noexcept {
-    return a.size() == b.size() &&
-           (a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
-}
-
 ProfileCache& Cache() {
     static ProfileCache cache;
     return cache;
@@ -88,7 +80,7 @@ std::string MapProfileName(ProfileCache& cache, std::u16string_view windowsName,
 // The cached text of a full Windows name whose watch is quiet, or null. Caller holds the lock.
 CachedProfile* QuietProfile(ProfileCache& cache, std::u16string_view windowsName, std::string* nativePath) {
     ProfileCache::LastQuiet& last = cache.lastQuiet;
-    if (!last.profile || !SameName(last.name, windowsName)) {
+    if (!last.profile || !SameText(last.name, windowsName)) {
         last = {};
         const auto known = cache.nativeNames.find(windowsName);
         if (known == cache.nativeNames.end() || known->second.empty()) return nullptr;

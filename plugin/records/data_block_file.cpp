@@ -140,11 +140,7 @@ namespace {
 // A record decoded into the same object again often holds the same text (a hint, a picture name)
 // while the records made from it share that text: keeping it then saves a new block.
 void AssignText(CString& value, std::u16string_view text) {
-    const std::u16string_view now = value.View();
-    if (now.size() == text.size() &&
-        (text.empty() || std::memcmp(now.data(), text.data(), text.size() * sizeof(char16_t)) == 0))
-        return;
-    value = text;
+    if (!SameText(value.View(), text)) value = text;
 }
 
 }  // namespace

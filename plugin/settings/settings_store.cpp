@@ -35,11 +35,6 @@ struct LastLabelStyleRead {
     uint64_t version = 0;
 };
 
-// The locator hands out the same path text on every read, so a shared text settles it at once.
-bool SamePath(const CString& a, const CString& b) noexcept {
-    return a.GetString() == b.GetString() || a == b;
-}
-
 SettingsFileLocator& GeneralFile() {
     return Singleton<GeneralSettingsFile>().file;
 }
@@ -125,7 +120,7 @@ void ReadLabelStyleInts(const SettingKey* const* keys, size_t count, int* out) {
         return;
     }
     LastLabelStyleRead& last = Singleton<LastLabelStyleRead>();
-    if (!SamePath(last.path, path) || last.keys.size() != count ||
+    if (last.path != path || last.keys.size() != count ||
         !std::equal(keys, keys + count, last.keys.begin())) {
         last = LastLabelStyleRead{path, std::vector<const SettingKey*>(keys, keys + count), std::vector<int>(count), 0};
     } else if (last.version != 0 && IsProfileVersion(path.View(), last.version)) {

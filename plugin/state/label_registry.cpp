@@ -101,10 +101,6 @@ void LabelRegistry::PutSignboardModel(const CString& key, SignboardModelEntry en
     signboardModels.try_emplace(key, std::move(entry));
 }
 
-void LabelRegistry::PutSignboardModelOf(size_t modelId, const CString& key, SignboardModelEntry entry) {
-    if (SignboardModelEntry* put = PutEmptySignboardModelOf(modelId, key)) *put = std::move(entry);
-}
-
 SignboardModelEntry* LabelRegistry::PutEmptySignboardModelOf(size_t modelId, const CString& key) {
     const auto [index, added] = signboardModels.EmplaceEmpty(key);
     if (modelId < labelModels.size() && labelModels.Strings(modelId).groupName == key)
@@ -129,7 +125,7 @@ size_t SignboardModelTable::FindCell(std::u16string_view key, size_t hash) const
     const uint32_t low = static_cast<uint32_t>(hash);
     for (size_t cell = hash & mask;; cell = (cell + 1) & mask) {
         const Cell& at = cells_[cell];
-        if (at.index == npos || (at.hash == low && At(at.index).first.View() == key)) return cell;
+        if (at.index == npos || (at.hash == low && SameText(At(at.index).first.View(), key))) return cell;
     }
 }
 

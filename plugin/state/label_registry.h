@@ -175,13 +175,9 @@ class SignboardModelTable {
     bool empty() const noexcept { return size_ == 0; }
     // Puts the entry under key unless the key is there; either way gives the key's entry.
     SignboardModelEntry& try_emplace(const CString& key, SignboardModelEntry&& entry) {
-        return At(Emplace(key, std::move(entry))).second;
-    }
-    // The same, giving the put index of the key's entry.
-    uint32_t Emplace(const CString& key, SignboardModelEntry&& entry) {
         const auto [index, added] = EmplaceEmpty(key);
         if (added) At(index).second = std::move(entry);
-        return index;
+        return At(index).second;
     }
     // Puts an empty entry under key unless the key is there; the put index of the key's entry,
     // and whether it was put now.
@@ -282,11 +278,10 @@ class LabelRegistry {
     SharedPicture GetSharedPicture(const CString& path);
     // Keeps the first entry of a key: a second put of the same key is dropped.
     void PutSignboardModel(const CString& key, SignboardModelEntry entry);
-    // The same for the entry of label model modelId, whose group name is key: the model has its
-    // entry from here on without a lookup (the one SignboardModelOf would find).
-    void PutSignboardModelOf(size_t modelId, const CString& key, SignboardModelEntry entry);
-    // The same, the entry made in place: an empty entry put under key, for the caller to fill
-    // before anything else runs; null when the key is there (the model then has that entry).
+    // The same for the entry of label model modelId, whose group name is key, the entry made in
+    // place: an empty entry put under key, for the caller to fill before anything else runs; null
+    // when the key is there. Either way the model has the key's entry from here on without a
+    // lookup (the one SignboardModelOf would find).
     SignboardModelEntry* PutEmptySignboardModelOf(size_t modelId, const CString& key);
     // The entry of exactly that key, or null.
     SignboardModelEntry* FindSignboardModel(const CString& key);
