@@ -93,6 +93,13 @@ std::optional<BuildableRecord> BuildableRecordOf(RecordKind kind, const Document
         record.width = Number(fields["width"]);
         record.height = Number(fields["height"]);
     }
+    // The plug-in skips a label whose point or size is not finite or whose limit is not a number:
+    // it has no place in the view.
+    const AcGePoint3d& at = record.point;
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z) ||
+        !std::isfinite(record.width) || !std::isfinite(record.height) ||
+        (record.limitDistance && std::isnan(record.maxDistance)))
+        return std::nullopt;
     return record;
 }
 

@@ -30,9 +30,10 @@
 //   cannot project (in the plane through the eye), or any label when no label object is placed.
 //   Signboards take the objects after the last one a fixed label took, as the plug-in builds them
 //   afterwards.
-// A node that cannot be built (no buffer, an undecodable record, empty text or picture path) or
-// for which no such object is found is not built: the host shows nothing for it (a signboard
-// whose picture is missing, a text that could not be rendered).
+// A node that cannot be built (no buffer, an undecodable record, empty text or picture path, a
+// point or a signboard's size that is not finite, a distance limit that is not a number) or for
+// which no such object is found is not built: the host shows nothing for it (a signboard whose
+// picture is missing, a text that could not be rendered).
 //
 // The anchor is the record's point plus the origin offset. Its distance is its depth along the
 // camera's viewing direction in world units (metres), which is what the host's projection answers
