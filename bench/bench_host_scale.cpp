@@ -174,9 +174,8 @@ fs::path SessionScript(int64_t labels) {
     steps.push_back({{"do", "start"}});
     steps.push_back({{"do", "open"}, {"document", DocumentFile(labels).string()}});
     for (int move = 0; move < kMoves; ++move) {
-        // Radians, a turn of about 3° per move, kept off the angles at which the eye is level with a
-        // grid line of labels (there the plug-in's update stops at the label it cannot project).
-        const double angle = -1.5 + 0.05 * move + 0.0123;
+        // Radians, a turn of about 3° per move.
+        const double angle = -1.5 + 0.05 * move;
         steps.push_back({{"do", "camera"},
                          {"eye", Point(600.0 * std::cos(angle), 600.0 * std::sin(angle), 300.0)},
                          {"target", Point(0.0, 0.0, 0.0)}});

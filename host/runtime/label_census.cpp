@@ -93,6 +93,13 @@ std::optional<BuildableRecord> BuildableRecordOf(RecordKind kind, const Document
         record.width = Number(fields["width"]);
         record.height = Number(fields["height"]);
     }
+    // The plug-in skips a label whose point or size is not finite or whose limit is not a number:
+    // it has no place in the view.
+    const AcGePoint3d& at = record.point;
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z) ||
+        !std::isfinite(record.width) || !std::isfinite(record.height) ||
+        (record.limitDistance && std::isnan(record.maxDistance)))
+        return std::nullopt;
     return record;
 }
 
@@ -180,8 +187,11 @@ bool ShowsRecord(const SceneObject& object, RecordKind kind, const BuildableReco
     } else if (!SameValue(height, record.height) || !SameValue(width, record.width)) {
         return false;
     }
-    // A rectangle without height has no size on screen to scale to, so the update never places it.
-    if (IsIdentity(object.transform)) return !anyPlaced || height == 0.0 || BeyondDistance(record, view);
+    // A rectangle without height has no size on screen to scale to, and an anchor the view cannot
+    // project (one in the plane through the eye) no scale either, so the update leaves either
+    // where it was.
+    if (IsIdentity(object.transform))
+        return !anyPlaced || height == 0.0 || !view.screen || BeyondDistance(record, view);
     return SameValue(object.transform(0, 3), view.world.x) &&
            SameValue(object.transform(1, 3), view.world.y) && SameValue(object.transform(2, 3), view.world.z);
 }
@@ -281,7 +291,9 @@ class CensusTaker {
             const ScreenObject* object = MatchScreenObject(layer, cursor, view);
             if (!object) return entry;
             entry.objectId = object->id;
-            const bool movedAway = AtOutsideSpot(*object) && view.depth >= 0.0;
+            // Out of the view for an anchor in front of the camera: an option or a switch put it
+            // there. One the view cannot project waits there for a pass that can place it.
+            const bool movedAway = AtOutsideSpot(*object) && view.screen && view.depth >= 0.0;
             entry.showing = Classify(*record, view, window_, object->hidden || !layer->visible || movedAway,
                                      object->opacity);
         } else {

@@ -26,13 +26,14 @@
 //   whose placement is at the anchor. An object the plug-in has not placed yet (its update leaves
 //   a label beyond its distance unplaced, and places none while the labels option hides them)
 //   shows a label beyond its distance, a label whose rectangle has no height (the update cannot
-//   scale it to the view: a fixed label under 10 pixels high), or any label when no label object
-//   is placed. Signboards
-//   take the objects after the last one a fixed label took, as the plug-in builds them
+//   scale it to the view: a fixed label under 10 pixels high), a label whose anchor the view
+//   cannot project (in the plane through the eye), or any label when no label object is placed.
+//   Signboards take the objects after the last one a fixed label took, as the plug-in builds them
 //   afterwards.
-// A node that cannot be built (no buffer, an undecodable record, empty text or picture path) or
-// for which no such object is found is not built: the host shows nothing for it (a signboard
-// whose picture is missing, a text that could not be rendered).
+// A node that cannot be built (no buffer, an undecodable record, empty text or picture path, a
+// point or a signboard's size that is not finite, a distance limit that is not a number) or for
+// which no such object is found is not built: the host shows nothing for it (a signboard whose
+// picture is missing, a text that could not be rendered).
 //
 // The anchor is the record's point plus the origin offset. Its distance is its depth along the
 // camera's viewing direction in world units (metres), which is what the host's projection answers
@@ -46,8 +47,9 @@
 //    host's Config.ini, as the plug-in reads it);
 // 3. hiddenBySwitch: a switch, a scene-tree command or an option hides it: its object is hidden,
 //    or (screen mode) its layer is hidden or the plug-in moved the object to (-2, -2) although the
-//    anchor is in front of the camera, or (3D mode) the named model the fixed label shares with
-//    its group (the node name before its last "." for names with "三维块标注") is hidden;
+//    anchor is in front of the camera where the view projects it, or (3D mode) the named model the
+//    fixed label shares with its group (the node name before its last "." for names with
+//    "三维块标注") is hidden;
 // 4. hiddenByDeclutter: the anchor is in view but its object is drawn at an opacity below one
 //    half (the plug-in's decluttering faded it out) and the label is not in the fading band before
 //    its maximum distance (LabelDistance/FadeDistance);

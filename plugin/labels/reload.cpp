@@ -1,6 +1,7 @@
 #include "plugin/labels/reload.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -78,6 +79,22 @@ void PrefetchNodes(const std::vector<SceneModelNode>& nodes, size_t at) {
     }
 }
 
+// A label stands on its point and is shown within its distance limit, a signboard at its size:
+// a record with a point or a size that is not finite, or with a limit that is not a number, has
+// no place in the scene or on the view. It is skipped as an undecodable one is, and the labels
+// after it are built. (An infinite limit is no limit.)
+bool IsPlaceable(double x, double y, double z, bool limitDistance, double maxDistance) {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) &&
+           !(limitDistance && std::isnan(maxDistance));
+}
+bool IsPlaceable(const CLabelProc::FixedLabel& label) {
+    return IsPlaceable(label.x, label.y, label.z, label.limitDistance, label.maxDistance);
+}
+bool IsPlaceable(const CLabelProc::PicLabel& label) {
+    return IsPlaceable(label.x, label.y, label.z, label.limitDistance, label.maxDistance) &&
+           std::isfinite(label.width) && std::isfinite(label.height);
+}
+
 void RebuildLayer(IScreenObjectService& screen, const char16_t* name, int32_t order) {
     screen.DeleteLayer(name);
     screen.CreateLayer(name, true, order);
@@ -92,7 +109,8 @@ void BuildFixedLabels(ListenerState& listener, LabelRegistry& registry) {
     CLabelProc::FixedLabel label;
     for (size_t i = 0; i < registry.fixedLabelNodes.size(); ++i) {
         PrefetchNodes(registry.fixedLabelNodes, i);
-        if (!DecodeFirstBuffer(registry.fixedLabelNodes[i], label, DecodeFixedLabel) || label.text.IsEmpty())
+        if (!DecodeFirstBuffer(registry.fixedLabelNodes[i], label, DecodeFixedLabel) ||
+            label.text.IsEmpty() || !IsPlaceable(label))
             continue;
         nodeName = registry.fixedLabelNodes[i].name;
         const CString groupName = FixedLabelGroupName(nodeName);
@@ -154,7 +172,8 @@ void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
     CLabelProc::PicLabel label;
     for (size_t i = 0; i < registry.signboardNodes.size(); ++i) {
         PrefetchNodes(registry.signboardNodes, i);
-        if (!DecodeFirstBuffer(registry.signboardNodes[i], label, DecodePicLabel) || label.picture.IsEmpty())
+        if (!DecodeFirstBuffer(registry.signboardNodes[i], label, DecodePicLabel) ||
+            label.picture.IsEmpty() || !IsPlaceable(label))
             continue;
         if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i], presentFiles)) continue;
         nodeName = registry.signboardNodes[i].name;

@@ -14,8 +14,11 @@
 //
 // What a caller may rely on:
 // - Reloading twice gives the same labels: the node lists are only read.
-// - A node that cannot be decoded, a fixed label without text, a signboard without a picture name
-//   and a signboard whose picture cannot be restored are skipped; the others are built.
+// - A node that cannot be decoded, a fixed label without text, a signboard without a picture name,
+//   a label whose point (or, for a signboard, size) is not finite or whose distance limit is not
+//   a number, and a signboard whose picture cannot be restored are skipped; the others are built.
+// - A screen-mode label whose point the view cannot project (one in the plane through the eye) is
+//   built out of the view; the refresh pass places it when its point projects.
 // - A picture is restored only inside the library's picture folder: a stored name that is rooted,
 //   names a drive or climbs with ".." is never written. The bytes go to a temporary file beside
 //   the picture, renamed into place once complete, so a failed write leaves no partial picture.

@@ -65,7 +65,8 @@ void FinishMeasurement(const HostInterfaceTable& host, DistanceState& state, con
     PrepareOverlayLayer(*host.p4, kDistancePositionLayer, kDistancePositionLayerOrder);
     AcGePoint3d screenPoint;
     double depth = 0.0;
-    if (!host.p4->ProjectPoint(anchor, screenPoint, depth)) return;
+    // An anchor the view cannot project yet gives a hidden text, which the refresh pass places.
+    ProjectMeasureAnchor(*host.p4, anchor, screenPoint, depth);
     const TextItem item = MakeMeasureText(screenPoint, text, textMode);
     ShowMeasureText(*host.p4, item, textId, depth);
     if (!IsLastMeasurement(state, count, m.firstMarkerId)) return;
@@ -153,7 +154,8 @@ void RefreshDistanceTexts(DistanceState& state) {
         if (IsNullGuid(state.measurements[i].textId)) continue;
         AcGePoint3d screenPoint;
         double depth = 0.0;
-        if (!host.p4->ProjectPoint(state.measurements[i].textAnchor, screenPoint, depth)) break;
+        // A text whose anchor cannot be projected is hidden; the others move all the same.
+        ProjectMeasureAnchor(*host.p4, state.measurements[i].textAnchor, screenPoint, depth);
         if (i >= state.measurements.size()) break;
         DistanceMeasurement& m = state.measurements[i];
         m.textItem.position = screenPoint;

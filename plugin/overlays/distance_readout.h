@@ -13,7 +13,8 @@
 // - Markers and lines live in the tool's scene group, texts in the layer "DistPosition", lines
 //   use the tool's line style: removing the three removes every measurement.
 // - `measuring` is set only while the last measurement is unfinished.
-// - A text is hidden while its anchor is behind the camera.
+// - A text is hidden while its anchor is behind the camera, or in the plane through the eye
+//   where the view cannot project it; the other texts follow the view all the same.
 // - Missing host interfaces make every operation do nothing; no message is shown.
 // - Host calls may deliver messages that change the state; no reference into it is held across
 //   a host call.

@@ -37,8 +37,8 @@ void AddViewPositionMark(ViewPositionState& state) {
     PrepareOverlayLayer(*host.p4, kViewPositionLayer, kViewPositionLayerOrder);
     AcGePoint3d screenPoint;
     double depth = 0.0;
-    // Without a text the marker stays in the group, which removes it with the others.
-    if (!host.p4->ProjectPoint(mark.textAnchor + ReadOriginOffset(host), screenPoint, depth)) return;
+    // An anchor the view cannot project yet gives a hidden text, which the refresh pass places.
+    ProjectMeasureAnchor(*host.p4, mark.textAnchor + ReadOriginOffset(host), screenPoint, depth);
     ShowMeasureText(*host.p4, MakeMeasureText(screenPoint, mark.text, kViewPositionTextMode), mark.textId,
                     depth);
     state.marks.push_back(std::move(mark));
@@ -54,7 +54,8 @@ void RefreshViewPositionTexts(ViewPositionState& state) {
         if (IsNullGuid(textId)) continue;
         AcGePoint3d screenPoint;
         double depth = 0.0;
-        if (!host.p4->ProjectPoint(state.marks[i].textAnchor + offset, screenPoint, depth)) break;
+        // A text whose anchor cannot be projected is hidden; the others move all the same.
+        ProjectMeasureAnchor(*host.p4, state.marks[i].textAnchor + offset, screenPoint, depth);
         TextItem item;
         item.position = screenPoint;
         item.mode = kViewPositionTextMode;

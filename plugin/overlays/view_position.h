@@ -7,7 +7,8 @@
 // - Marks accumulate in the order they were made; every marker lives in the tool's scene group
 //   and every text in the layer "ViewPosition", so removing both removes every mark.
 // - A click whose line of sight misses the ground (see pointer_ground.h) marks nothing.
-// - A text is hidden while its anchor is behind the camera.
+// - A text is hidden while its anchor is behind the camera, or in the plane through the eye
+//   where the view cannot project it; the other texts follow the view all the same.
 // - Missing host interfaces make every operation do nothing; no message is shown.
 // - Host calls may deliver messages that change the state; no reference into it is held across
 //   a host call.

@@ -48,6 +48,14 @@ TextItem MakeMeasureText(const AcGePoint3d& screenPoint, const CString& text, ui
     return item;
 }
 
+bool ProjectMeasureAnchor(IScreenObjectService& screen, const AcGePoint3d& world, AcGePoint3d& screenPoint,
+                          double& depth) {
+    if (screen.ProjectPoint(world, screenPoint, depth)) return true;
+    screenPoint = AcGePoint3d(-2.0, -2.0, 0.0);
+    depth = -1.0;
+    return false;
+}
+
 void ShowMeasureText(IScreenObjectService& screen, const TextItem& item, const GUID& id, double depth) {
     screen.AddText(item, ReadTextColors().background, id);
     screen.SetObjectHidden(id, depth < 0.0);

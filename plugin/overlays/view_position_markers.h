@@ -36,6 +36,13 @@ AcGeVector3d ReadOriginOffset(const HostInterfaceTable& host);
 // the given mode; every other field at the record's defaults.
 TextItem MakeMeasureText(const AcGePoint3d& screenPoint, const CString& text, uint32_t mode);
 
+// Where a measuring text's anchor (a world point) is on the view. An anchor the host cannot
+// project (one in the plane through the eye) gives false, with the screen point outside the view
+// at (-2, -2, 0) and a depth below zero: a text added or moved with them is hidden until a later
+// pass projects its anchor.
+bool ProjectMeasureAnchor(IScreenObjectService& screen, const AcGePoint3d& world, AcGePoint3d& screenPoint,
+                          double& depth);
+
 // Adds the text object under id into the current layer over the configured background colour,
 // then hides it while its anchor is behind the camera (depth < 0).
 void ShowMeasureText(IScreenObjectService& screen, const TextItem& item, const GUID& id, double depth);

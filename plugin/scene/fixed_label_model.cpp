@@ -150,7 +150,7 @@ bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, co
     const AcGePoint3d position(record.x, record.y, record.z);
     AcGePoint3d screen;
     double depth = 0.0;
-    if (!ProjectLabelPoint(host, position, screen, depth)) return false;
+    const bool projected = ProjectLabelPictureAnchor(host, position, screen, depth);
 
     PictureItem item;
     item.position =
@@ -178,7 +178,7 @@ bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, co
         host.p1->SetModelHidden(groupName, !IsInsideView(item.position), true);
     }
     GetLabelRegistry().AppendPlacedLabel(std::move(placed));
-    return true;
+    return projected;
 }
 
 }  // namespace KORAXAppLabel

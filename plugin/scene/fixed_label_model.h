@@ -32,7 +32,10 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
 // (-2, -2), when labelsHidden, when the point is behind the camera, or when the distance limit is
 // set and the depth exceeds maxDistance. With a groupName, the named scene model is hidden unless
 // the picture lies in the view.
-// - False for a missing p1, p4, p5 or p7, a zero view size, a refused projection or rendering.
+// - False for a missing p1, p4, p5 or p7, a zero view size or a refused rendering.
+// - A point the host cannot project (one in the plane through the eye) gives false, but the
+//   picture is made and registered, out of the view at (-2, -2), and its group model hidden: the
+//   next refresh pass places it where the view shows it.
 // - A refused picture object gives true with nothing registered.
 bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, const CString& groupName);
 

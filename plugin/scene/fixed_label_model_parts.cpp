@@ -42,6 +42,14 @@ bool ProjectLabelPoint(const HostInterfaceTable& host, const AcGePoint3d& positi
     return host.p4->ProjectPoint(position + offset, screen, depth);
 }
 
+bool ProjectLabelPictureAnchor(const HostInterfaceTable& host, const AcGePoint3d& position,
+                               AcGePoint3d& screen, double& depth) {
+    if (ProjectLabelPoint(host, position, screen, depth)) return true;
+    screen = AcGePoint3d(kOutOfViewCoordinate, kOutOfViewCoordinate, 0.0);
+    depth = 0.0;
+    return false;
+}
+
 bool IsInsideView(const AcGePoint3d& position) {
     return position.x >= 0.0 && position.x <= 1.0 && position.y >= 0.0 && position.y <= 1.0;
 }

@@ -37,6 +37,12 @@ AcGePoint3d LabelPicturePosition(const AcGePoint3d& screen, bool labelsHidden, b
 bool ProjectLabelPoint(const HostInterfaceTable& host, const AcGePoint3d& position, AcGePoint3d& screen,
                        double& depth);
 
+// ProjectLabelPoint for a screen-mode picture. A point the host cannot project (one in the plane
+// through the eye) gives false, with screen outside the view at (-2, -2, 0) and depth 0: the
+// picture waits there, built, until a refresh pass can place it.
+bool ProjectLabelPictureAnchor(const HostInterfaceTable& host, const AcGePoint3d& position,
+                               AcGePoint3d& screen, double& depth);
+
 // True when both coordinates lie in 0..1, bounds included.
 bool IsInsideView(const AcGePoint3d& position);
 

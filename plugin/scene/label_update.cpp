@@ -76,6 +76,9 @@ bool UpdateLabelModels(LabelRegistry& registry) {
     // added, so they are reached by index after every call.
     std::vector<ModelSpot>& spots = BeginModelSpots(registry.labelModels.size(), sizes);
 
+    // A label whose points cannot be projected (one in the plane through the eye) is left as it
+    // was, as one whose camera cannot be read, and the pass goes on with the next.
+    bool everyProjected = true;
     // Indexed with the count re-read on every pass: a host call may deliver messages that change
     // the models.
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
@@ -97,11 +100,13 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         if (const SignboardModelEntry* ahead = registry.ResolvedSignboardModelOf(i + 4)) ahead->PrefetchPlacement();
         ModelSpot spot;
         spot.noted = true;
-        if (!host.p4->ProjectPoint(anchor, spot.screen, spot.depth)) {
-            registry.modelHoverPending = false;  // this frame's spots are not all there
-            return false;
-        }
+        const bool projected = host.p4->ProjectPoint(anchor, spot.screen, spot.depth);
         if (i >= registry.labelModels.size()) break;
+        if (!projected) {
+            everyProjected = false;
+            spots[i] = ModelSpot{};
+            continue;
+        }
         const bool inReach = ApplyDistanceRule(host, model, registry, i, spot.depth);
         spot.shown = inReach && !model.hidden && spot.depth > 0.0;
         // Kept when the label is done: copied right after the host wrote it, the point would
@@ -117,8 +122,8 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         double depth = 0.0;
         if (!host.p4->ProjectPoint(turn * model.bottomLeft, bottomOnScreen, depth) ||
             !host.p4->ProjectPoint(turn * model.topLeft, topOnScreen, depth)) {
-            registry.modelHoverPending = false;
-            return false;
+            everyProjected = false;  // shown or hidden as decided, placed where it was
+            continue;
         }
         const double edge = (bottomOnScreen.y - topOnScreen.y) * GetHostWindowMetrics().clientHeight;
         const double scale = model.pictureHeight / edge;
@@ -139,7 +144,7 @@ bool UpdateLabelModels(LabelRegistry& registry) {
     }
     FinishLabelFrame();
     FinishModelSpots(registry);
-    return true;
+    return everyProjected;
 }
 
 }  // namespace KORAXAppLabel

@@ -8,9 +8,10 @@
 // What a caller may rely on:
 // - Nothing is kept between runs: each run recomputes every placement from the registry, the
 //   camera, the origin offset and the main window's client height.
-// - A label whose camera cannot be read is skipped; a failed projection ends the run with false,
-//   the labels before it keep their new placement and those after it their old one, and the
-//   hover list is not made from that run.
+// - A label whose camera cannot be read, or whose anchor or edge cannot be projected (a point in
+//   the plane through the eye), keeps its previous placement and is no hover target of this run;
+//   a failed projection still leaves the label's visibility decided when the anchor projected.
+//   Every other label is updated, and the run's result is false when a projection failed.
 // - When a host call rebuilds the models, a placement made before goes to the host object it was
 //   made for, not to the signboard entry of the model that took its place.
 // - A label whose placement is undefined for this camera (its edge projects to zero height, or the
@@ -24,8 +25,8 @@ namespace KORAXAppLabel {
 
 class LabelRegistry;
 
-// False when host interface p1, p2, p4 or p5 is missing, or when a projection failed; callers may
-// ignore the result.
+// False when host interface p1, p2, p4 or p5 is missing, or when a projection failed (the other
+// labels are updated all the same); callers may ignore the result.
 bool UpdateLabelModels(LabelRegistry& registry);
 
 // The billboard turn for a camera: the frame with axes right = up x back, up and back = eye -

@@ -175,7 +175,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     const AcGePoint3d position(record.x, record.y, record.z);
     AcGePoint3d screen;
     double depth = 0.0;
-    if (!ProjectLabelPoint(host, position, screen, depth)) return false;
+    const bool projected = ProjectLabelPictureAnchor(host, position, screen, depth);
 
     item.position =
         LabelPicturePosition(screen, labelsHidden, record.limitDistance, record.maxDistance, depth);
@@ -196,7 +196,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     hover.maxY = screen.y;
     hover.z = screen.z;
     hover.hoverText = record.hintText;
-    hover.hidden = false;
+    hover.hidden = !projected;
     const uint32_t hoverSlot = registry.AppendHoverEntry(std::move(hover));
 
     PlacedLabel placed;
@@ -213,7 +213,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     placed.height = item.height;
     placed.hoverSlot = hoverSlot;
     registry.AppendPlacedLabel(std::move(placed));
-    return true;
+    return projected;
 }
 
 }  // namespace KORAXAppLabel

@@ -80,7 +80,10 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
 // (kind 1). The picture is moved to (-2, -2) when labelsHidden, behind the camera, or beyond the
 // distance limit; the hover rectangle stays at the projected point until the next refresh pass.
 // - False, with nothing registered, for an empty picture name, a missing p1 or p4, a picture that
-//   does not load, a zero client size, a refused projection or picture object.
+//   does not load, a zero client size or a refused picture object.
+// - A point the host cannot project (one in the plane through the eye) gives false, but the
+//   picture is made and registered, out of the view at (-2, -2), with its hover entry hidden: the
+//   next refresh pass places both where the view shows the signboard.
 // With pictures, the picture object comes from there (see SignboardPictureRecords).
 bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectName, bool labelsHidden,
                     SignboardPictureRecords* pictures = nullptr);

@@ -293,9 +293,6 @@ TEST_F(FixedLabelModelTest, ScreenModeFailures) {
     EXPECT_TRUE(ModelHides().empty());
     host.ClearFaults();
 
-    host.Refuse("p4.ProjectPoint");
-    EXPECT_FALSE(PlaceFixedLabel(MakeFixedLabel(), false, u""));
-    host.ClearFaults();
     host.Refuse("p5.RenderTextImage");
     EXPECT_FALSE(PlaceFixedLabel(MakeFixedLabel(), false, u""));
     host.ClearFaults();
@@ -312,6 +309,18 @@ TEST_F(FixedLabelModelTest, ScreenModeFailures) {
         EXPECT_TRUE(Calls().empty());
     }
     EXPECT_TRUE(Registry().placedLabels.empty());
+}
+
+TEST_F(FixedLabelModelTest, APointTheViewCannotProjectIsBuiltOutOfTheView) {
+    host.AddNamedModel(u"楼");
+    host.Refuse("p4.ProjectPoint");
+    EXPECT_FALSE(PlaceFixedLabel(MakeFixedLabel(), false, u"楼"));
+    const auto pictures = AddedPictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].picture.position, AcGePoint3d(-2.0, -2.0, 0.0));
+    ASSERT_EQ(Registry().placedLabels.size(), 1u);
+    EXPECT_EQ(Registry().placedLabels.Record(0).objectId, pictures[0].id);
+    EXPECT_TRUE(host.ModelHidden(u"楼"));
 }
 
 }  // namespace

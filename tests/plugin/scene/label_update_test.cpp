@@ -246,7 +246,7 @@ TEST_F(LabelUpdateTest, ModelsRebuiltDuringAHostCallKeepTheirOwnSignboardNodes) 
     EXPECT_NE(Registry().labelModels[0].objectId, board.objectId);
 }
 
-TEST_F(LabelUpdateTest, AnUnreadableCameraSkipsAndAFailedProjectionStops) {
+TEST_F(LabelUpdateTest, AnUnreadableCameraOrAFailedProjectionSkipsOnlyThatLabel) {
     const KORAXAppLabel::LabelModelRecord first = AddModel(0);
     const KORAXAppLabel::LabelModelRecord second = AddModel(1);
     const KORAXAppLabel::LabelModelRecord third = AddModel(1);
@@ -254,14 +254,28 @@ TEST_F(LabelUpdateTest, AnUnreadableCameraSkipsAndAFailedProjectionStops) {
     host.Refuse("p2.GetViewCamera");
     EXPECT_TRUE(UpdateLabelModels(Registry()));
     EXPECT_EQ(CallsSinceMark("p4.ProjectPoint"), 0u);
-
     host.ClearFaults();
-    // The first label's three projections succeed, the second label's second one fails.
-    host.Refuse("p4.ProjectPoint", 5, 1);
-    EXPECT_FALSE(UpdateLabelModels(Registry()));
-    EXPECT_EQ(Transforms(first), 1u);
-    EXPECT_EQ(Transforms(second), 0u);
-    EXPECT_EQ(Transforms(third), 0u);
+
+    // The first label makes projections 1 to 3; the second one's anchor is the 4th, its edge the
+    // 5th and 6th. Whichever fails, that label keeps its placement and the third is placed.
+    struct Case {
+        uint64_t refused;
+        bool visibilityDecided;
+    };
+    for (const Case c : {Case{4, false}, Case{5, true}}) {
+        SCOPED_TRACE(c.refused);
+        const size_t placedBefore = Transforms(third);
+        const size_t hidesBefore = host.Journal().Ids("p5.SetObjectHidden").size();
+        host.Refuse("p4.ProjectPoint", host.State().journal.Count("p4.ProjectPoint") + c.refused, 1);
+        EXPECT_FALSE(UpdateLabelModels(Registry()));
+        host.ClearFaults();
+        EXPECT_EQ(Transforms(second), 0u);
+        EXPECT_EQ(Transforms(third), placedBefore + 1);
+        // The first and the third label are shown by their distance rule, and the second when its
+        // anchor was projected.
+        EXPECT_EQ(host.Journal().Ids("p5.SetObjectHidden").size() - hidesBefore,
+                  c.visibilityDecided ? 3u : 2u);
+    }
 }
 
 TEST_F(LabelUpdateTest, AnUndefinedPlacementKeepsThePreviousOne) {

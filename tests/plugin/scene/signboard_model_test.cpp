@@ -280,9 +280,6 @@ TEST_F(SignboardModelTest, ScreenModeFailuresRegisterNothing) {
     host.Refuse("p4.AddPicture");
     EXPECT_FALSE(PlaceSignboard(MakeSignboard(), u"o", false));
     host.ClearFaults();
-    host.Refuse("p4.ProjectPoint");
-    EXPECT_FALSE(PlaceSignboard(MakeSignboard(), u"o", false));
-    host.ClearFaults();
     SetClientSize(0, 0);  // fractions of an unmeasured window are undefined
     EXPECT_FALSE(PlaceSignboard(MakeSignboard(), u"o", false));
     SetClientSize(1000, 800);
@@ -294,6 +291,18 @@ TEST_F(SignboardModelTest, ScreenModeFailuresRegisterNothing) {
     EXPECT_EQ(Entries("p4.AddPicture").size(), 1u);  // only the refused one
     EXPECT_TRUE(Registry().hoverList.empty());
     EXPECT_TRUE(Registry().placedLabels.empty());
+}
+
+TEST_F(SignboardModelTest, APointTheViewCannotProjectIsBuiltOutOfTheViewWithItsHoverEntryHidden) {
+    host.Refuse("p4.ProjectPoint");
+    EXPECT_FALSE(PlaceSignboard(MakeSignboard(), u"o", false));
+    const auto pictures = AddedPictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].picture.position, AcGePoint3d(-2.0, -2.0, 0.0));
+    ASSERT_EQ(Registry().placedLabels.size(), 1u);
+    ASSERT_EQ(Registry().hoverList.size(), 1u);
+    EXPECT_EQ(Registry().hoverList.front().objectId, pictures[0].id);
+    EXPECT_TRUE(Registry().hoverList.front().hidden);
 }
 
 // One run's records per picture: each signboard still hands the host its own placement and size,
