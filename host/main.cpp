@@ -26,7 +26,7 @@ namespace {
 int RunCommandLine(int argc, char** argv);
 
 // What a command printed counts only once it has reached its file: standard output is flushed
-// and closed here, and a write that failed on it (a full disk, a closed pipe) fails the command
+// and closed here, and a write that failed on it (a full disk, a file size limit) fails the command
 // with one line. A failure on standard error itself can only be told by the status.
 int FinishOutput(int status) {
     std::cout.flush();
