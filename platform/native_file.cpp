@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "platform/guid.h"
@@ -85,12 +85,29 @@ std::optional<long> WriterOfTemporary(std::string_view name, std::string_view ba
     return pid;
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// False only when the disk reports an error: a folder that cannot be opened for reading, or a
+// file system that cannot sync folders, leaves the entry to the system's own writing back.
+bool SyncFolderOf(const std::string& path) {
+    const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool ok = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int why = errno;
+    close(fd);
+    errno = why;
+    return ok;
+}
+
 }  // namespace
 
 size_t RemoveStaleWriteTemporaries(const std::string& nativePath) {
     const std::string target = ResolveLink(nativePath);
     const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string folder = FolderOf(target);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     DIR* dir = opendir(folder.c_str());
     if (!dir) return 0;
@@ -237,5 +254,6 @@ bool WriteNativeFileAtomically(const std::string& nativePath, std::string_view b
         return false;
     }
     if (stamp) *stamp = StampOf(written);
-    return true;
+    // The rename is only durable once the folder's entry is on disk too.
+    return SyncFolderOf(target);
 }

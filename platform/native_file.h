@@ -32,8 +32,9 @@ std::string ReadRegularFile(const std::string& nativePath, size_t limit, std::st
                             NativeFileStamp* stamp = nullptr);
 // ReadRegularFile with the platform's limit, as a success value.
 bool ReadNativeFile(const std::string& nativePath, std::string& bytes, NativeFileStamp* stamp = nullptr);
-// Writes the bytes to a new file beside the target, flushes it to disk and renames it over the
-// target, so readers see either the old or the new content, never a mix. An existing target
+// Writes the bytes to a new file beside the target, flushes it to disk, renames it over the
+// target and syncs the folder, so readers see either the old or the new content, never a mix,
+// and the new one survives a power cut once the call returned. An existing target
 // keeps its permission bits; a symbolic link is followed and its target replaced. The folder
 // must exist. On failure nothing beside the target is left behind. The stamp, when given,
 // describes the file now at the target.

@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,8 @@ struct CachedProfile {
     // While quiet, nothing has changed the file since its stamp was last found on disk, so the
     // stamp needs no stat to be current.
     std::unique_ptr<FileChangeWatch> watch;
+    // The process's own copy (KeepProfileInMemory): served and changed without the disk.
+    bool inMemory = false;
 };
 
 // Versions are unique in the process: 1 stands for "no file", texts count up from 2.
@@ -66,7 +70,8 @@ std::string MapProfileName(ProfileCache& cache, std::u16string_view windowsName,
         return native;
     }
     auto known = cache.nativeNames.find(windowsName);
-    if (known == cache.nativeNames.end()) known = cache.nativeNames.emplace(std::u16string(windowsName), std::string()).first;
+    if (known == cache.nativeNames.end())
+        known = cache.nativeNames.emplace(std::u16string(windowsName), std::string()).first;
     std::string& mapped = known->second;
     if (!mapped.empty() && StatNativeFile(mapped, stamp)) {
         exists = true;
@@ -110,9 +115,17 @@ void WatchProfile(CachedProfile& entry, const std::string& nativePath, bool rere
     }
 }
 
+bool PathIsThere(const std::string& nativePath) {
+    struct stat st;
+    return stat(nativePath.c_str(), &st) == 0;
+}
+
 // The current text of the file, or null when there is no readable file; its native path when
-// asked for. Caller holds the lock. A full name whose file is watched and quiet costs no stat.
-CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::string* nativePathOut) {
+// asked for, and whether a file is there that could not be read. Caller holds the lock. A full
+// name whose file is watched and quiet costs no stat.
+CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::string* nativePathOut,
+                    bool* unreadable = nullptr) {
+    if (unreadable) *unreadable = false;
     const bool full = IsFullWindowsPath(windowsName);
     if (full) {
         if (CachedProfile* quiet = QuietProfile(cache, windowsName, nativePathOut)) return quiet;
@@ -123,8 +136,12 @@ CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::s
     NativeFileStamp stamp;
     bool exists = false;
     nativePath = MapProfileName(cache, windowsName, stamp, exists);
+    if (const auto own = cache.files.find(nativePath); own != cache.files.end() && own->second.inMemory)
+        return &own->second;
     if (!exists) {
         cache.files.erase(nativePath);
+        // Something that is not a regular file (a folder, a device) is not a settings file to replace.
+        if (unreadable) *unreadable = PathIsThere(nativePath);
         return nullptr;
     }
     auto found = cache.files.find(nativePath);
@@ -135,6 +152,7 @@ CachedProfile* Load(ProfileCache& cache, std::u16string_view windowsName, std::s
     std::string bytes;
     if (!ReadNativeFile(nativePath, bytes, &stamp)) {
         cache.files.erase(nativePath);
+        if (unreadable) *unreadable = true;
         return nullptr;
     }
     CachedProfile& entry = cache.files[nativePath];
@@ -224,18 +242,26 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
                                const char16_t* fileName) {
     ProfileCache& cache = Cache();
     if (!section && !key && !value && !fileName) {
-        // Every write already went to disk; flushing only forgets the parsed texts.
+        // Every write already went to disk; flushing only forgets the parsed texts (a copy kept
+        // in memory is the only one there is, and stays).
         std::lock_guard lock(cache.mutex);
         cache.lastQuiet = {};
-        cache.files.clear();
+        std::erase_if(cache.files, [](const auto& entry) { return !entry.second.inMemory; });
         cache.nativeNames.clear();
         return true;
     }
     if (!section || View(fileName).empty()) return false;
+    // A line break in a name or a value would end its line and start lines of its own.
+    for (std::u16string_view text : {View(section), View(key), View(value)}) {
+        if (text.find_first_of(u"\r\n") != std::u16string_view::npos) return false;
+    }
 
     std::lock_guard lock(cache.mutex);
     std::string nativePath;
-    CachedProfile* existing = Load(cache, fileName, &nativePath);
+    bool unreadable = false;
+    CachedProfile* existing = Load(cache, fileName, &nativePath, &unreadable);
+    // A file that is there but cannot be read is never replaced by one without its text.
+    if (!existing && unreadable) return false;
     if (!existing && (!key || !value)) return true;  // nothing to delete
 
     ProfileDocument document = existing ? existing->document : ProfileDocument();
@@ -248,6 +274,11 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
         changed = document.Set(section, key, value);
     }
     if (existing && !changed) return true;
+    if (existing && existing->inMemory) {
+        existing->document = std::move(document);
+        existing->version = nextVersion++;
+        return true;
+    }
 
     NativeFileStamp stamp;
     if (!WriteNativeFileAtomically(nativePath, document.Serialize(), &stamp)) return false;
@@ -255,5 +286,21 @@ bool WritePrivateProfileString(const char16_t* section, const char16_t* key, con
     entry.stamp = stamp;
     entry.document = std::move(document);
     entry.version = nextVersion++;
+    return true;
+}
+
+bool KeepProfileInMemory(const char16_t* fileName) {
+    if (View(fileName).empty()) return false;
+    ProfileCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    std::string nativePath;
+    const CachedProfile* current = Load(cache, fileName, &nativePath);
+    ProfileDocument document = current ? current->document : ProfileDocument();
+    CachedProfile& entry = cache.files[nativePath];
+    entry.document = std::move(document);
+    entry.watch.reset();
+    entry.inMemory = true;
+    entry.version = nextVersion++;
+    cache.lastQuiet = {};
     return true;
 }

@@ -49,5 +49,13 @@ bool IsProfileVersion(std::u16string_view fileName, uint64_t version);
 // WritePrivateProfileString: a null value deletes the key (every occurrence), a null key deletes
 // the section (every section of that name). False when the file cannot be written.
 // All four arguments null flushes the profile cache and returns true.
+// Refused (false, nothing written): a section, key or value holding a line break (CR or LF),
+// and a file that is there but cannot be read (too large, not a regular file, a read that
+// fails), which is left as it is rather than replaced by a text without its lines.
 bool WritePrivateProfileString(const char16_t* section, const char16_t* key, const char16_t* value,
                                const char16_t* fileName);
+// From now on this process keeps the file's settings to itself: its text is read once now (none
+// when there is no readable file), and every later write of the process changes only that copy,
+// which every read of the process sees. The file is never written by the process again. For a
+// command whose options must not outlive it, and for a file that could not be read.
+bool KeepProfileInMemory(const char16_t* fileName);

@@ -1,18 +1,20 @@
 #include "host/cli/doc_command.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "host/document/bounded_input.h"
 #include "host/cli/picture_rule.h"
 #include "host/cli/usage.h"
+#include "host/document/bounded_input.h"
 #include "host/document/document.h"
 #include "host/document/document_dump.h"
 #include "host/document/guid_text.h"
@@ -76,7 +78,6 @@ std::vector<unsigned char> ReadPicture(const std::string& file) {
 }
 
 int AddLabel(const DocArgs& args, RecordKind kind) {
-    Document document = LoadDocument(args.file);
     Json fields = ParseRecordJson(args.json);
     std::vector<unsigned char> picture;
     if (!args.picture.empty()) {
@@ -84,27 +85,41 @@ int AddLabel(const DocArgs& args, RecordKind kind) {
         // The record names its picture relative to the library folder; by default, the file's own name.
         if (!fields.contains("picture")) fields["picture"] = fs::path(args.picture).filename().string();
     }
+    // A document holds places and sizes to draw; a number that is not finite draws nothing.
+    // (`label encode` still takes one, to write any buffer there is.)
+    if (const char* field = FirstNonFiniteField(kind, fields))
+        throw HostError(std::string("field '") + field + "' must be a finite number in a document");
     DocumentNode node;
     node.data.buffers.push_back(EncodeRecord(kind, fields));
     Json record = DecodeRecord(kind, node.data.buffers[0]);
     std::string fallback = record[kind == RecordKind::Fixed ? "text" : "name"].get<std::string>();
     if (fallback.empty()) fallback = ModelTypeCaption(kind);
-    node.name = ChooseNodeName(document, args.name, fallback);
-    node.data.id = ChooseId(document, args.id);
     node.data.text2 = ModelTypeCaption(kind);
     if (!args.picture.empty()) node.data.buffers.push_back(std::move(picture));
-    document.nodes.push_back(std::move(node));
-    SaveDocument(document, args.file);
+    UpdateDocument(args.file, [&](Document& document) {
+        PrintDocumentWarnings(document, args.file, std::cerr);
+        node.name = ChooseNodeName(document, args.name, fallback);
+        node.data.id = ChooseId(document, args.id);
+        document.nodes.push_back(std::move(node));
+    });
     return 0;
 }
 
 std::array<double, 3> Corner(const std::vector<double>& values, const char* option) {
     if (values.size() != 3) throw UsageError(std::string(option) + " takes three numbers X,Y,Z");
+    static const char* const kAxes[] = {"X", "Y", "Z"};
+    for (size_t i = 0; i < 3; ++i) {
+        if (!std::isfinite(values[i])) {
+            std::ostringstream value;
+            value << values[i];
+            throw UsageError(std::string(option) + ": " + kAxes[i] + " must be a finite number, not " +
+                             value.str());
+        }
+    }
     return {values[0], values[1], values[2]};
 }
 
 int AddBuilding(const DocArgs& args) {
-    Document document = LoadDocument(args.file);
     Building building;
     building.name = args.name;
     building.min = Corner(args.min, "--min");
@@ -117,13 +132,16 @@ int AddBuilding(const DocArgs& args) {
         if (!color) throw UsageError("--color must be a colour \"#rrggbb\", not '" + args.color + "'");
         building.color = *color;
     }
-    document.scene.buildings.push_back(std::move(building));
-    SaveDocument(document, args.file);
+    UpdateDocument(args.file, [&](Document& document) {
+        PrintDocumentWarnings(document, args.file, std::cerr);
+        document.scene.buildings.push_back(std::move(building));
+    });
     return 0;
 }
 
 int Dump(const DocArgs& args) {
     Document document = LoadDocument(args.file);
+    PrintDocumentWarnings(document, args.file, std::cerr);
     size_t undecodable = 0;
     if (args.asJson) {
         std::cout << PrettyJson(DumpDocumentJson(document, undecodable)) << "\n";

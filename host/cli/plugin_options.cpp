@@ -6,6 +6,9 @@
 
 #include "host/host_error.h"
 #include "host/runtime/plugin_module.h"
+#include "platform/native_file.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
 
 namespace korax::host {
 
@@ -23,9 +26,29 @@ void CheckHostFolders(const PluginOptions& options) {
     CheckNamedLibrary(ChooseLibraryFolder(options.folders));
 }
 
+namespace {
+
+// A settings file that is there but cannot be read (too large, a read that fails) is left as it
+// is: the host and the plug-in use the defaults and keep what they write to themselves.
+void GuardUnreadableSettings(const std::filesystem::path& home, std::ostream& warnings) {
+    const CString config = FromNativePath((home / "Config.ini").string());
+    const std::string native = ToNativePath(config.View());
+    std::error_code error;
+    if (!std::filesystem::exists(native, error)) return;
+    std::string bytes;
+    const std::string why = ReadRegularFile(native, kNativeReadLimit, bytes);
+    if (why.empty()) return;
+    KeepProfileInMemory(config.GetString());
+    warnings << "korax-host: warning: cannot read the settings file '" << native << "': " << why
+             << "; the defaults are used and the file is left as it is\n";
+}
+
+}  // namespace
+
 HostConfig PrepareHostFolders(const PluginOptions& options) {
     HostConfig config;
     config.home = SettingsFolder(options.folders, true);
+    GuardUnreadableSettings(config.home, std::cerr);
     PrepareLibrary(ChooseLibraryFolder(options.folders), LibraryUse::ShowView, config.home, std::cerr);
     return config;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "host/runtime/reference_host.h"
 #include "host/runtime/view_projection.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 
 namespace korax::host {
 
@@ -41,9 +43,7 @@ struct RenderArgs {
 
 // The frame is written as PNG, so the file name says so.
 void CheckOutFile(const std::string& out) {
-    std::string extension = std::filesystem::path(out).extension().string();
-    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (extension != ".png")
+    if (!IsPngFileName(out))
         throw UsageError("--out '" + out + "': the view is written as PNG, to a *.png file");
 }
 
@@ -115,17 +115,22 @@ int Render(const RenderArgs& args) {
     const ViewCamera camera =
         ParseCamera(args.camera.empty() ? StartCameraText() : args.camera, HostState::DefaultCamera());
     Document document = LoadDocument(args.document);
+    PrintDocumentWarnings(document, args.document, std::cerr);
 
     // The renderer first: a machine that cannot render says so before anything is created.
     HeadlessView view;
     HostConfig config = PrepareHostFolders(args.host);
     config.offerServices = true;
     ReferenceHost host(config);
+    // The mode is this frame's alone, and so is every key the plug-in fills in with its default:
+    // the settings of the run are a copy in memory, the user's Config.ini stays as it is.
+    KeepProfileInMemory(host.Environment().ConfigFile().GetString());
     LoadPlugin(host, args.host);
     host.StartScene();
     host.ResizeView(width, height);
     if (!host.SetOption("Options", "ShowOtherLabelMode", args.mode == "3d" ? "1" : "0", {kOptionsChanged}))
-        throw HostError("cannot write " + ToNativePath(host.Environment().ConfigFile().View()));
+        throw HostError("cannot set the display mode for " +
+                        ToNativePath(host.Environment().ConfigFile().View()));
     host.OpenDocument(std::move(document), args.document);
     host.SetCamera(camera);
     host.AdvanceClock(kSettleMilliseconds);

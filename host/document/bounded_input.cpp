@@ -31,30 +31,6 @@ std::string Where(std::string_view text, size_t offset) {
     return "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
 }
 
-// The offset of the bracket that opens one level too many, or npos. Brackets inside strings do
-// not count; a malformed text is left to the parser to describe.
-size_t FirstTooDeep(std::string_view text) {
-    size_t depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return i;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return std::string_view::npos;
-}
-
 // nlohmann names no place for a number out of range; its text says which token it was.
 std::string OutOfRangeText(std::string_view text, const std::string& what) {
     const size_t open = what.find('\'');
@@ -71,13 +47,14 @@ std::string OutOfRangeText(std::string_view text, const std::string& what) {
 std::string ReadInputFile(const std::filesystem::path& file, size_t limit, const char* what) {
     std::string bytes;
     const std::string why = ReadRegularFile(file.string(), limit, bytes);
-    if (!why.empty()) throw HostError(std::string("cannot open ") + what + " '" + file.string() + "': " + why);
+    if (!why.empty())
+        throw HostError(std::string("cannot open ") + what + " '" + file.string() + "': " + why);
     return bytes;
 }
 
 nlohmann::ordered_json ParseBoundedJson(std::string_view text, const std::string& name) {
     const std::string prefix = (name.empty() ? std::string() : name + ": ") + "malformed JSON: ";
-    if (const size_t deep = FirstTooDeep(text); deep != std::string_view::npos) {
+    if (const size_t deep = FirstTooDeepBracket(text); deep != std::string_view::npos) {
         throw HostError(prefix + "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " +
                         Where(text, deep));
     }

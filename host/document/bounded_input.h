@@ -9,11 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/records/json_depth.h"
+
 namespace korax::host {
 
-// Deeper nesting than any document or script the host writes or reads by hand. Everything that
-// walks parsed JSON recursively (readers, writers, the dump) relies on this bound.
-inline constexpr size_t kMaxJsonDepth = 256;
 // A document or a script file.
 inline constexpr size_t kMaxDocumentBytes = size_t{512} << 20;
 // One embedded picture or record buffer, and a picture file taken into a document. Its base64

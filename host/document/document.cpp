@@ -7,10 +7,12 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <ostream>
 #include <sstream>
 
 #include "host/document/base64.h"
 #include "host/document/bounded_input.h"
+#include "host/document/document_lock.h"
 #include "host/document/guid_text.h"
 #include "host/document/json_text.h"
 #include "host/host_error.h"
@@ -202,14 +204,34 @@ Building ReadBuilding(const Json& json, const std::string& path) {
     return building;
 }
 
-Scene ReadScene(const Json& json, const std::string& path) {
+// The place of a corner coordinate that is null, or empty: no number to draw the building with.
+std::string NullCorner(const Json& building, const std::string& path) {
+    if (!building.is_object()) return {};
+    for (const char* corner : {"min", "max"}) {
+        const Json* point = Find(building, corner);
+        if (!point || !point->is_array()) continue;
+        for (size_t i = 0; i < point->size(); ++i) {
+            if ((*point)[i].is_null()) return At(At(path, corner), i);
+        }
+    }
+    return {};
+}
+
+Scene ReadScene(const Json& json, const std::string& path, std::vector<std::string>& warnings) {
     ExpectObject(json, path, {"ground", "buildings"});
     Scene scene;
     if (const Json* v = Find(json, "ground")) scene.ground = ReadGround(*v, At(path, "ground"));
     if (const Json* v = Find(json, "buildings")) {
         std::string at = At(path, "buildings");
-        for (size_t i = 0; i < ExpectArray(*v, at).size(); ++i)
+        for (size_t i = 0; i < ExpectArray(*v, at).size(); ++i) {
+            // One unusable building leaves the rest of the document usable; it is kept as written.
+            if (const std::string corner = NullCorner((*v)[i], At(at, i)); !corner.empty()) {
+                warnings.push_back(corner + ": not a number; the building is left out of the scene");
+                scene.unreadBuildings.push_back({i, (*v)[i]});
+                continue;
+            }
             scene.buildings.push_back(ReadBuilding((*v)[i], At(at, i)));
+        }
     }
     return scene;
 }
@@ -278,7 +300,13 @@ DocumentJson SceneToJson(const Scene& scene) {
     // Written only when set, so documents from before the ground had a colour stay as they were.
     if (scene.ground.color != GroundGrid{}.color) ground["color"] = scene.ground.color;
     Json buildings = Json::array();
+    auto unread = scene.unreadBuildings.begin();
+    auto keepUnread = [&] {
+        while (unread != scene.unreadBuildings.end() && unread->index <= buildings.size())
+            buildings.push_back((unread++)->json);
+    };
     for (const Building& b : scene.buildings) {
+        keepUnread();
         Json building = Json::object();
         building["name"] = b.name;
         building["min"] = b.min;
@@ -286,6 +314,8 @@ DocumentJson SceneToJson(const Scene& scene) {
         building["color"] = b.color;
         buildings.push_back(std::move(building));
     }
+    keepUnread();
+    while (unread != scene.unreadBuildings.end()) buildings.push_back((unread++)->json);
     Json out = Json::object();
     out["ground"] = std::move(ground);
     out["buildings"] = std::move(buildings);
@@ -304,6 +334,8 @@ DocumentJson DocumentToJson(const Document& document) {
 }
 
 Document DocumentFromJson(const DocumentJson& json) {
+    // The readers below walk nodes and data items recursively; they go no deeper than this.
+    if (NestedDeeperThan(json)) Fail("", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     ExpectObject(json, "", {"format", "version", "scene", "nodes"});
     const Json& format = Require(json, "format", "");
     if (!format.is_string() || format.get<std::string>() != kDocumentFormat) {
@@ -316,7 +348,8 @@ Document DocumentFromJson(const DocumentJson& json) {
                             std::to_string(kDocumentVersion) + ")");
     }
     Document document;
-    if (const Json* scene = Find(json, "scene")) document.scene = ReadScene(*scene, "scene");
+    if (const Json* scene = Find(json, "scene"))
+        document.scene = ReadScene(*scene, "scene", document.warnings);
     const Json& nodes = ExpectArray(Require(json, "nodes", ""), "nodes");
     for (size_t i = 0; i < nodes.size(); ++i) document.nodes.push_back(ReadNode(nodes[i], At("nodes", i)));
     return document;
@@ -333,14 +366,36 @@ Document LoadDocument(const std::filesystem::path& file) {
     }
 }
 
-void SaveDocument(const Document& document, const std::filesystem::path& file) {
+namespace {
+
+void WriteDocument(const Document& document, const std::filesystem::path& file) {
     const std::string text = PrettyJson(DocumentToJson(document)) + "\n";
+    // What writers killed before their rename left beside the document goes first, so that a
+    // run of writers that never finish leaves no more than one file behind.
+    RemoveStaleWriteTemporaries(file.string());
     // Synced and renamed over the old one, so a crash leaves the old or the new document whole.
     if (!WriteNativeFileAtomically(file.string(), text)) {
         throw HostError("cannot write document '" + file.string() + "': " + std::strerror(errno));
     }
-    // What writers killed before their rename left beside the document.
-    RemoveStaleWriteTemporaries(file.string());
+}
+
+}  // namespace
+
+void SaveDocument(const Document& document, const std::filesystem::path& file) {
+    const DocumentWriteLock lock(file);
+    WriteDocument(document, file);
+}
+
+void UpdateDocument(const std::filesystem::path& file, const std::function<void(Document&)>& change) {
+    const DocumentWriteLock lock(file);
+    Document document = LoadDocument(file);
+    change(document);
+    WriteDocument(document, file);
+}
+
+void PrintDocumentWarnings(const Document& document, const std::filesystem::path& file, std::ostream& out) {
+    for (const std::string& warning : document.warnings)
+        out << "korax-host: warning: " << file.string() << ": " << warning << '\n';
 }
 
 }  // namespace korax::host

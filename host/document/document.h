@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -61,17 +63,28 @@ struct Building {
     std::string color = "#b4b4b4";  // "#rrggbb"
 };
 
+using DocumentJson = nlohmann::ordered_json;
+
+// A building the reader could not take, kept as it was written so that saving the document
+// again loses nothing: a corner that is not a number (a host before this one wrote a corner that
+// was not finite as null).
+struct UnreadBuilding {
+    size_t index = 0;  // its place among all the buildings of the document
+    DocumentJson json;
+};
+
 struct Scene {
     GroundGrid ground;
     std::vector<Building> buildings;
+    std::vector<UnreadBuilding> unreadBuildings;  // in the order of their places; shown nowhere
 };
 
 struct Document {
     Scene scene;
     std::vector<DocumentNode> nodes;
+    // What reading left out, one line each naming its place ("scene.buildings[2]: ..."); not written.
+    std::vector<std::string> warnings;
 };
-
-using DocumentJson = nlohmann::ordered_json;
 
 // "#rrggbb" in either case, returned lower-case; nullopt for anything else.
 std::optional<std::string> CanonicalColor(std::string_view text);
@@ -84,6 +97,14 @@ Document DocumentFromJson(const DocumentJson& json);
 // Throws HostError with a single-line message that names the file.
 Document LoadDocument(const std::filesystem::path& file);
 // Writes next to the file and renames over it, so a failed write leaves the old document whole.
+// Holds the document's write lock (document_lock.h) while it writes.
 void SaveDocument(const Document& document, const std::filesystem::path& file);
+// Reads the document, lets `change` change it and writes it back, all under the document's
+// write lock, so that concurrent commands on one document each see the one before's change.
+// Nothing is written when `change` or the reading throws.
+void UpdateDocument(const std::filesystem::path& file, const std::function<void(Document&)>& change);
+
+// "korax-host: warning: <file>: <warning>" on a line of its own for each of the document's warnings.
+void PrintDocumentWarnings(const Document& document, const std::filesystem::path& file, std::ostream& out);
 
 }  // namespace korax::host

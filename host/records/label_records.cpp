@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "host/host_error.h"
+#include "host/records/json_depth.h"
 #include "host/records/record_layout.h"
 #include "sdk/label_proc.h"
 
@@ -165,7 +166,27 @@ std::vector<unsigned char> BufferOf(const Record& record) {
     return out;
 }
 
+template <class Record, size_t N>
+const char* FirstNonFinite(const Record& record, const Field<Record> (&fields)[N]) {
+    for (const auto& f : fields) {
+        const auto* member = std::get_if<double Record::*>(&f.member);
+        if (member && !std::isfinite(record.**member)) return f.name;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+const char* FirstNonFiniteField(RecordKind kind, const Json& fields) {
+    if (kind == RecordKind::Fixed) {
+        FixedLabel record;
+        FillRecord(record, kFixedFields, fields);
+        return FirstNonFinite(record, kFixedFields);
+    }
+    PicLabel record = FreshSignboard();
+    FillRecord(record, kSignboardFields, fields);
+    return FirstNonFinite(record, kSignboardFields);
+}
 
 std::optional<RecordKind> ParseRecordKind(std::string_view word) {
     if (word == "fixed") return RecordKind::Fixed;
@@ -195,10 +216,15 @@ std::string JsonParseErrorText(const std::exception& error) {
 }
 
 Json ParseRecordJson(std::string_view text) {
+    if (const size_t deep = FirstTooDeepBracket(text); deep != std::string_view::npos) {
+        throw HostError("malformed record JSON: nested deeper than " + std::to_string(kMaxJsonDepth) +
+                        " levels at byte " + std::to_string(deep + 1));
+    }
     Json json;
     try {
         json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Also a number beyond the range of a double ("1e309"), which nlohmann reports apart.
         throw HostError("malformed record JSON: " + JsonParseErrorText(e));
     }
     if (!json.is_object()) throw HostError("the record must be a JSON object");

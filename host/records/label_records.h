@@ -40,4 +40,8 @@ std::vector<unsigned char> EncodeRecord(RecordKind kind, const Json& fields);
 // field at which the data ended when the record refuses the buffer.
 Json DecodeRecord(RecordKind kind, const std::vector<unsigned char>& buffer);
 
+// The name of the record's first number field that holds no finite number (NaN or an infinity),
+// or null when every one does. `fields` as EncodeRecord takes them.
+const char* FirstNonFiniteField(RecordKind kind, const Json& fields);
+
 }  // namespace korax::host

@@ -1,5 +1,6 @@
 #include "host/render/frame.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "host/host_error.h"
@@ -12,6 +13,12 @@ Rgba Frame::At(int64_t x, int64_t y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Rgba{};
     const size_t at = (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4;
     return Rgba{pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}
+
+bool IsPngFileName(const std::filesystem::path& file) {
+    std::string extension = file.extension().string();
+    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return extension == ".png";
 }
 
 void SaveFramePng(const Frame& frame, const std::filesystem::path& file) {

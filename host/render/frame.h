@@ -23,6 +23,9 @@ struct Frame {
     Rgba At(int64_t x, int64_t y) const;
 };
 
+// Whether the file's name says PNG (".png" in any case): a frame is only ever written as PNG.
+bool IsPngFileName(const std::filesystem::path& file);
+
 // Writes the frame as an RGBA PNG file (native path). Throws HostError naming the file.
 void SaveFramePng(const Frame& frame, const std::filesystem::path& file);
 

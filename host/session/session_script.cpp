@@ -14,6 +14,7 @@
 #include "host/document/json_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
+#include "host/render/frame.h"
 #include "host/render/headless_view.h"
 #include "host/runtime/describe.h"
 #include "host/runtime/label_census.h"
@@ -44,8 +45,7 @@ const std::map<std::string, StepKind>& StepNames() {
         {"click", StepKind::Click},     {"key", StepKind::Key},       {"option", StepKind::Option},
         {"message", StepKind::Message}, {"place", StepKind::Place},   {"clock", StepKind::Clock},
         {"idle", StepKind::Idle},       {"refuse", StepKind::Refuse}, {"dump", StepKind::Dump},
-        {"census", StepKind::Census},
-        {"render", StepKind::Render},
+        {"census", StepKind::Census},   {"render", StepKind::Render},
     };
     return names;
 }
@@ -379,6 +379,7 @@ class StepRunner {
         } catch (const HostError& error) {
             Fail(step.place, error.what());
         }
+        PrintDocumentWarnings(document, file, std::cerr);
         const size_t reported = host_->OpenDocument(std::move(document), file.string(), messages);
         replies_->push_back(Json{{"step", step.place}, {"do", "open"}, {"reportedNodes", reported}});
     }
@@ -423,6 +424,13 @@ class StepRunner {
         const std::string key = fields.String("key");
         if (section.empty() || key.empty()) Fail(step.place, "the section and the key must not be empty");
         const std::optional<std::string> value = OptionValue(fields);
+        // A line break would end the setting's line in Config.ini and start lines of its own.
+        const std::pair<const char*, const std::string*> texts[] = {
+            {"section", &section}, {"key", &key}, {"value", value ? &*value : nullptr}};
+        for (const auto& [name, text] : texts) {
+            if (text && text->find_first_of("\r\n") != std::string::npos)
+                Fail(fields.At(name), "must not hold a line break (CR or LF)");
+        }
         const std::vector<uint32_t> messages =
             fields.Has("messages") ? fields.Codes("messages") : DefaultOptionMessages(section, key);
         if (!host_) return;
@@ -541,6 +549,7 @@ class StepRunner {
     void Render(const SessionStep& step, const StepFields& fields) {
         const std::string file = fields.String("file");
         if (file.empty()) Fail(fields.At("file"), "expected a file name");
+        if (!IsPngFileName(file)) Fail(fields.At("file"), "the view is written as PNG, to a *.png file");
         if (!host_) return;
         try {
             if (!view_) view_ = std::make_unique<HeadlessView>();
@@ -569,6 +578,8 @@ void RunNamed(const SessionScript& script, StepRunner& runner, const SessionStep
 }  // namespace
 
 SessionScript SessionScriptFromJson(const Json& json, const fs::path& folder, const std::string& name) {
+    // Steps are copied and written out again below, both recursively; no deeper than this.
+    if (NestedDeeperThan(json)) Fail(name, "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     if (!json.is_object()) Fail(name, "a session script is a JSON object");
     for (auto it = json.begin(); it != json.end(); ++it) {
         if (it.key() != "format" && it.key() != "version" && it.key() != "missing" && it.key() != "steps")
@@ -645,7 +656,8 @@ bool ScriptDumpsJournalEntries(const SessionScript& script) {
     return false;
 }
 
-void PlaySession(const SessionScript& script, ReferenceHost& host, std::ostream& out, const StepTimeSink& times) {
+void PlaySession(const SessionScript& script, ReferenceHost& host, std::ostream& out,
+                 const StepTimeSink& times) {
     // A script that dumps the journal's entries gets them, all of them, from here on.
     if (ScriptDumpsJournalEntries(script)) host.Journal().KeepEntries(true);
     Json replies = Json::array();

@@ -227,8 +227,10 @@ void EditKey(WindowState& edit, const UiEvent& event) {
         case VK_RIGHT: {
             const int direction = event.control == VK_LEFT ? -1 : 1;
             if (event.shift) {
-                if (direction < 0) start = StepCaret(text, start, -1);
-                else end = StepCaret(text, end, 1);
+                if (direction < 0)
+                    start = StepCaret(text, start, -1);
+                else
+                    end = StepCaret(text, end, 1);
             } else if (selected) {
                 start = end = direction < 0 ? start : end;
             } else {
@@ -251,8 +253,10 @@ void EditKey(WindowState& edit, const UiEvent& event) {
         case VK_DELETE:
             if (edit.style & ES_READONLY) return;
             if (!selected) {
-                if (event.control == VK_BACK) start = StepCaret(text, start, -1);
-                else end = StepCaret(text, end, 1);
+                if (event.control == VK_BACK)
+                    start = StepCaret(text, start, -1);
+                else
+                    end = StepCaret(text, end, 1);
             }
             ReplaceSelection(edit, {});
             return;
@@ -272,9 +276,10 @@ void PressKey(CDialog& dialog, WindowState& window, const UiEvent& event) {
     if (kind == ControlKind::Slider && (event.control == VK_LEFT || event.control == VK_RIGHT ||
                                         event.control == VK_HOME || event.control == VK_END)) {
         const int high = std::max(focus->rangeMin, focus->rangeMax);
-        const int position = event.control == VK_HOME  ? focus->rangeMin
-                             : event.control == VK_END ? high
-                                                       : focus->position + (event.control == VK_LEFT ? -1 : 1);
+        const int position = event.control == VK_HOME ? focus->rangeMin
+                             : event.control == VK_END
+                                 ? high
+                                 : focus->position + (event.control == VK_LEFT ? -1 : 1);
         focus->position = std::clamp(position, focus->rangeMin, high);
         dialog.DispatchHScroll(ui::ObjectFor(focus), TB_THUMBPOSITION, focus->position);
         if (!dialog.Ended() && FindWindow(focus->handle))
@@ -334,6 +339,14 @@ void Apply(CDialog& dialog, WindowState& window, const UiEvent& event, ui::UiDri
             if (edit->style & ES_READONLY) {
                 driver.ReportError(where + ": " + DescribeControl(event) +
                                    " is read-only; the step is skipped");
+                return;
+            }
+            // Enter in a one-line edit presses the default button; no keyboard puts a line break there.
+            if (!(edit->style & ES_MULTILINE) &&
+                event.text.View().find_first_of(u"\r\n") != std::u16string_view::npos) {
+                driver.ReportError(where + ": " + DescribeControl(event) +
+                                   " holds one line; a text with a line break (CR or LF) cannot be typed "
+                                   "into it; the step is skipped");
                 return;
             }
             TypeInto(dialog, *edit, event.text);

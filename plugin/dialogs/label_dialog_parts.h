@@ -15,6 +15,10 @@ inline constexpr char16_t kNoticeCaption[] = u"TaveloMirun提示";
 // the dialog's control `controlId` when it has one.
 void RefuseEntry(CWnd& dialog, const char16_t* message, int controlId);
 
+// Refuses the entry of a number field whose text reads as a number beyond the range of a double
+// (the leading number of "1e309" is infinite): the field is named by its caption.
+void RefuseOutOfRange(CWnd& dialog, const char16_t* field, int controlId);
+
 // Shows the distance limit on or off: the button of the choice checked and the other cleared, the
 // distance edit enabled only while the limit is on and emptied when it is off.
 void ShowDistanceLimit(CButton& yes, CButton& no, CWnd& distanceEdit, bool limited);

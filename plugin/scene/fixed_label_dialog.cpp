@@ -1,8 +1,10 @@
 #include "plugin/scene/fixed_label_dialog.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "platform/ui/data_exchange.h"
 #include "plugin/dialogs/label_dialog_parts.h"
@@ -145,9 +147,17 @@ void CDlgLabelFixed::OnOK() {
     for (const auto& [text, edit] : required) {
         if (text->IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, edit);
     }
+    // A number beyond the range of a double reads as infinite, which no label can stand at.
+    const std::tuple<const CString*, const char16_t*, int> coordinates[] = {
+        {&m_xText, u"X", IDC_POSITION_X}, {&m_yText, u"Y", IDC_POSITION_Y}, {&m_zText, u"Z", IDC_POSITION_Z}};
+    for (const auto& [text, field, edit] : coordinates) {
+        if (!std::isfinite(ReadLabelValue(*text))) return RefuseOutOfRange(*this, field, edit);
+    }
     m_limitDistance = m_yesButton.GetCheck() == BST_CHECKED;
     if (m_limitDistance) {
         if (m_distanceText.IsEmpty()) return RefuseEntry(*this, kEmptyEntryMessage, IDC_DISTANCE_EDIT);
+        if (!std::isfinite(ReadLabelValue(m_distanceText)))
+            return RefuseOutOfRange(*this, u"最大显示距离(米)", IDC_DISTANCE_EDIT);
         m_keptDistanceText = m_distanceText;
     }
     EndDialog(IDOK);

@@ -370,6 +370,9 @@ void CDlgPicLabelCfg::OnOK() {
         // Written so that a text reading as no number at all ("nan") is refused too.
         if (!(ToDouble(m_distanceText) > 0))
             return RefuseEntry(*this, kNotPositiveMessage, IDC_DISTANCE_EDIT);
+        // Beyond the range of a double the text reads as infinite.
+        if (!std::isfinite(ToDouble(m_distanceText)))
+            return RefuseOutOfRange(*this, u"最大显示距离(米)", IDC_DISTANCE_EDIT);
         m_savedDistanceText = m_distanceText;
     }
     EndDialog(IDOK);

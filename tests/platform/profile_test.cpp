@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,8 +13,8 @@
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace std::literals;
@@ -53,9 +54,7 @@ class ProfileTest : public ::testing::Test {
     void Put(const std::string& bytes, const char* name = "Config.ini") {
         std::ofstream(root_ / name, std::ios::binary | std::ios::trunc) << bytes;
     }
-    std::string Slurp(const char* name = "Config.ini") const {
-        return korax::test::ReadText(root_ / name);
-    }
+    std::string Slurp(const char* name = "Config.ini") const { return korax::test::ReadText(root_ / name); }
     std::set<std::string> Listing() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(root_))
@@ -362,3 +361,85 @@ TEST_F(ProfileTest, CacheIsReadAgainWhenTheFileChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `work` in a child process as a user without rights to the test's files when this one is
+// root (whose reads no permission stops), and returns its exit status.
+template <class Work>
+int AsOtherUser(Work&& work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+            _exit(90);
+        _exit(work());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverReplaced) {
+    const std::string mine = "; mine\r\n[Mine]\r\nKeep=1\r\n";
+    // Larger than any read takes in, without writing that much: the rest is a hole.
+    Put(mine);
+    fs::resize_file(root_ / "Config.ini", (size_t{513} << 20) + mine.size());
+    EXPECT_EQ(Read(u"Mine", u"Keep"), u"<none>") << "read as a missing file";
+    EXPECT_FALSE(Write(u"Options", u"ShowMap", u"1"));
+    EXPECT_EQ(fs::file_size(root_ / "Config.ini"), (size_t{513} << 20) + mine.size());
+    std::string head(mine.size(), '\0');
+    std::ifstream(root_ / "Config.ini", std::ios::binary)
+        .read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, mine);
+    EXPECT_EQ(Listing(), std::set<std::string>{"Config.ini"});
+
+    // A file every read of which fails.
+    Put(mine);
+    fs::permissions(root_, fs::perms::all);
+    fs::permissions(root_ / "Config.ini", fs::perms::none);
+    const int written = AsOtherUser([&] {
+        const bool ok = WritePrivateProfileString(u"Options", u"ShowMap", u"1", file_.c_str());
+        std::u16string value(64, u'\0');
+        GetPrivateProfileString(u"Mine", u"Keep", u"default", value.data(), 64, file_.c_str());
+        return ok ? 1 : (value.c_str() == std::u16string(u"default") ? 0 : 2);
+    });
+    fs::permissions(root_ / "Config.ini", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(written, 0) << "the write was refused and the read gave the default";
+    EXPECT_EQ(Slurp(), mine);
+    EXPECT_EQ(Listing(), std::set<std::string>{"Config.ini"});
+}
+
+TEST_F(ProfileTest, ALineBreakInASectionKeyOrValueIsRefused) {
+    const std::string mine = "[Options]\r\nShowMap=1\r\n";
+    Put(mine);
+    EXPECT_FALSE(Write(u"Options", u"ShowMap", u"0\r\n[Evil]\r\nx=1"));
+    EXPECT_FALSE(Write(u"Options", u"Show\nMap", u"0"));
+    EXPECT_FALSE(Write(u"Options]\r[Evil", u"ShowMap", u"0"));
+    EXPECT_EQ(Slurp(), mine);
+    EXPECT_EQ(Read(u"Evil", u"x"), u"<none>");
+}
+
+TEST_F(ProfileTest, AFileKeptInMemoryIsReadOnceAndNeverWritten) {
+    const std::string mine = "; mine\n[Options]\nShowOtherLabelMode=1\n[Mine]\nKeep=1\n";
+    Put(mine);
+    ASSERT_TRUE(KeepProfileInMemory(file_.c_str()));
+    EXPECT_TRUE(Write(u"Options", u"ShowOtherLabelMode", u"0"));
+    EXPECT_TRUE(Write(u"NorthLabel", u"PictureName", u"NorthLabel.png"));
+    EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr)) << "a flush keeps the copy";
+    EXPECT_EQ(Read(u"Options", u"ShowOtherLabelMode"), u"0");
+    EXPECT_EQ(Read(u"NorthLabel", u"PictureName"), u"NorthLabel.png");
+    EXPECT_EQ(Read(u"Mine", u"Keep"), u"1");
+    EXPECT_EQ(Slurp(), mine);
+    EXPECT_EQ(Listing(), std::set<std::string>{"Config.ini"});
+
+    // A file that was not there stays away.
+    const std::u16string other = Win(u"\\Other.ini");
+    ASSERT_TRUE(KeepProfileInMemory(other.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString(u"Options", u"ShowMap", u"1", other.c_str()));
+    std::u16string value(16, u'\0');
+    GetPrivateProfileString(u"Options", u"ShowMap", u"", value.data(), 16, other.c_str());
+    EXPECT_EQ(std::u16string(value.c_str()), u"1");
+    EXPECT_EQ(Listing(), std::set<std::string>{"Config.ini"});
+}

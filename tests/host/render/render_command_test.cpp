@@ -61,10 +61,8 @@ TEST(RenderCommand, WritesTheViewAtTheGivenSize) {
                 " --camera 0,-220,90,0,0,10 --home '" + folder.path().string() + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(PictureSize(out), std::make_pair(320, 200));
-    // The display mode went through the host's settings file.
-    std::ifstream config(folder.path() / "Config.ini");
-    const std::string text((std::istreambuf_iterator<char>(config)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("ShowOtherLabelMode=0"), std::string::npos) << text;
+    // The display mode was this frame's alone: the settings folder got no Config.ini of it.
+    EXPECT_FALSE(fs::exists(folder.path() / "Config.ini"));
 }
 
 TEST(RenderCommand, BadArgumentsAreOneLine) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ TEST_F(PluginSessionTest, ATableWithoutTheMessageBusStillLoads) {
 }
 
 TEST_F(PluginSessionTest, UnloadBeforeAnyLoadAnswersTrue) {
+    // A host around the bare module, so that what the plug-in reads and writes at command 3 (its
+    // display options in the host's Config.ini) is the test's folder, not the one beside the test.
+    const auto host = MakeHost();
+    const auto besideTest = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Config.ini";
+    const bool wasBesideTest = std::filesystem::exists(besideTest);
     korax::host::PluginModule module;
     module.Open(korax::test::PluginFile());
     EntryCommand unload;
@@ -106,6 +112,7 @@ TEST_F(PluginSessionTest, UnloadBeforeAnyLoadAnswersTrue) {
     load.code = 3;
     EXPECT_FALSE(module.Entry()(&load)) << "command 3 without a table";
     module.Close();
+    EXPECT_EQ(std::filesystem::exists(besideTest), wasBesideTest) << "nothing was written beside the test";
 }
 
 TEST_F(PluginSessionTest, AModuleThatDoesNotLoadSaysWhyInOneLine) {

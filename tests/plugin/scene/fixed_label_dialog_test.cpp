@@ -218,6 +218,46 @@ TEST_F(FixedLabelDialogTest, EmptyEntriesAreRefusedWithTheFocusOnTheirEdit) {
     }
 }
 
+TEST_F(FixedLabelDialogTest, NumbersBeyondTheRangeOfADoubleAreRefusedNamingTheirField) {
+    struct Case {
+        int control;
+        const char* text;
+        const char16_t* message;
+    };
+    const Case table[] = {
+        {115, "1e309", u"X的数值超出范围，请重新输入!"},
+        {195, "-2e400m", u"Y的数值超出范围，请重新输入!"},
+        {117, "1E999", u"Z的数值超出范围，请重新输入!"},
+        {196, "1e999", u"最大显示距离(米)的数值超出范围，请重新输入!"},
+    };
+    for (const Case& c : table) {
+        FixedLabel label = Sample();
+        const FixedLabel before = label;
+        EXPECT_FALSE(Edit(label, R"([{"type": {"control": )" + std::to_string(c.control) + R"(, "text": ")" +
+                                     c.text + R"("}}, {"click": 1}])"));
+        ASSERT_EQ(Script().MessageBoxes().size(), 1u) << c.text;
+        EXPECT_EQ(Script().MessageBoxes()[0].text, c.message);
+        EXPECT_EQ(Script().MessageBoxes()[0].caption, u"TaveloMirun提示");
+        EXPECT_EQ(Looks().back().focus, c.control) << c.text;
+        EXPECT_TRUE(SameRecord(label, before));
+    }
+    // The largest finite numbers are still numbers.
+    FixedLabel label = Sample();
+    EXPECT_TRUE(Edit(label, R"([{"type": {"control": 115, "text": "1e308"}}, {"click": 1}])"));
+    EXPECT_EQ(label.x, 1e308);
+}
+
+TEST_F(FixedLabelDialogTest, ALineBreakCannotBeTypedIntoItsOneLineEdits) {
+    FixedLabel label = Sample();
+    EXPECT_TRUE(Edit(label, R"([{"type": {"control": 192, "text": "南门\r\n[Evil]"}}, {"click": 1}])"));
+    ASSERT_EQ(Script().Errors().size(), 1u);
+    EXPECT_NE(
+        Script().Errors()[0].find("holds one line; a text with a line break (CR or LF) cannot be typed"),
+        std::string::npos)
+        << Script().Errors()[0];
+    EXPECT_EQ(label.text, u"北门") << "the step was skipped";
+}
+
 TEST_F(FixedLabelDialogTest, FixedPositionHidesThePickButton) {
     FixedLabel label = Sample();
     label.positionFixed = true;

@@ -184,6 +184,11 @@ TEST_F(CfgDialogTest, OkChecksTheFieldsInOrderAndKeepsTheDialogOpen) {
         {"zero distance", true, true, R"({"type": {"control": 196, "text": "0.000"}})", kNotPositive, 196},
         {"distance that reads as no number", true, true, R"({"type": {"control": 196, "text": "nan"}})",
          kNotPositive, 196},
+        {"distance beyond the range of a double", true, true,
+         R"({"type": {"control": 196, "text": "1e999"}})", u"最大显示距离(米)的数值超出范围，请重新输入!",
+         196},
+        {"infinite distance", true, true, R"({"type": {"control": 196, "text": "inf"}})",
+         u"最大显示距离(米)的数值超出范围，请重新输入!", 196},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
