@@ -139,8 +139,18 @@ DocumentDataItem ReadDataItem(const Json& json, const std::string& path) {
     return item;
 }
 
+FeatureSource ReadFeatureSource(const Json& json, const std::string& path) {
+    ExpectObject(json, path, {"data", "layer", "fid"});
+    FeatureSource source;
+    if (const Json* v = Find(json, "data")) source.data = ReadString(*v, At(path, "data"));
+    source.layer = ReadString(Require(json, "layer", path), At(path, "layer"));
+    source.fid = ReadInteger(Require(json, "fid", path), At(path, "fid"), std::numeric_limits<int64_t>::min(),
+                             std::numeric_limits<int64_t>::max());
+    return source;
+}
+
 DocumentNode ReadNode(const Json& json, const std::string& path) {
-    ExpectObject(json, path, {"name", "flag", "flags4", "records", "data", "children"});
+    ExpectObject(json, path, {"name", "flag", "flags4", "records", "data", "children", "feature"});
     DocumentNode node;
     node.name = ReadString(Require(json, "name", path), At(path, "name"));
     if (const Json* v = Find(json, "flag"))
@@ -169,6 +179,7 @@ DocumentNode ReadNode(const Json& json, const std::string& path) {
         for (size_t i = 0; i < ExpectArray(*v, at).size(); ++i)
             node.children.push_back(ReadNode((*v)[i], At(at, i)));
     }
+    if (const Json* v = Find(json, "feature")) node.feature = ReadFeatureSource(*v, At(path, "feature"));
     return node;
 }
 
@@ -202,8 +213,17 @@ Building ReadBuilding(const Json& json, const std::string& path) {
     return building;
 }
 
+Georeference ReadGeoreference(const Json& json, const std::string& path) {
+    ExpectObject(json, path, {"crs", "origin"});
+    Georeference georef;
+    georef.crs = ReadString(Require(json, "crs", path), At(path, "crs"));
+    if (georef.crs.empty()) Fail(At(path, "crs"), "must not be empty");
+    georef.origin = ReadPoint<3>(Require(json, "origin", path), At(path, "origin"));
+    return georef;
+}
+
 Scene ReadScene(const Json& json, const std::string& path) {
-    ExpectObject(json, path, {"ground", "buildings"});
+    ExpectObject(json, path, {"ground", "buildings", "georef"});
     Scene scene;
     if (const Json* v = Find(json, "ground")) scene.ground = ReadGround(*v, At(path, "ground"));
     if (const Json* v = Find(json, "buildings")) {
@@ -211,6 +231,7 @@ Scene ReadScene(const Json& json, const std::string& path) {
         for (size_t i = 0; i < ExpectArray(*v, at).size(); ++i)
             scene.buildings.push_back(ReadBuilding((*v)[i], At(at, i)));
     }
+    if (const Json* v = Find(json, "georef")) scene.georef = ReadGeoreference(*v, At(path, "georef"));
     return scene;
 }
 
@@ -253,6 +274,13 @@ Json NodeToJson(const DocumentNode& node) {
         for (const auto& child : node.children) children.push_back(NodeToJson(child));
         out["children"] = std::move(children);
     }
+    if (node.feature) {
+        Json feature = Json::object();
+        if (!node.feature->data.empty()) feature["data"] = node.feature->data;
+        feature["layer"] = node.feature->layer;
+        feature["fid"] = node.feature->fid;
+        out["feature"] = std::move(feature);
+    }
     return out;
 }
 
@@ -289,6 +317,12 @@ DocumentJson SceneToJson(const Scene& scene) {
     Json out = Json::object();
     out["ground"] = std::move(ground);
     out["buildings"] = std::move(buildings);
+    if (scene.georef) {
+        Json georef = Json::object();
+        georef["crs"] = scene.georef->crs;
+        georef["origin"] = scene.georef->origin;
+        out["georef"] = std::move(georef);
+    }
     return out;
 }
 
