@@ -71,7 +71,8 @@ std::string OutOfRangeText(std::string_view text, const std::string& what) {
 std::string ReadInputFile(const std::filesystem::path& file, size_t limit, const char* what) {
     std::string bytes;
     const std::string why = ReadRegularFile(file.string(), limit, bytes);
-    if (!why.empty()) throw HostError(std::string("cannot open ") + what + " '" + file.string() + "': " + why);
+    if (!why.empty())
+        throw HostError(std::string("cannot open ") + what + " '" + file.string() + "': " + why);
     return bytes;
 }
 

@@ -367,8 +367,25 @@ Document LoadDocument(const std::filesystem::path& file) {
     }
 }
 
+// The text of DocumentToJson, made a node at a time: a document of many labels never stands in
+// memory as a whole JSON value beside its text.
+std::string DocumentText(const Document& document) {
+    Json head = DocumentToJson(Document{document.scene, {}});
+    if (document.nodes.empty()) return PrettyJson(head) + "\n";
+    head.erase("nodes");
+    std::string text = PrettyJson(head);
+    text.resize(text.size() - 2);  // the closing "\n}"
+    text += ",\n  \"nodes\": [\n";
+    for (size_t i = 0; i < document.nodes.size(); ++i) {
+        text += i > 0 ? ",\n    " : "    ";
+        AppendPrettyJson(NodeToJson(document.nodes[i]), 2, text);
+    }
+    text += "\n  ]\n}\n";
+    return text;
+}
+
 void SaveDocument(const Document& document, const std::filesystem::path& file) {
-    const std::string text = PrettyJson(DocumentToJson(document)) + "\n";
+    const std::string text = DocumentText(document);
     // Synced and renamed over the old one, so a crash leaves the old or the new document whole.
     if (!WriteNativeFileAtomically(file.string(), text)) {
         throw HostError("cannot write document '" + file.string() + "': " + std::strerror(errno));
