@@ -2,21 +2,27 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 
+#include "host/cli/host_folders.h"
 #include "host/cli/usage.h"
 #include "host/gis/export.h"
 #include "host/gis/georef.h"
 #include "host/gis/gis_error.h"
 #include "host/gis/import.h"
 #include "host/host_error.h"
+#include "platform/paths.h"
+#include "platform/picture/image.h"
 
 namespace korax::host {
 
 namespace {
 
 struct GisArgs {
+    FolderOptions folders;
     std::string file;
     std::string crs;
     std::vector<double> origin;
@@ -42,6 +48,40 @@ int Georef(const GisArgs& a) {
     return 0;
 }
 
+// Signboards come in at their picture's natural size, as the configuration dialog's "original
+// size" gives it: 10 pixels a metre. The picture is looked up (once per name) in the library's
+// picture folder, never outside it.
+class LibraryPictureSizes {
+  public:
+    explicit LibraryPictureSizes(std::filesystem::path pictures) : pictures_(std::move(pictures)) {}
+
+    std::optional<std::array<double, 2>> operator()(const std::string& picture, std::string& why) {
+        auto found = sizes_.find(picture);
+        if (found == sizes_.end()) found = sizes_.emplace(picture, Measure(picture)).first;
+        if (!found->second) why = "no picture '" + picture + "' in the library (" + pictures_.string() + ")";
+        return found->second;
+    }
+
+  private:
+    std::optional<std::array<double, 2>> Measure(std::string name) const {
+        namespace fs = std::filesystem;
+        for (char& c : name) {
+            if (c == '\\') c = '/';  // the plug-in names pictures the Windows way
+        }
+        const fs::path relative = fs::path(name).lexically_normal();
+        if (name.empty() || relative.is_absolute() || *relative.begin() == "..") return std::nullopt;
+        std::error_code error;
+        const fs::path file = pictures_ / relative;
+        if (!fs::is_regular_file(file, error)) return std::nullopt;
+        CImage image;
+        if (image.Load(FromNativePath(file.string()).View()) != S_OK) return std::nullopt;
+        return std::array<double, 2>{image.GetWidth() / 10.0, image.GetHeight() / 10.0};
+    }
+
+    std::filesystem::path pictures_;
+    std::map<std::string, std::optional<std::array<double, 2>>> sizes_;
+};
+
 int Import(GisArgs a) {
     const auto kind = ParseRecordKind(a.kind);
     if (!kind) throw UsageError("--kind must be fixed or signboard, not '" + a.kind + "'");
@@ -52,6 +92,15 @@ int Import(GisArgs a) {
         throw UsageError("--height-pixels sizes fixed labels' texts; signboards take their picture's size");
     if (a.import.heightPixels && *a.import.heightPixels <= 0)
         throw UsageError("--height-pixels must be above 0");
+    std::optional<LibraryPictureSizes> sizes;
+    if (*kind == RecordKind::Signboard) {
+        const LibraryFolder library = ChooseLibraryFolder(a.folders);
+        CheckNamedLibrary(library);
+        sizes.emplace(library.folder / "Label" / "Pictures");
+        a.import.signboardSize = [&sizes](const std::string& picture, std::string& why) {
+            return (*sizes)(picture, why);
+        };
+    }
     a.import.progress = &std::cerr;
     a.import.progressTerminal = isatty(STDERR_FILENO) != 0;
     Document document = LoadDocument(a.file);
@@ -122,6 +171,8 @@ void AddGisDocCommands(CLI::App& doc, CommandAction& action) {
     import->add_option("--source-crs", args->import.sourceCrs,
                        "the data's coordinate reference system, in place of the one it names");
     import->add_flag("--strict", args->import.strict, "fail, writing nothing, when any feature is skipped");
+    AddHomeOption(*import, args->folders);
+    AddLibraryOption(*import, args->folders);
     import->callback([&action, args] { action = [args] { return Import(*args);
 };
 }  // namespace korax::host

@@ -327,10 +327,18 @@ ImportCounts ImportFeatures(Document& document, const ImportOptions& options, st
                 skip(fid, "empty picture name in field '" + options.pictureField + "'");
                 continue;
             }
+            std::string why;
+            const auto size = options.signboardSize ? options.signboardSize(picture, why) : std::nullopt;
+            if (!size) {
+                skip(fid, why.empty() ? "no size for its picture '" + picture + "'" : why);
+                continue;
+            }
             // The plug-in switches signboards by their record's name: the group, when there is one.
             fields["name"] = group.empty() ? text : group;
             fields["hintText"] = text;
             fields["picture"] = picture;
+            fields["width"] = (*size)[0];
+            fields["height"] = (*size)[1];
         }
         fields["x"] = (*scene)[0];
         fields["y"] = (*scene)[1];

@@ -1,7 +1,9 @@
 #pragma once
 // Labels from the features of GIS vector data (any format GDAL reads), one label node a feature.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,6 +19,9 @@ struct ImportOptions {
     std::string textField;
     RecordKind kind = RecordKind::Fixed;
     std::string pictureField;  // signboards: the library picture's name
+    // Signboards: the size (width, height in metres) of a library picture, or why there is none.
+    std::function<std::optional<std::array<double, 2>>(const std::string& picture, std::string& why)>
+        signboardSize;
     std::string groupField;
     // Empty: the geometry's own height (0 for flat data); "ground": the scene under the point;
     // a number or a field: a height in the document's system (scene z is it less the origin's).

@@ -328,11 +328,23 @@ TEST_F(GisCommand, HeightsAndSignboards) {
         EXPECT_EQ(next, labels.size());
     }
 
-    const HostRun run = Doc({"import", "d.json", "p.geojson", "--text", "name", "--kind", "signboard",
-                             "--picture", "pic", "--group", "pic", "--max-distance", "far"});
+    // Signboards come in at their library picture's natural size, 10 pixels a metre.
+    fs::create_directories(At("lib/Label/Pictures"));
+    const std::vector<std::string> signboard{
+        "import", "d.json",  "p.geojson", "--text",         "name", "--kind",    "signboard", "--picture",
+        "pic",    "--group", "pic",       "--max-distance", "far",  "--library", "lib",       "--strict"};
+    const HostRun missing = Doc(signboard);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("feature 0: skipped: no picture 'hall.png' in the library"), std::string::npos)
+        << missing.err;
+    WriteText(At("lib/Label/Pictures/hall.png"), kRgbPng);
+    WriteText(At("lib/Label/Pictures/gate.png"), kRgbPng);
+    const HostRun run = Doc(signboard);
     ASSERT_EQ(run.status, 0) << run.err;
     const Json labels = Labels("d.json");
     ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0]["record"]["width"], 0.1);
+    EXPECT_EQ(labels[0]["record"]["height"], 0.1);
     EXPECT_EQ(labels[0]["type"], "标识牌标注");
     EXPECT_EQ(labels[0]["name"], "On the hall");
     EXPECT_EQ(labels[0]["record"]["name"], "hall.png");  // the group the plug-in switches it by
