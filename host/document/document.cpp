@@ -375,6 +375,8 @@ std::string DocumentText(const Document& document) {
     head.erase("nodes");
     std::string text = PrettyJson(head);
     text.resize(text.size() - 2);  // the closing "\n}"
+    // About what a label node takes; pages reserved but not written cost no memory.
+    text.reserve(text.size() + document.nodes.size() * 512);
     text += ",\n  \"nodes\": [\n";
     for (size_t i = 0; i < document.nodes.size(); ++i) {
         text += i > 0 ? ",\n    " : "    ";

@@ -239,8 +239,12 @@ ImportCounts ImportFeatures(Document& document, const ImportOptions& options, st
     }
     NodeNames names(document);
 
+    // A count the driver knows without reading the data; the nodes' room is reserved (not yet
+    // used) for as many, so that the labels are not moved as they come.
+    const int64_t expected = layer.GetFeatureCount(FALSE);
+    if (expected > 0) document.nodes.reserve(document.nodes.size() + static_cast<size_t>(expected));
     Progress progress(options.progress ? *options.progress : skips, options.progressTerminal, "importing",
-                      options.progress ? layer.GetFeatureCount(FALSE) : -1);
+                      options.progress ? expected : -1);
     ImportCounts counts;
     int64_t read = 0;
     auto skip = [&](int64_t fid, const std::string& why) {
