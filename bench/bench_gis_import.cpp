@@ -7,7 +7,8 @@
 // Time is the wall-clock time of the whole command (reading, transforming, building the labels,
 // writing the document). peak_MiB is the command's resident high-water mark from wait4's rusage;
 // this process keeps small (the data is written through GDAL a feature at a time), so the mark is
-// the command's own. Also per case: features_per_s, labels_per_s and document_MiB.
+// the command's own. Also per case: cpu_s (the command's user and system time: on a busy machine
+// closer to what it costs than the wall-clock time), features_per_s, labels_per_s and document_MiB.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -78,6 +79,7 @@ fs::path Data(int64_t count) {
 struct Run {
     int status = -1;
     double seconds = 0;
+    double cpuSeconds = 0;
     long peakKiB = 0;
 };
 
@@ -104,6 +106,8 @@ Run Host(const std::vector<std::string>& arguments) {
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakKiB = usage.ru_maxrss;
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return run;
 }
 
@@ -125,6 +129,7 @@ void BM_Import(benchmark::State& state) {
     }
     const double kept = filtered ? static_cast<double>(count) / 10 : static_cast<double>(count);
     state.counters["peak_MiB"] = static_cast<double>(run.peakKiB) / 1024.0;
+    state.counters["cpu_s"] = run.cpuSeconds;
     state.counters["features_per_s"] = static_cast<double>(count) / run.seconds;
     state.counters["labels_per_s"] = kept / run.seconds;
     std::error_code error;
