@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "host/gis/crs.h"
 #include "host/gis/gdal_data.h"
@@ -94,10 +96,17 @@ OGRLayer& ChooseLayer(GDALDataset& dataset, const std::string& data, const std::
                     "); choose one with --layer");
 }
 
-std::optional<Crs> DataCrs(OGRLayer& layer, const ImportOptions& options) {
+std::optional<Crs> DataCrs(OGRLayer& layer, const ImportOptions& options, bool& swapXY) {
     if (!options.sourceCrs.empty()) return ParseOptionCrs(options.sourceCrs, "--source-crs");
     const OGRSpatialReference* srs = layer.GetSpatialRef();
     if (!srs) return std::nullopt;
+    // Points are taken easting (longitude) first; a driver that hands them over in the order the
+    // system's definition gives (latitude first, say) says so in its axis mapping.
+    OGRSpatialReference traditional(*srs);
+    traditional.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    const std::vector<int>& given = srs->GetDataAxisToSRSAxisMapping();
+    const std::vector<int>& expected = traditional.GetDataAxisToSRSAxisMapping();
+    swapXY = given.size() >= 2 && expected.size() >= 2 && given[0] == expected[1] && given[1] == expected[0];
     char* wkt = nullptr;
     const char* const format[] = {"FORMAT=WKT2_2019", nullptr};
     if (srs->exportToWkt(&wkt, format) != OGRERR_NONE || !wkt) {
@@ -115,7 +124,7 @@ std::optional<Crs> DataCrs(OGRLayer& layer, const ImportOptions& options) {
 class Placement {
   public:
     Placement(const Document& document, OGRLayer& layer, const ImportOptions& options) {
-        std::optional<Crs> source = DataCrs(layer, options);
+        std::optional<Crs> source = DataCrs(layer, options, swapXY_);
         if (!document.scene.georef) {
             if (source) {
                 throw HostError("the document has no georeference (local coordinates), so data in " +
@@ -139,7 +148,8 @@ class Placement {
     }
 
     // Scene coordinates of a point of the data, or why there are none.
-    std::optional<std::array<double, 3>> ToScene(const std::array<double, 3>& point, std::string& why) const {
+    std::optional<std::array<double, 3>> ToScene(std::array<double, 3> point, std::string& why) const {
+        if (swapXY_) std::swap(point[0], point[1]);
         if (!toTarget_) return point;
         if (toGeographic_) {
             const auto lonLat = toGeographic_->Apply(point);
@@ -174,6 +184,7 @@ class Placement {
     }
 
     const Georeference* georef_ = nullptr;
+    bool swapXY_ = false;
     std::string targetName_;
     std::array<double, 4> area_{};
     std::optional<Transform> toGeographic_;
