@@ -23,3 +23,8 @@ korax_layering_probe(scene_sees_no_dispatch korax_plugin_scene plugin/dispatch/l
 korax_layering_probe(render_sees_no_session korax_host_render host/session/session_script.h refused)
 korax_layering_probe(scene_sees_overlays korax_plugin_scene plugin/overlays/overlay_pictures_load.h compiles)
 korax_layering_probe(session_sees_render korax_host_session host/render/headless_view.h compiles)
+# GIS data is the host's command line's business: the plug-in and the host's runtime see neither
+# the GIS part nor GDAL.
+korax_layering_probe(plugin_sees_no_gdal korax_plugin_scene gdal_priv.h refused)
+korax_layering_probe(runtime_sees_no_gis korax_host_services host/gis/import.h refused)
+korax_layering_probe(cli_sees_gis korax_host_cli host/gis/import.h compiles)

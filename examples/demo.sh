@@ -97,6 +97,45 @@ echo "frame:    $SESSIONS/signboards_view.png"
 # How the labels of the labels document show, in each display mode.
 cat "$SESSIONS/census.txt"
 
+# Labels from GIS data: named points in WGS 84 (examples/places.geojson) imported into a copy of
+# the sample that is georeferenced in UTM zone 50N, each on the scene under it (ground or roof),
+# grouped by their area; then the view of it, and the labels exported back to GeoJSON.
+GEO="$OUT/sample-georef.kxdoc.json"
+cp "$OUT/sample.kxdoc.json" "$GEO"
+host "georeferencing the sample" "$LOGS/georef.log" doc georef "$GEO" --crs EPSG:32650 --origin 448000,4419000,50
+host "importing places.geojson" "$LOGS/import.log" doc import "$GEO" "$HERE/places.geojson" --text name \
+  --group area --z ground --height-pixels 28 --max-distance 1000 > "$LOGS/import.txt"
+echo "import:   $(cat "$LOGS/import.txt") ($GEO)"
+host "exporting the georeferenced sample" "$LOGS/export.log" doc export "$GEO" "$OUT/sample-georef.geojson" \
+  --crs EPSG:4326 --force > /dev/null
+echo "export:   $OUT/sample-georef.geojson"
+frame="$OUT/frame-gis.png"
+host "frame gis" "$LOGS/frame-gis.log" render "$GEO" --out "$frame" --size 1600x900 \
+  --camera 0,-280,150,0,0,10 --home "$VIEW_HOME" --library "$LIBRARY"
+echo "frame:    $frame"
+# How its labels show from that camera (each imported label must be built).
+cat > "$SESSIONS/gis.json" <<'JSON'
+{
+  "format": "korax-session",
+  "version": 1,
+  "steps": [
+    {"do": "start"},
+    {"do": "resize", "width": 1600, "height": 900},
+    {"do": "open", "document": "../sample-georef.kxdoc.json"},
+    {"do": "camera", "eye": [0, -280, 150], "target": [0, 0, 10]},
+    {"do": "clock", "advance": 2000},
+    {"do": "idle"},
+    {"do": "census", "title": "georeferenced sample with imported places, 3d"}
+  ]
+}
+JSON
+rm -rf "$OUT/home-gis"
+mkdir -p "$OUT/home-gis"
+host "session gis" "$LOGS/gis.log" run "$SESSIONS/gis.json" --home "$OUT/home-gis" --library "$LIBRARY" \
+  > "$SESSIONS/gis.txt"
+cat "$SESSIONS/gis.txt"
+check_built "the georeferenced sample (session gis)" "$SESSIONS/gis.txt"
+
 # The fixed labels' text style, from the LabelParameter section of Config.ini: the street view in
 # screen mode with the default style and two others, to judge weight, decorations and colour.
 for style in "default=" \

@@ -5,6 +5,7 @@
 #   runtime   the in-memory scene behind every host interface, plug-in loading, journal, faults
 #   render    the view drawn with OpenGL ES through EGL
 #   session   session scripts played against the plug-in
+#   gis       GIS data in and out with GDAL/OGR, coordinate reference systems with PROJ
 #   packs     the overlay pictures the host ships for a new library
 #   cli       the command line's subcommands
 find_package(nlohmann_json 3 REQUIRED)
@@ -31,12 +32,19 @@ add_library(korax_host_runtime STATIC ${CMAKE_CURRENT_BINARY_DIR}/host_runtime_u
 target_link_libraries(korax_host_runtime PUBLIC
   korax_host_records korax_host_document korax_host_services korax_host_render korax_host_session)
 
+# GIS data in and out (GDAL/OGR) and coordinate reference systems (PROJ), for the command line;
+# the plug-in never sees either.
+find_package(GDAL CONFIG REQUIRED)
+find_package(PROJ CONFIG REQUIRED)
+korax_part(korax_host_gis host/gis DEPENDS korax_host_services GDAL::GDAL PROJ::proj)
+
 include(${CMAKE_CURRENT_SOURCE_DIR}/packs/packs.cmake)
-korax_part(korax_host_cli host/cli DEPENDS korax_host_runtime korax_host_packs KORAXResourceManager CLI11::CLI11)
+korax_part(korax_host_cli host/cli DEPENDS korax_host_runtime korax_host_gis korax_host_packs KORAXResourceManager
+  CLI11::CLI11)
 add_executable(korax-host ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 # The host sees the plug-in only through its exported class, so it links the module itself.
 target_link_libraries(korax-host PRIVATE
-  korax_host_cli korax_host_packs korax_host_runtime KORAXAppLabel KORAXResourceManager)
+  korax_host_cli korax_host_gis korax_host_packs korax_host_runtime KORAXAppLabel KORAXResourceManager)
 # --version answers the project's version.
 target_compile_definitions(korax-host PRIVATE KORAX_VERSION="${PROJECT_VERSION}")
 include(${CMAKE_CURRENT_SOURCE_DIR}/viewer/viewer.cmake)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cli/gis_command.h"
 #include "host/cli/picture_rule.h"
 #include "host/cli/usage.h"
 #include "host/document/bounded_input.h"
@@ -21,6 +22,7 @@
 #include "host/document/json_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
+#include "host/runtime/document_nodes.h"
 
 namespace korax::host {
 
@@ -37,30 +39,11 @@ struct DocArgs {
     std::vector<double> min;
     std::vector<double> max;
     std::string color;
+    std::string crs;
+    std::vector<double> origin;
     bool force = false;
     bool asJson = false;
 };
-
-bool NameTaken(const Document& document, const std::string& name) {
-    for (const auto& node : document.nodes) {
-        if (node.name == name) return true;
-    }
-    return false;
-}
-
-// Signboards are keyed by node name in the plug-in, so names stay unique within a document:
-// a default name gets " 2", " 3", … when taken; an explicit one that is taken is an error.
-std::string ChooseNodeName(const Document& document, const std::string& requested,
-                           const std::string& fallback) {
-    if (!requested.empty()) {
-        if (NameTaken(document, requested))
-            throw HostError("a node named '" + requested + "' already exists");
-        return requested;
-    }
-    std::string name = fallback;
-    for (int n = 2; NameTaken(document, name); ++n) name = fallback + " " + std::to_string(n);
-    return name;
-}
 
 std::string ChooseId(const Document& document, const std::string& requested) {
     if (requested.empty()) return NewGuidText();
@@ -89,17 +72,12 @@ int AddLabel(const DocArgs& args, RecordKind kind) {
     // (`label encode` still takes one, to write any buffer there is.)
     if (const char* field = FirstNonFiniteField(kind, fields))
         throw HostError(std::string("field '") + field + "' must be a finite number in a document");
-    DocumentNode node;
-    node.data.buffers.push_back(EncodeRecord(kind, fields));
-    Json record = DecodeRecord(kind, node.data.buffers[0]);
-    std::string fallback = record[kind == RecordKind::Fixed ? "text" : "name"].get<std::string>();
-    if (fallback.empty()) fallback = ModelTypeCaption(kind);
-    node.data.text2 = ModelTypeCaption(kind);
-    if (!args.picture.empty()) node.data.buffers.push_back(std::move(picture));
     UpdateDocument(args.file, [&](Document& document) {
         PrintDocumentWarnings(document, args.file, std::cerr);
-        node.name = ChooseNodeName(document, args.name, fallback);
-        node.data.id = ChooseId(document, args.id);
+        NodeNames names(document);
+        DocumentNode node = MakeLabelNode(kind, fields, names, args.name);
+        if (!args.id.empty()) node.data.id = ChooseId(document, args.id);
+        if (!args.picture.empty()) node.data.buffers.push_back(std::move(picture));
         document.nodes.push_back(std::move(node));
     });
     return 0;
@@ -146,7 +124,7 @@ int Dump(const DocArgs& args) {
     if (args.asJson) {
         std::cout << PrettyJson(DumpDocumentJson(document, undecodable)) << "\n";
     } else {
-        undecodable = DumpDocument(document, std::cout);
+        undecodable = DumpDocument(document, std::cout, DescribeGeoreferenceSystem);
     }
     std::cout.flush();
     if (undecodable > 0) {
@@ -171,11 +149,17 @@ void AddDocCommand(CLI::App& app, CommandAction& action) {
     create->add_flag("--force", args->force, "replace an existing file");
     create->callback(run([](const DocArgs& a) {
         std::error_code error;
+        Document document;
+        document.scene.georef = GeoreferenceOption(a.crs, a.origin);
         if (!a.force && fs::exists(a.file, error))
             throw HostError("'" + a.file + "' already exists (use --force to replace it)");
-        SaveDocument(Document{}, a.file);
+        SaveDocument(document, a.file);
         return 0;
     }));
+    create->add_option("--crs", args->crs,
+                       "georeference it: the coordinate reference system (EPSG:32650, WKT, …)");
+    create->add_option("--origin", args->origin, "E,N[,H] in that system: where scene coordinates start")
+        ->delimiter(',');
 
     CLI::App* fixed = doc->add_subcommand("add-fixed", "Append a fixed label node");
     fixed->add_option("file", args->file, "the document")->required();
@@ -208,6 +192,8 @@ void AddDocCommand(CLI::App& app, CommandAction& action) {
     dump->add_option("file", args->file, "the document")->required();
     dump->add_flag("--json", args->asJson, "print JSON instead of the readable listing");
     dump->callback(run(Dump));
+
+    AddGisDocCommands(*doc, action);
 }
 
 }  // namespace korax::host

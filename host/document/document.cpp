@@ -141,8 +141,18 @@ DocumentDataItem ReadDataItem(const Json& json, const std::string& path) {
     return item;
 }
 
+FeatureSource ReadFeatureSource(const Json& json, const std::string& path) {
+    ExpectObject(json, path, {"data", "layer", "fid"});
+    FeatureSource source;
+    if (const Json* v = Find(json, "data")) source.data = ReadString(*v, At(path, "data"));
+    source.layer = ReadString(Require(json, "layer", path), At(path, "layer"));
+    source.fid = ReadInteger(Require(json, "fid", path), At(path, "fid"), std::numeric_limits<int64_t>::min(),
+                             std::numeric_limits<int64_t>::max());
+    return source;
+}
+
 DocumentNode ReadNode(const Json& json, const std::string& path) {
-    ExpectObject(json, path, {"name", "flag", "flags4", "records", "data", "children"});
+    ExpectObject(json, path, {"name", "flag", "flags4", "records", "data", "children", "feature"});
     DocumentNode node;
     node.name = ReadString(Require(json, "name", path), At(path, "name"));
     if (const Json* v = Find(json, "flag"))
@@ -171,6 +181,7 @@ DocumentNode ReadNode(const Json& json, const std::string& path) {
         for (size_t i = 0; i < ExpectArray(*v, at).size(); ++i)
             node.children.push_back(ReadNode((*v)[i], At(at, i)));
     }
+    if (const Json* v = Find(json, "feature")) node.feature = ReadFeatureSource(*v, At(path, "feature"));
     return node;
 }
 
@@ -204,6 +215,15 @@ Building ReadBuilding(const Json& json, const std::string& path) {
     return building;
 }
 
+Georeference ReadGeoreference(const Json& json, const std::string& path) {
+    ExpectObject(json, path, {"crs", "origin"});
+    Georeference georef;
+    georef.crs = ReadString(Require(json, "crs", path), At(path, "crs"));
+    if (georef.crs.empty()) Fail(At(path, "crs"), "must not be empty");
+    georef.origin = ReadPoint<3>(Require(json, "origin", path), At(path, "origin"));
+    return georef;
+}
+
 // The place of a corner coordinate that is null, or empty: no number to draw the building with.
 std::string NullCorner(const Json& building, const std::string& path) {
     if (!building.is_object()) return {};
@@ -218,7 +238,7 @@ std::string NullCorner(const Json& building, const std::string& path) {
 }
 
 Scene ReadScene(const Json& json, const std::string& path, std::vector<std::string>& warnings) {
-    ExpectObject(json, path, {"ground", "buildings"});
+    ExpectObject(json, path, {"ground", "buildings", "georef"});
     Scene scene;
     if (const Json* v = Find(json, "ground")) scene.ground = ReadGround(*v, At(path, "ground"));
     if (const Json* v = Find(json, "buildings")) {
@@ -233,6 +253,7 @@ Scene ReadScene(const Json& json, const std::string& path, std::vector<std::stri
             scene.buildings.push_back(ReadBuilding((*v)[i], At(at, i)));
         }
     }
+    if (const Json* v = Find(json, "georef")) scene.georef = ReadGeoreference(*v, At(path, "georef"));
     return scene;
 }
 
@@ -274,6 +295,13 @@ Json NodeToJson(const DocumentNode& node) {
         Json children = Json::array();
         for (const auto& child : node.children) children.push_back(NodeToJson(child));
         out["children"] = std::move(children);
+    }
+    if (node.feature) {
+        Json feature = Json::object();
+        if (!node.feature->data.empty()) feature["data"] = node.feature->data;
+        feature["layer"] = node.feature->layer;
+        feature["fid"] = node.feature->fid;
+        out["feature"] = std::move(feature);
     }
     return out;
 }
@@ -319,6 +347,12 @@ DocumentJson SceneToJson(const Scene& scene) {
     Json out = Json::object();
     out["ground"] = std::move(ground);
     out["buildings"] = std::move(buildings);
+    if (scene.georef) {
+        Json georef = Json::object();
+        georef["crs"] = scene.georef->crs;
+        georef["origin"] = scene.georef->origin;
+        out["georef"] = std::move(georef);
+    }
     return out;
 }
 
@@ -366,10 +400,29 @@ Document LoadDocument(const std::filesystem::path& file) {
     }
 }
 
+// The text of DocumentToJson, made a node at a time: a document of many labels never stands in
+// memory as a whole JSON value beside its text.
+std::string DocumentText(const Document& document) {
+    Json head = DocumentToJson(Document{document.scene, {}});
+    if (document.nodes.empty()) return PrettyJson(head) + "\n";
+    head.erase("nodes");
+    std::string text = PrettyJson(head);
+    text.resize(text.size() - 2);  // the closing "\n}"
+    // About what a label node takes; pages reserved but not written cost no memory.
+    text.reserve(text.size() + document.nodes.size() * 512);
+    text += ",\n  \"nodes\": [\n";
+    for (size_t i = 0; i < document.nodes.size(); ++i) {
+        text += i > 0 ? ",\n    " : "    ";
+        AppendPrettyJson(NodeToJson(document.nodes[i]), 2, text);
+    }
+    text += "\n  ]\n}\n";
+    return text;
+}
+
 namespace {
 
 void WriteDocument(const Document& document, const std::filesystem::path& file) {
-    const std::string text = PrettyJson(DocumentToJson(document)) + "\n";
+    const std::string text = DocumentText(document);
     // What writers killed before their rename left beside the document goes first, so that a
     // run of writers that never finish leaves no more than one file behind.
     RemoveStaleWriteTemporaries(file.string());

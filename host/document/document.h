@@ -35,6 +35,16 @@ struct DocumentDataItem {
     std::vector<DocumentDataItem> children;
 };
 
+// Where an imported label came from: the data set's file name, its layer and the feature's id, so
+// that importing the same data again updates the label instead of adding a second one.
+struct FeatureSource {
+    std::string data;  // the file's name without its folder; empty for a source that is no file
+    std::string layer;
+    int64_t fid = 0;
+
+    bool operator==(const FeatureSource&) const = default;
+};
+
 struct DocumentNode {
     std::string name;
     uint8_t flag = 0;
@@ -42,6 +52,7 @@ struct DocumentNode {
     std::vector<std::array<unsigned char, kOpaqueRecordSize>> records;  // passed through unread
     DocumentDataItem data;
     std::vector<DocumentNode> children;
+    std::optional<FeatureSource> feature;  // set on labels made by an import
 };
 
 // The ground: a square grid of lines in the plane z = `z`, centred on (centerX, centerY).
@@ -73,10 +84,20 @@ struct UnreadBuilding {
     DocumentJson json;
 };
 
+// A georeferenced scene: scene coordinates are metres east, north and up from `origin`, a point
+// (easting, northing, height) in the coordinate reference system `crs`, kept as it was given (any
+// definition PROJ accepts: "EPSG:32650", WKT, PROJJSON). Without one a scene is in local
+// coordinates.
+struct Georeference {
+    std::string crs;
+    std::array<double, 3> origin{};
+};
+
 struct Scene {
     GroundGrid ground;
     std::vector<Building> buildings;
     std::vector<UnreadBuilding> unreadBuildings;  // in the order of their places; shown nowhere
+    std::optional<Georeference> georef;
 };
 
 struct Document {

@@ -89,6 +89,10 @@ void DumpNode(const DocumentNode& node, const std::string& label, std::ostream& 
         out << indent << "buffer " << i << ": " << node.data.buffers[i].size() << " bytes\n";
     }
     if (!node.data.children.empty()) out << indent << "data children: " << node.data.children.size() << "\n";
+    if (node.feature) {
+        out << indent << "imported from: " << (node.feature->data.empty() ? "" : node.feature->data + ", ")
+            << "layer " << Quoted(node.feature->layer) << ", feature " << node.feature->fid << "\n";
+    }
     for (size_t i = 0; i < node.children.size(); ++i) {
         DumpNode(node.children[i], label + "." + std::to_string(i + 1), out, undecodable);
     }
@@ -106,6 +110,13 @@ Json NodeJson(const DocumentNode& node, size_t& undecodable) {
         ++undecodable;
         out["error"] = decoded.error;
     }
+    if (node.feature) {
+        Json feature = Json::object();
+        feature["data"] = node.feature->data;
+        feature["layer"] = node.feature->layer;
+        feature["fid"] = node.feature->fid;
+        out["feature"] = std::move(feature);
+    }
     if (decoded.kind == RecordKind::Signboard) {
         out["pictureBytes"] = node.data.buffers.size() > 1 ? node.data.buffers[1].size() : 0;
     }
@@ -119,7 +130,8 @@ Json NodeJson(const DocumentNode& node, size_t& undecodable) {
 
 }  // namespace
 
-size_t DumpDocument(const Document& document, std::ostream& out) {
+size_t DumpDocument(const Document& document, std::ostream& out,
+                    const std::function<std::string(const std::string&)>& describeCrs) {
     const GroundGrid& g = document.scene.ground;
     out << "scene: ground " << Number(g.size) << " m square around (" << Number(g.centerX) << ", "
         << Number(g.centerY) << ") at z " << Number(g.z) << ", grid every " << Number(g.spacing) << " m; "
@@ -127,6 +139,13 @@ size_t DumpDocument(const Document& document, std::ostream& out) {
     for (const Building& b : document.scene.buildings) {
         out << "building " << Quoted(b.name) << ": " << Point(b.min) << " to " << Point(b.max) << ", "
             << b.color << "\n";
+    }
+    if (const auto& georef = document.scene.georef) {
+        out << "georeference: " << (describeCrs ? describeCrs(georef->crs) : georef->crs) << ", origin E "
+            << Number(georef->origin[0]) << ", N " << Number(georef->origin[1]) << ", H "
+            << Number(georef->origin[2]) << "\n";
+    } else {
+        out << "coordinates: local (no georeference)\n";
     }
     out << "nodes: " << document.nodes.size() << "\n";
     size_t undecodable = 0;

@@ -8,11 +8,18 @@
 namespace korax::host {
 
 std::string NewGuidText() {
-    std::random_device source;
+    // Seeded once from the system's entropy: an import makes a million ids, and asking the system
+    // for each costs more than the rest of the label.
+    thread_local std::mt19937_64 source = [] {
+        std::random_device entropy;
+        std::seed_seq seed{entropy(), entropy(), entropy(), entropy(),
+                           entropy(), entropy(), entropy(), entropy()};
+        return std::mt19937_64(seed);
+    }();
     std::array<uint8_t, 16> bytes;
-    for (size_t i = 0; i < bytes.size(); i += 4) {
-        uint32_t word = source();
-        for (size_t k = 0; k < 4; ++k) bytes[i + k] = static_cast<uint8_t>(word >> (8 * k));
+    for (size_t i = 0; i < bytes.size(); i += 8) {
+        const uint64_t word = source();
+        for (size_t k = 0; k < 8; ++k) bytes[i + k] = static_cast<uint8_t>(word >> (8 * k));
     }
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
     bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant

@@ -35,7 +35,9 @@ void Write(const Json& json, int depth, std::string& out) {
         for (auto it = json.begin(); it != json.end(); ++it) {
             if (!first) out += ",\n";
             first = false;
-            out += inner + Scalar(it.key()) + ": ";
+            out += inner;
+            out += Scalar(it.key());
+            out += ": ";
             Write(it.value(), depth + 1, out);
         }
         out += "\n" + outer + "}";
@@ -62,6 +64,10 @@ std::string PrettyJson(const nlohmann::ordered_json& json) {
     std::string out;
     Write(json, 0, out);
     return out;
+}
+
+void AppendPrettyJson(const nlohmann::ordered_json& json, int depth, std::string& out) {
+    Write(json, depth, out);
 }
 
 }  // namespace korax::host

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "host/document/guid_text.h"
 #include "host/host_error.h"
 
 namespace korax::host {
@@ -46,6 +47,55 @@ bool NameTaken(const std::vector<DocumentNode>& nodes, const std::string& name) 
         if (node.name == name || NameTaken(node.children, name)) return true;
     }
     return false;
+}
+
+NodeNames::NodeNames(const Document& document) {
+    Add(document.nodes);
+}
+
+void NodeNames::Add(const std::vector<DocumentNode>& nodes) {
+    for (const DocumentNode& node : nodes) {
+        names_.insert(node.name);
+        Add(node.children);
+    }
+}
+
+std::string NodeNames::Choose(const std::string& requested, const std::string& fallback) {
+    if (!requested.empty()) {
+        if (!names_.insert(requested).second)
+            throw HostError("a node named '" + requested + "' already exists");
+        return requested;
+    }
+    if (names_.insert(fallback).second) return fallback;
+    // Many labels of one text count on from where the last one stopped.
+    int& number = nextNumber_.try_emplace(fallback, 2).first->second;
+    std::string name;
+    do {
+        name = fallback + " " + std::to_string(number++);
+    } while (!names_.insert(name).second);
+    return name;
+}
+
+std::string LabelNodeFallbackName(RecordKind kind, const Json& fields,
+                                  const std::vector<unsigned char>& buffer) {
+    const char* key = kind == RecordKind::Fixed ? "text" : "name";
+    // The record's default when the fields leave it out.
+    std::string name = fields.contains(key) ? fields[key].get<std::string>()
+                                            : DecodeRecord(kind, buffer)[key].get<std::string>();
+    return name.empty() ? ModelTypeCaption(kind) : name;
+}
+
+DocumentNode MakeLabelNode(RecordKind kind, const Json& fields, NodeNames& names,
+                           const std::string& requestedName, std::string id,
+                           const std::string& fallbackName) {
+    DocumentNode node;
+    node.data.buffers.push_back(EncodeRecord(kind, fields));
+    node.name = names.Choose(requestedName, fallbackName.empty()
+                                                ? LabelNodeFallbackName(kind, fields, node.data.buffers[0])
+                                                : fallbackName);
+    node.data.id = id.empty() ? NewGuidText() : std::move(id);
+    node.data.text2 = ModelTypeCaption(kind);
+    return node;
 }
 
 }  // namespace korax::host

@@ -125,27 +125,35 @@ std::optional<ScenePick> PickSceneAndObjects(const ModelTree& tree, const SceneO
     return best;
 }
 
-std::optional<ScenePick> PickScene(const ModelTree& tree, const ViewRay& ray) {
-    ViewRay local = ray;
-    local.origin = ray.origin - tree.originOffset;
+namespace {
 
-    std::optional<ScenePick> best;
+// The ground and buildings of one scene along a ray in document coordinates.
+void PickInScene(const Scene& scene, const ViewRay& local, std::optional<ScenePick>& best) {
     auto consider = [&](std::optional<double> depth, const std::string& building) {
         if (!depth || (best && *depth >= best->depth)) return false;
         best = ScenePick{local.At(*depth), *depth, building};
         return true;
     };
     // A ground point lies exactly at the plane's height, whatever the arithmetic left.
-    auto considerGround = [&](double z) {
-        if (consider(HitPlane(local, z), "")) best->point.z = z;
-    };
+    if (consider(HitPlane(local, scene.ground.z), "")) best->point.z = scene.ground.z;
+    for (const Building& building : scene.buildings) consider(HitBox(local, building), building.name);
+}
 
-    if (tree.Documents().empty()) considerGround(GroundGrid{}.z);
-    for (const OpenDocument& open : tree.Documents()) {
-        considerGround(open.document.scene.ground.z);
-        for (const Building& building : open.document.scene.buildings)
-            consider(HitBox(local, building), building.name);
-    }
+}  // namespace
+
+std::optional<ScenePick> PickScene(const ModelTree& tree, const ViewRay& ray) {
+    ViewRay local = ray;
+    local.origin = ray.origin - tree.originOffset;
+
+    std::optional<ScenePick> best;
+    if (tree.Documents().empty()) PickInScene(Scene{}, local, best);
+    for (const OpenDocument& open : tree.Documents()) PickInScene(open.document.scene, local, best);
+    return best;
+}
+
+std::optional<ScenePick> PickDocumentScene(const Scene& scene, const ViewRay& ray) {
+    std::optional<ScenePick> best;
+    PickInScene(scene, ray, best);
     return best;
 }
 

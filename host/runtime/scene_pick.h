@@ -25,6 +25,9 @@ struct ScenePick {
 // camera model are not seen. Empty when the ray meets nothing.
 std::optional<ScenePick> PickScene(const ModelTree& tree, const ViewRay& ray);
 
+// The ground and buildings of one document's scene along `ray`, in document coordinates.
+std::optional<ScenePick> PickDocumentScene(const Scene& scene, const ViewRay& ray);
+
 // As PickScene, also seeing the scene's objects as the view draws them: models and model nodes
 // at their placement, but not hidden ones, not those whose name the model tree hides, not
 // pictures standing in the scene (model nodes drawn with a textured material, which is how labels
