@@ -1,5 +1,7 @@
 #include "plugin/signboards/pic_label_library_param.h"
 
+#include <cmath>
+
 #include "plugin/settings/setting_text.h"
 
 namespace KORAXAppLabel {
@@ -35,12 +37,12 @@ bool ParseItemParam(CLabelProc::PicLabel& record, const CString& param, CString*
         double value;
         const char16_t* problem;
     } numbers[] = {
-        {height, u"the height is not a finite number from 0 to 100000000 metres"},
-        {width, u"the width is not a finite number from 0 to 100000000 metres"},
-        {maxDistance, u"the maximum distance is not a finite number from 0 to 100000000 metres"},
+        {height, u"the height is not a finite number within ±100000000 metres"},
+        {width, u"the width is not a finite number within ±100000000 metres"},
+        {maxDistance, u"the maximum distance is not a finite number within ±100000000 metres"},
     };
     for (const auto& number : numbers)
-        if (!(number.value >= 0.0 && number.value <= kMostItemParamMetres)) return refuse(number.problem);
+        if (!(std::fabs(number.value) <= kMostItemParamMetres)) return refuse(number.problem);
     record.lockRatio = SettingTextToInt(parts[1].View()) != 0;
     record.height = height;
     record.width = width;
