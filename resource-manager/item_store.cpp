@@ -58,6 +58,23 @@ CString Message(const char16_t* text) {
     return CString(text);
 }
 
+// The picture's bytes: those given, or the source file's read into `fileBytes`.
+bool PictureBytes(const PictureSource& source, std::string& fileBytes, std::string_view& bytes,
+                  CString& error) {
+    bytes = source.bytes;
+    if (source.path.IsEmpty()) return true;
+    if (!PathFileExists(source.path.View()) || IsDirectory(source.path.View())) {
+        error = Message(u"the picture file does not exist: ") + source.path;
+        return false;
+    }
+    if (!ReadNativeFile(ToNativePath(source.path.View()), fileBytes)) {
+        error = Message(u"cannot copy the picture file: ") + source.path;
+        return false;
+    }
+    bytes = fileBytes;
+    return true;
+}
+
 // A picture that could not be written names the file and the cause, a full disk above all.
 CString WriteFailure(const std::string& nativePath) {
     return CString::FromUtf8("cannot write the picture file '" + nativePath +
@@ -182,18 +199,8 @@ bool ItemStore::PlacePicture(int itemId, const PictureSource& source, const CStr
         return false;
     }
     std::string fileBytes;
-    std::string_view bytes = source.bytes;
-    if (fromFile) {
-        if (!PathFileExists(source.path.View()) || IsDirectory(source.path.View())) {
-            error = Message(u"the picture file does not exist: ") + source.path;
-            return false;
-        }
-        if (!ReadNativeFile(ToNativePath(source.path.View()), fileBytes)) {
-            error = Message(u"cannot copy the picture file: ") + nameSource;
-            return false;
-        }
-        bytes = fileBytes;
-    }
+    std::string_view bytes;
+    if (!PictureBytes(source, fileBytes, bytes, error)) return false;
     // The folder may have been removed by hand while the store was open.
     CreateDirectoryPath(pictureFolder_.View());
 
@@ -309,18 +316,8 @@ bool ItemStore::AddEach(size_t count, const ItemSupplier& next, std::vector<int>
             return false;
         }
         std::string fileBytes;
-        std::string_view bytes = source.bytes;
-        if (fromFile) {
-            if (!PathFileExists(source.path.View()) || IsDirectory(source.path.View())) {
-                error = Message(u"the picture file does not exist: ") + source.path;
-                return false;
-            }
-            if (!ReadNativeFile(ToNativePath(source.path.View()), fileBytes)) {
-                error = Message(u"cannot copy the picture file: ") + nameSource;
-                return false;
-            }
-            bytes = fileBytes;
-        }
+        std::string_view bytes;
+        if (!PictureBytes(source, fileBytes, bytes, error)) return false;
         const std::string target = folder + "/" + name.ToUtf8();
         if (!journal.Record(name)) {
             error = Message(u"cannot write beside the item store: ") + storePath_;
