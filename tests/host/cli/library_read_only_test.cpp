@@ -38,7 +38,9 @@ TEST(LibraryReadOnlyCommands, ChangeNothingInTheLibrary) {
     };
 
     // The first render restores the sample's pictures; an added item gives the store a row.
-    ASSERT_EQ(run({"render", sample, "--out", (dir.path() / "first.png").string()}).status, 0);
+    // Small views: only the library matters here.
+    ASSERT_EQ(run({"render", sample, "--size", "64x36", "--out", (dir.path() / "first.png").string()}).status,
+              0);
     const fs::path picture = dir.path() / "rgb.png";
     korax::test::WriteText(picture, korax::test::kRgbPng);
     ASSERT_EQ(
@@ -53,8 +55,8 @@ TEST(LibraryReadOnlyCommands, ChangeNothingInTheLibrary) {
         {"library", "list"},
         {"library", "show", "1"},
         {"library", "show", "2"},  // no such item
-        {"render", sample, "--out", (dir.path() / "again.png").string()},
-        {"render", sample, "--mode", "screen", "--out", (dir.path() / "screen.png").string()},
+        {"render", sample, "--mode", "screen", "--size", "64x36", "--out",
+         (dir.path() / "again.png").string()},
     };
     for (const auto& command : commands) {
         run(command);
