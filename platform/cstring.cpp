@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -38,13 +39,16 @@ char16_t* CString::Own(int capacity) {
         data_ = Allocate(capacity);
     } else if (data_->refs.load(std::memory_order_acquire) != 1) {
         Block* fresh = Allocate(std::max(capacity, data_->length));
-        std::memcpy(fresh->Text(), data_->Text(), (static_cast<size_t>(data_->length) + 1) * sizeof(char16_t));
+        std::memcpy(fresh->Text(), data_->Text(),
+                    (static_cast<size_t>(data_->length) + 1) * sizeof(char16_t));
         fresh->length = data_->length;
         Release(data_);
         data_ = fresh;
     } else if (capacity > data_->capacity) {
-        const int grown = data_->capacity > INT_MAX / 2 - 1 ? INT_MAX - 1 : std::max(capacity, 2 * data_->capacity);
-        void* memory = std::realloc(data_, sizeof(Block) + (static_cast<size_t>(grown) + 1) * sizeof(char16_t));
+        const int grown =
+            data_->capacity > INT_MAX / 2 - 1 ? INT_MAX - 1 : std::max(capacity, 2 * data_->capacity);
+        void* memory =
+            std::realloc(data_, sizeof(Block) + (static_cast<size_t>(grown) + 1) * sizeof(char16_t));
         if (!memory) throw std::bad_alloc();
         data_ = static_cast<Block*>(memory);
         data_->capacity = grown;
@@ -86,8 +90,11 @@ void CString::Assign(std::u16string_view text) {
 
 CString::CString(const char16_t* text) : CString(std::u16string_view(text ? text : kEmpty)) {}
 CString::CString(const char16_t* text, int length)
-    : CString(text && length > 0 ? std::u16string_view(text, static_cast<size_t>(length)) : std::u16string_view()) {}
-CString::CString(std::u16string_view text) { Assign(text); }
+    : CString(text && length > 0 ? std::u16string_view(text, static_cast<size_t>(length))
+                                 : std::u16string_view()) {}
+CString::CString(std::u16string_view text) {
+    Assign(text);
+}
 CString::CString(char16_t ch, int repeat) {
     if (repeat <= 0) return;
     char16_t* out = Own(repeat);
@@ -103,8 +110,12 @@ CString& CString::operator=(std::u16string_view text) {
     return *this;
 }
 
-CString CString::FromUtf8(std::string_view utf8) { return CString(Utf8ToUtf16(utf8)); }
-std::string CString::ToUtf8() const { return Utf16ToUtf8(View()); }
+CString CString::FromUtf8(std::string_view utf8) {
+    return CString(Utf8ToUtf16(utf8));
+}
+std::string CString::ToUtf8() const {
+    return Utf16ToUtf8(View());
+}
 
 char16_t CString::GetAt(int index) const {
     if (index < 0 || index >= GetLength()) throw std::out_of_range("CString::GetAt");
@@ -127,8 +138,12 @@ CString& CString::Append(std::u16string_view text) {
     SetLength(length + static_cast<int>(text.size()));
     return *this;
 }
-CString& CString::operator+=(const CString& other) { return Append(other.View()); }
-CString& CString::operator+=(const char16_t* text) { return Append(text ? text : kEmpty); }
+CString& CString::operator+=(const CString& other) {
+    return Append(other.View());
+}
+CString& CString::operator+=(const char16_t* text) {
+    return Append(text ? text : kEmpty);
+}
 CString& CString::operator+=(char16_t ch) {
     const int length = GetLength();
     Own(Grown(length, 1))[length] = ch;
@@ -141,27 +156,79 @@ int CString::Compare(std::u16string_view other) const noexcept {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+namespace {
+
+struct FoldingRun {
+    char32_t first;
+    char32_t last;
+    int stride;
+    int offset;
+};
+
+constexpr FoldingRun kFoldingRuns[] = {
+#include "platform/case_folding_table.inc"
+};
+
+// The code point at `at` (a lone surrogate stands for itself); `at` moves past it.
+char32_t NextCodePoint(std::u16string_view text, size_t& at) noexcept {
+    const char16_t unit = text[at++];
+    if (unit >= 0xD800 && unit <= 0xDBFF && at < text.size() && text[at] >= 0xDC00 && text[at] <= 0xDFFF)
+        return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[at++] - 0xDC00);
+    return unit;
+}
+
+}  // namespace
+
+char32_t FoldCase(char32_t code) noexcept {
+    if (code < 0x80) return code >= U'A' && code <= U'Z' ? code + 32 : code;
+    const auto* run =
+        std::upper_bound(std::begin(kFoldingRuns), std::end(kFoldingRuns), code,
+                         [](char32_t value, const FoldingRun& entry) { return value < entry.first; });
+    if (run == std::begin(kFoldingRuns)) return code;
+    --run;
+    if (code > run->last || (code - run->first) % static_cast<char32_t>(run->stride) != 0) return code;
+    return static_cast<char32_t>(static_cast<int64_t>(code) + run->offset);
+}
+
 char16_t FoldCase(char16_t ch) noexcept {
-    if (ch >= u'A' && ch <= u'Z') return static_cast<char16_t>(ch + 32);
-    if (ch < 0x80) return ch;
-    // Latin-1 supplement (except the multiplication sign), Greek and Cyrillic capitals.
-    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return static_cast<char16_t>(ch + 32);
-    if (ch >= 0x391 && ch <= 0x3AB && ch != 0x3A2) return static_cast<char16_t>(ch + 32);
-    if (ch >= 0x410 && ch <= 0x42F) return static_cast<char16_t>(ch + 32);
-    if (ch >= 0x400 && ch <= 0x40F) return static_cast<char16_t>(ch + 80);
-    if (ch >= 0xFF21 && ch <= 0xFF3A) return static_cast<char16_t>(ch + 32);  // full-width Latin
-    return ch;
+    // Simple folding keeps every code point in its plane, so a BMP unit folds to one unit; a
+    // surrogate alone folds to itself.
+    if (ch >= 0xD800 && ch <= 0xDFFF) return ch;
+    return static_cast<char16_t>(FoldCase(static_cast<char32_t>(ch)));
+}
+
+int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) noexcept {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = FoldCase(NextCodePoint(a, i));
+        const char32_t y = FoldCase(NextCodePoint(b, j));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (i == a.size() && j == b.size()) return 0;
+    return i == a.size() ? -1 : 1;
+}
+
+bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) noexcept {
+    return CompareIgnoringCase(a, b) == 0;
+}
+
+std::u16string FoldCaseText(std::u16string_view text) {
+    std::u16string folded;
+    folded.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const char32_t code = FoldCase(NextCodePoint(text, at));
+        if (code < 0x10000) {
+            folded += static_cast<char16_t>(code);
+        } else {
+            folded += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            folded += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+    }
+    return folded;
 }
 
 int CString::CompareNoCase(std::u16string_view other) const noexcept {
-    std::u16string_view self = View();
-    size_t n = std::min(self.size(), other.size());
-    for (size_t i = 0; i < n; ++i) {
-        char16_t a = FoldCase(self[i]), b = FoldCase(other[i]);
-        if (a != b) return a < b ? -1 : 1;
-    }
-    if (self.size() == other.size()) return 0;
-    return self.size() < other.size() ? -1 : 1;
+    return CompareIgnoringCase(View(), other);
 }
 
 int CString::Find(char16_t ch, int start) const noexcept {
@@ -183,7 +250,9 @@ int CString::Replace(char16_t from, char16_t to) {
     const std::u16string_view text = View();
     const size_t first = text.find(from);
     if (first == std::u16string_view::npos || from == to)
-        return first == std::u16string_view::npos ? 0 : static_cast<int>(std::count(text.begin() + first, text.end(), from));
+        return first == std::u16string_view::npos
+                   ? 0
+                   : static_cast<int>(std::count(text.begin() + first, text.end(), from));
     char16_t* out = Own(data_->length);
     int count = 0;
     for (int i = static_cast<int>(first); i < data_->length; ++i) {
@@ -227,7 +296,8 @@ int CString::Insert(int index, std::u16string_view text) {
     }
     index = std::clamp(index, 0, length);
     char16_t* out = Own(Grown(length, text.size()));
-    std::memmove(out + index + text.size(), out + index, static_cast<size_t>(length - index) * sizeof(char16_t));
+    std::memmove(out + index + text.size(), out + index,
+                 static_cast<size_t>(length - index) * sizeof(char16_t));
     std::memcpy(out + index, text.data(), text.size() * sizeof(char16_t));
     SetLength(length + static_cast<int>(text.size()));
     return GetLength();
@@ -238,7 +308,8 @@ int CString::Delete(int index, int count) {
     if (count > 0 && index < length) {
         count = std::min(count, length - index);
         char16_t* out = Own(length);
-        std::memmove(out + index, out + index + count, static_cast<size_t>(length - index - count) * sizeof(char16_t));
+        std::memmove(out + index, out + index + count,
+                     static_cast<size_t>(length - index - count) * sizeof(char16_t));
         SetLength(length - count);
     }
     return GetLength();
@@ -249,7 +320,9 @@ CString CString::Left(int count) const {
     if (count == GetLength()) return *this;  // the whole text: shared
     return CString(View().substr(0, static_cast<size_t>(count)));
 }
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 CString CString::Mid(int first, int count) const {
     int len = GetLength();
     first = std::clamp(first, 0, len);
@@ -266,7 +339,8 @@ CString CString::Right(int count) const {
 
 CString& CString::MakeUpper() {
     const std::u16string_view text = View();
-    const auto lower = std::find_if(text.begin(), text.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; });
+    const auto lower =
+        std::find_if(text.begin(), text.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; });
     if (lower == text.end()) return *this;
     const size_t first = static_cast<size_t>(lower - text.begin());
     char16_t* out = Own(data_->length);
@@ -302,7 +376,9 @@ std::u16string PadToWidth(std::u16string piece, const std::string& spec) {
     }
     return piece;
 }
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+}
 }  // namespace
 
 namespace {
@@ -431,7 +507,8 @@ void CString::FormatV(const char16_t* format, va_list args) {
                     std::snprintf(buf, sizeof buf, spec.c_str(), isSigned ? v : static_cast<unsigned>(v));
                 } else {
                     int v = va_arg(args, int);
-                    if (length == kShort) v = isSigned ? static_cast<short>(v) : static_cast<unsigned short>(v);
+                    if (length == kShort)
+                        v = isSigned ? static_cast<short>(v) : static_cast<unsigned short>(v);
                     std::snprintf(buf, sizeof buf, spec.c_str(), isSigned ? v : static_cast<unsigned>(v));
                 }
                 for (const char* c = buf; *c; ++c) out.push_back(static_cast<char16_t>(*c));
@@ -449,7 +526,8 @@ void CString::FormatV(const char16_t* format, va_list args) {
                 if (n >= static_cast<int>(sizeof buf)) {
                     std::string big(static_cast<size_t>(n) + 1, '\0');
                     std::snprintf(big.data(), big.size(), spec.c_str(), v);
-                    for (char c : big.substr(0, static_cast<size_t>(n))) out.push_back(static_cast<char16_t>(c));
+                    for (char c : big.substr(0, static_cast<size_t>(n)))
+                        out.push_back(static_cast<char16_t>(c));
                 } else {
                     for (const char* c = buf; *c; ++c) out.push_back(static_cast<char16_t>(*c));
                 }

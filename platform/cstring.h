@@ -23,7 +23,7 @@ inline bool SameText(std::u16string_view a, std::u16string_view b) noexcept {
 }
 
 class CString {
-public:
+  public:
     CString() noexcept = default;
     CString(const char16_t* text);
     CString(const char16_t* text, int length);
@@ -64,7 +64,8 @@ public:
     const char16_t* GetString() const noexcept { return data_ ? data_->Text() : u""; }
     operator const char16_t*() const noexcept { return GetString(); }
     std::u16string_view View() const noexcept {
-        return data_ ? std::u16string_view(data_->Text(), static_cast<size_t>(data_->length)) : std::u16string_view();
+        return data_ ? std::u16string_view(data_->Text(), static_cast<size_t>(data_->length))
+                     : std::u16string_view();
     }
     std::u16string Str() const { return std::u16string(View()); }
 
@@ -115,13 +116,15 @@ public:
     friend CString operator+(const CString& a, const char16_t* b);
     friend CString operator+(const char16_t* a, const CString& b);
     friend CString operator+(const CString& a, char16_t b);
-    friend bool operator==(const CString& a, const CString& b) noexcept { return SameText(a.View(), b.View()); }
+    friend bool operator==(const CString& a, const CString& b) noexcept {
+        return SameText(a.View(), b.View());
+    }
     friend bool operator==(const CString& a, const char16_t* b) noexcept;
     friend std::strong_ordering operator<=>(const CString& a, const CString& b) noexcept {
         return a.View() <=> b.View();
     }
 
-private:
+  private:
     struct Block {
         std::atomic<int> refs;
         int length;    // code units, without the terminating zero
@@ -148,8 +151,17 @@ private:
 
 static_assert(sizeof(CString) == 8, "CString is one 8-byte handle");
 
-// Folds one UTF-16 code unit to lower case the way the platform's case-insensitive compares do.
+// Unicode simple case folding, the one folding of every case-insensitive compare of the
+// platform (names of files, profile sections and keys, CompareNoCase): "Ł" and "ł", "Σ", "σ"
+// and "ς", "Ж" and "ж" are one letter each.
+char32_t FoldCase(char32_t code) noexcept;
+// One UTF-16 code unit; a surrogate folds to itself (FoldCaseText folds pairs).
 char16_t FoldCase(char16_t ch) noexcept;
+// Compares by folded code points (surrogate pairs as one): negative, zero or positive.
+int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) noexcept;
+bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) noexcept;
+// The text with every code point folded; as long as the text.
+std::u16string FoldCaseText(std::u16string_view text);
 
 // Hash for unordered containers keyed by CString.
 struct CStringHash {

@@ -50,21 +50,12 @@ std::string ResolveLink(const std::string& nativePath) {
     return nativePath;  // a dangling link is replaced by the file itself
 }
 
-// "<target>.~<writer's process id>-<8 hex digits>.tmp": the process id tells a later write
-// whether the writer may still be at work.
-std::string WriteTemporaryName(const std::string& target, long pid) {
-    uint32_t tag;
-    GenerateRandomBytes(&tag, sizeof tag);
-    static const char kHex[] = "0123456789abcdef";
-    std::string temp = target + ".~" + std::to_string(pid) + "-";
-    for (int shift = 28; shift >= 0; shift -= 4) temp += kHex[(tag >> shift) & 0xF];
-    return temp + ".tmp";
-}
+constexpr std::string_view kWriteSuffix = ".tmp";
 
-// The writer's process id when `name` is a temporary name WriteTemporaryName made for `base`.
-std::optional<long> WriterOfTemporary(std::string_view name, std::string_view base) {
+// The writer's process id when `name` is a name MakeWriterTemporaryName made for `base`.
+std::optional<long> WriterOfTemporary(std::string_view name, std::string_view base,
+                                      std::string_view suffix = kWriteSuffix) {
     const std::string_view prefix = ".~";
-    const std::string_view suffix = ".tmp";
     if (name.size() < base.size() + prefix.size() + 2 + 8 + suffix.size()) return std::nullopt;
     if (name.substr(0, base.size()) != base) return std::nullopt;
     name.remove_prefix(base.size());
@@ -124,21 +115,65 @@ size_t RemoveStaleWriteTemporaries(const std::string& nativePath) {
 }
 
 bool IsStaleWriteTemporaryName(std::string_view fileName) {
+    return IsStaleWriterTemporaryName(fileName, kWriteSuffix);
+}
+
+std::string MakeWriterTemporaryName(const std::string& target, std::string_view suffix) {
+    uint32_t tag;
+    GenerateRandomBytes(&tag, sizeof tag);
+    static const char kHex[] = "0123456789abcdef";
+    std::string temp = target + ".~" + std::to_string(static_cast<long>(getpid())) + "-";
+    for (int shift = 28; shift >= 0; shift -= 4) temp += kHex[(tag >> shift) & 0xF];
+    return temp.append(suffix);
+}
+
+bool IsProcessGone(long pid) {
+    return pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
+bool IsStaleWriterTemporaryName(std::string_view fileName, std::string_view suffix) {
     const size_t marker = fileName.rfind(".~");
     if (marker == std::string_view::npos) return false;
-    const std::optional<long> writer = WriterOfTemporary(fileName, fileName.substr(0, marker));
+    const std::optional<long> writer = WriterOfTemporary(fileName, fileName.substr(0, marker), suffix);
     if (!writer) return false;
-    return *writer == static_cast<long>(getpid()) || *writer <= 0 ||
-           (kill(static_cast<pid_t>(*writer), 0) != 0 && errno == ESRCH);
+    return *writer == static_cast<long>(getpid()) || IsProcessGone(*writer);
+}
+
+size_t RemoveStaleWriterTemporaries(const std::string& nativeFolder, std::string_view suffix) {
+    DIR* dir = opendir(nativeFolder.c_str());
+    if (!dir) return 0;
+    size_t removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsStaleWriterTemporaryName(entry->d_name, suffix)) continue;
+        // Only files: unlinkat removes a link itself, never what it points to.
+        struct stat st;
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        if (unlinkat(dirfd(dir), entry->d_name, 0) == 0) ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 bool WriteNewNativeFile(const std::string& nativePath, std::string_view bytes) {
     const int fd = open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, bytes);
-    if (close(fd) != 0) ok = false;
-    if (!ok) unlink(nativePath.c_str());
+    int why = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
+    if (!ok) {
+        unlink(nativePath.c_str());
+        errno = why;  // what the caller reports
+    }
     return ok;
+}
+
+std::string DescribeWriteError(int error) {
+    if (error == ENOSPC || error == EDQUOT) return "the disk is full";
+    return std::strerror(error);
 }
 
 bool SyncNativeFileSystem(const std::string& nativeFolder) {
@@ -234,7 +269,7 @@ bool WriteNativeFileAtomically(const std::string& nativePath, std::string_view b
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = WriteTemporaryName(target, static_cast<long>(getpid()));
+        temp = MakeWriterTemporaryName(target, kWriteSuffix);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }

@@ -47,10 +47,25 @@ size_t RemoveStaleWriteTemporaries(const std::string& nativePath);
 // Whether a file name is a temporary of WriteNativeFileAtomically whose writer is gone.
 bool IsStaleWriteTemporaryName(std::string_view fileName);
 
+// "<target>.~<this process's id>-<8 random hex digits><suffix>": a file on its way to `target`
+// whose writer a later process can tell from the name.
+std::string MakeWriterTemporaryName(const std::string& target, std::string_view suffix);
+// Whether `fileName` is such a name with `suffix` whose writer is gone (or is this process,
+// which keeps none open between its calls).
+bool IsStaleWriterTemporaryName(std::string_view fileName, std::string_view suffix);
+// Removes the files of the folder so named whose writer is gone (a link is removed, never
+// followed); returns how many.
+size_t RemoveStaleWriterTemporaries(const std::string& nativeFolder, std::string_view suffix);
+// Whether no process of that id runs (a process of another user counts as running).
+bool IsProcessGone(long pid);
+
 // Creates a new file (never an existing name, never through a link) holding the bytes, without
 // syncing; callers that write many files sync them at once with SyncNativeFileSystem. On failure
-// no file of the call remains.
+// no file of the call remains and errno tells why.
 bool WriteNewNativeFile(const std::string& nativePath, std::string_view bytes);
+// Why a write failed, for a message: "the disk is full" for a full disk or quota, else the
+// system's text for the error number.
+std::string DescribeWriteError(int error);
 // Flushes everything written to the file system holding the folder to disk.
 bool SyncNativeFileSystem(const std::string& nativeFolder);
 // The names in a folder (not "." or ".."); false when it cannot be listed.

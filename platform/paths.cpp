@@ -1,8 +1,5 @@
 #include "platform/paths.h"
 
-#include <cstdio>
-#include <mutex>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "platform/guid.h"
@@ -55,13 +54,6 @@ std::string CurrentDirectory() {
     }
 }
 
-bool EqualsFolded(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    return true;
-}
-
 // The entry of `folder` whose name equals `name` without regard to case; the smallest such
 // name when several differ only in case, so that the choice does not depend on listing order.
 bool FindCaseInsensitive(const std::string& folder, const std::string& name, std::string& found) {
@@ -72,7 +64,8 @@ bool FindCaseInsensitive(const std::string& folder, const std::string& name, std
     while (dirent* entry = readdir(dir)) {
         std::string_view candidate = entry->d_name;
         if (candidate == "." || candidate == "..") continue;
-        if (candidate.size() > wanted.size() * 3 || !EqualsFolded(Utf8ToUtf16(candidate), wanted)) continue;
+        if (candidate.size() > wanted.size() * 3 || !EqualsIgnoringCase(Utf8ToUtf16(candidate), wanted))
+            continue;
         if (!any || candidate < found) found = candidate;
         any = true;
     }
@@ -254,6 +247,91 @@ void ReleasePrivateTempFolder() {
     std::lock_guard lock(state.mutex);
     if (state.folder.empty()) return;
     if (rmdir(state.folder.c_str()) == 0 || errno == ENOENT) state.folder.clear();
+}
+
+namespace {
+
+// The process id in "korax-<pid>-<8 hex digits>", the name GetPrivateTempFolder gives.
+long PrivateFolderOwnerProcess(std::string_view name) {
+    if (!name.starts_with("korax-")) return -1;
+    name.remove_prefix(6);
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 10 || name.size() - dash - 1 != 8) return -1;
+    long pid = 0;
+    for (char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9') return -1;
+        pid = pid * 10 + (c - '0');
+    }
+    for (char c : name.substr(dash + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return -1;
+    return pid;
+}
+
+// Removes everything in the open folder, then the folder's entry `name` in `parent`; never
+// follows a link (a link is removed as itself) and never leaves the folder's own device.
+bool RemoveTreeAt(int parent, const char* name, dev_t device, int depth) {
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_dev != device || depth > 64) {
+        close(fd);
+        return false;
+    }
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view child = entry->d_name;
+        if (child == "." || child == "..") continue;
+        struct stat cst;
+        if (fstatat(dirfd(dir), entry->d_name, &cst, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(cst.st_mode))
+            ok = RemoveTreeAt(dirfd(dir), entry->d_name, device, depth + 1) && ok;
+        else
+            ok = unlinkat(dirfd(dir), entry->d_name, 0) == 0 && ok;
+    }
+    closedir(dir);
+    return unlinkat(parent, name, AT_REMOVEDIR) == 0 && ok;
+}
+
+}  // namespace
+
+size_t RemoveStalePrivateTempFolders() {
+    std::string base = ToNativePath(GetTempFolder().View());
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    const int baseFd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (baseFd < 0) return 0;
+    DIR* dir = fdopendir(baseFd);
+    if (!dir) {
+        close(baseFd);
+        return 0;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(dir)) {
+        const long pid = PrivateFolderOwnerProcess(entry->d_name);
+        if (pid <= 0 || pid == static_cast<long>(getpid()) || !IsProcessGone(pid)) continue;
+        // Ours, and a real folder: a link or another user's folder is never touched.
+        struct stat st;
+        if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != geteuid())
+            continue;
+        stale.emplace_back(entry->d_name);
+    }
+    size_t removed = 0;
+    struct stat baseStat;
+    if (fstat(dirfd(dir), &baseStat) == 0) {
+        for (const std::string& name : stale) {
+            struct stat st;
+            if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+                st.st_uid == geteuid() && RemoveTreeAt(dirfd(dir), name.c_str(), st.st_dev, 0))
+                ++removed;
+        }
+    }
+    closedir(dir);
+    return removed;
 }
 
 CString CreateUniqueTempFile(std::u16string_view folder, std::u16string_view prefix) {

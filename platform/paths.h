@@ -34,6 +34,10 @@ CString GetTempFolder();
 // existing name or link, so no other user can plant or read a file in it. Made on first use and
 // again when it was removed or the temporary folder changed; empty when it cannot be made.
 CString GetPrivateTempFolder();
+// Removes the private folders that processes now gone left in the temporary folder (a crash, a
+// kill): only real folders of this user named as GetPrivateTempFolder names them, whose process
+// no longer runs; nothing in them is followed through a link. Returns how many went.
+size_t RemoveStalePrivateTempFolders();
 // Removes the private folder when it is empty (its files were deleted), so that nothing of the
 // process stays behind; a later GetPrivateTempFolder makes a new one.
 void ReleasePrivateTempFolder();

@@ -1,16 +1,18 @@
 #include "resource-manager/item_store.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
 
-#include <unistd.h>
-
 #include "platform/native_file.h"
 #include "platform/paths.h"
 #include "platform/utf.h"
+#include "resource-manager/change_journal.h"
 #include "resource-manager/picture_names.h"
 
 namespace KORAXResourceManager {
@@ -56,6 +58,29 @@ CString Message(const char16_t* text) {
     return CString(text);
 }
 
+// The picture's bytes: those given, or the source file's read into `fileBytes`.
+bool PictureBytes(const PictureSource& source, std::string& fileBytes, std::string_view& bytes,
+                  CString& error) {
+    bytes = source.bytes;
+    if (source.path.IsEmpty()) return true;
+    if (!PathFileExists(source.path.View()) || IsDirectory(source.path.View())) {
+        error = Message(u"the picture file does not exist: ") + source.path;
+        return false;
+    }
+    if (!ReadNativeFile(ToNativePath(source.path.View()), fileBytes)) {
+        error = Message(u"cannot copy the picture file: ") + source.path;
+        return false;
+    }
+    bytes = fileBytes;
+    return true;
+}
+
+// A picture that could not be written names the file and the cause, a full disk above all.
+CString WriteFailure(const std::string& nativePath) {
+    return CString::FromUtf8("cannot write the picture file '" + nativePath +
+                             "': " + DescribeWriteError(errno));
+}
+
 }  // namespace
 
 ItemStore::ItemStore(CString storePath, CString pictureFolder)
@@ -70,8 +95,17 @@ bool ItemStore::Open(CString& error) {
         error = Fail("cannot open the item store");
         return false;
     }
+    // Picture names compare as the platform finds files: without regard to case, for every letter.
+    sqlite3_create_collation_v2(
+        db_.Handle(), "FOLDED", SQLITE_UTF16_ALIGNED, nullptr,
+        [](void*, int leftBytes, const void* left, int rightBytes, const void* right) {
+            return CompareIgnoringCase(
+                {static_cast<const char16_t*>(left), static_cast<size_t>(leftBytes) / 2},
+                {static_cast<const char16_t*>(right), static_cast<size_t>(rightBytes) / 2});
+        },
+        nullptr);
     if (!Migrate(error)) return false;
-    RemoveStrayPictures();
+    RecoverCutChanges();
     return true;
 }
 
@@ -157,30 +191,18 @@ bool ItemStore::ReadPictureName(int itemId, CString& pictureName, CString& error
 }
 
 bool ItemStore::PlacePicture(int itemId, const PictureSource& source, const CString& avoidName,
-                             CString& finalPath, CString& error) {
+                             ChangeJournal& journal, CString& finalPath, CString& error) {
     const bool fromFile = !source.path.IsEmpty();
     const CString& nameSource = fromFile ? source.path : source.fileName;
     if (MakeStoredPictureName(itemId, nameSource).IsEmpty()) {
         error = Message(u"the picture path names no file: ") + nameSource;
         return false;
     }
-    if (fromFile && (!PathFileExists(source.path.View()) || IsDirectory(source.path.View()))) {
-        error = Message(u"the picture file does not exist: ") + source.path;
-        return false;
-    }
+    std::string fileBytes;
+    std::string_view bytes;
+    if (!PictureBytes(source, fileBytes, bytes, error)) return false;
     // The folder may have been removed by hand while the store was open.
     CreateDirectoryPath(pictureFolder_.View());
-    const CString temporary = CreateUniqueTempFile(pictureFolder_.View(), u"new");
-    if (temporary.IsEmpty()) {
-        error = Message(u"cannot create a file in the picture folder: ") + pictureFolder_;
-        return false;
-    }
-    FileGuard guard(temporary);
-    if (fromFile ? !CopyFilePath(source.path.View(), temporary.View(), false)
-                 : !WriteNativeFileAtomically(ToNativePath(temporary.View()), source.bytes)) {
-        error = Message(u"cannot copy the picture file: ") + nameSource;
-        return false;
-    }
 
     CString name;
     for (int attempt = 1; attempt <= 1000 && name.IsEmpty(); ++attempt) {
@@ -193,13 +215,23 @@ bool ItemStore::PlacePicture(int itemId, const PictureSource& source, const CStr
         error = Message(u"no free picture file name in the picture folder");
         return false;
     }
-    if (!UpdateText("UPDATE items SET picture = ?2 WHERE id = ?1", itemId, name, error)) return false;
-
-    const CString target = pictureFolder_ + u"\\" + name;
-    if (!MoveFilePath(temporary.View(), target.View())) {
-        error = Message(u"cannot move the picture into place: ") + target;
+    if (!journal.Record(name)) {
+        error = Message(u"cannot write beside the item store: ") + storePath_;
         return false;
     }
+    const CString target = pictureFolder_ + u"\\" + name;
+    const std::string folder = ToNativePath(pictureFolder_.View());
+    if (!WriteNewNativeFile(folder + "/" + name.ToUtf8(), bytes)) {
+        error = WriteFailure(folder + "/" + name.ToUtf8());
+        return false;
+    }
+    FileGuard guard(target);
+    // The picture reaches the disk before the row that names it.
+    if (!SyncNativeFileSystem(folder)) {
+        error = Message(u"cannot write the picture folder: ") + pictureFolder_;
+        return false;
+    }
+    if (!UpdateText("UPDATE items SET picture = ?2 WHERE id = ?1", itemId, name, error)) return false;
     guard.Release();
     finalPath = target;
     return true;
@@ -240,11 +272,7 @@ bool ItemStore::AddEach(size_t count, const ItemSupplier& next, std::vector<int>
         return false;
     }
     std::unordered_set<std::u16string> taken;  // names without regard to case, as Windows sees them
-    auto folded = [](std::u16string_view name) {
-        std::u16string key(name);
-        for (char16_t& ch : key) ch = FoldCase(ch);
-        return key;
-    };
+    auto folded = [](std::u16string_view name) { return FoldCaseText(name); };
     for (const std::string& name : listed) taken.insert(folded(Utf8ToUtf16(name)));
 
     SqliteStatement insert(db_, "INSERT INTO items (name, param) VALUES (?1, ?2)");
@@ -253,8 +281,13 @@ bool ItemStore::AddEach(size_t count, const ItemSupplier& next, std::vector<int>
         error = Fail("cannot add the item");
         return false;
     }
-    // A picture is written under its final name, "<id>-...": until the commit no committed item
-    // has that id, which is how the next opening recognises the files of a change cut short.
+    // Each picture is written under its final name, named in the journal first, so that the
+    // next opening removes it if this change is cut short before its commit.
+    ChangeJournal journal;
+    if (count > 0 && !journal.Begin(ToNativePath(storePath_.View()))) {
+        error = Message(u"cannot write beside the item store: ") + storePath_;
+        return false;
+    }
     std::vector<std::unique_ptr<FileGuard>> placed;
     placed.reserve(count);
     std::vector<int> ids;
@@ -283,25 +316,20 @@ bool ItemStore::AddEach(size_t count, const ItemSupplier& next, std::vector<int>
             return false;
         }
         std::string fileBytes;
-        std::string_view bytes = source.bytes;
-        if (fromFile) {
-            if (!PathFileExists(source.path.View()) || IsDirectory(source.path.View())) {
-                error = Message(u"the picture file does not exist: ") + source.path;
-                return false;
-            }
-            if (!ReadNativeFile(ToNativePath(source.path.View()), fileBytes)) {
-                error = Message(u"cannot copy the picture file: ") + nameSource;
-                return false;
-            }
-            bytes = fileBytes;
-        }
+        std::string_view bytes;
+        if (!PictureBytes(source, fileBytes, bytes, error)) return false;
         const std::string target = folder + "/" + name.ToUtf8();
+        if (!journal.Record(name)) {
+            error = Message(u"cannot write beside the item store: ") + storePath_;
+            return false;
+        }
         if (!WriteNewNativeFile(target, bytes)) {
-            error = Message(u"cannot copy the picture file: ") + nameSource;
+            error = WriteFailure(target);
             return false;
         }
         placed.push_back(std::make_unique<FileGuard>(FromNativePath(target)));
-        if (!setPicture.Reset() || !setPicture.Bind(1, itemId) || !setPicture.Bind(2, name) || !setPicture.Run()) {
+        if (!setPicture.Reset() || !setPicture.Bind(1, itemId) || !setPicture.Bind(2, name) ||
+            !setPicture.Run()) {
             error = Fail("cannot add the item");
             return false;
         }
@@ -318,39 +346,23 @@ bool ItemStore::AddEach(size_t count, const ItemSupplier& next, std::vector<int>
         return false;
     }
     for (auto& guard : placed) guard->Release();
+    journal.End();
     newItemIds = std::move(ids);
     return true;
 }
 
-void ItemStore::RemoveStrayPictures() {
-    // Only when no other connection writes: its pictures may be in the folder before its commit.
+void ItemStore::RecoverCutChanges() {
+    const std::string store = ToNativePath(storePath_.View());
+    // A clean store has no journal: its opening neither locks nor changes anything.
+    if (!HasChangeJournals(store)) return;
+    // Under the write lock, so that no change is between creating its journal and locking it;
+    // when another connection writes, a later opening does this.
     sqlite3_busy_timeout(db_.Handle(), 0);
     const bool locked = db_.Execute("BEGIN IMMEDIATE");
     sqlite3_busy_timeout(db_.Handle(), 5000);
     if (!locked) return;
-    int64_t highest = -1;
-    {
-        SqliteStatement statement(db_,
-                                  "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'items'), 0), "
-                                  "coalesce((SELECT max(id) FROM items), 0))");
-        if (statement.IsValid() && statement.Step() == SQLITE_ROW) highest = statement.ColumnInt64(0);
-    }
-    std::vector<std::string> names;
-    const std::string folder = ToNativePath(pictureFolder_.View());
-    if (highest >= 0 && ListNativeFolder(folder, names)) {
-        for (const std::string& name : names) {
-            // "<id>-..." with an id the store never handed out to a committed item.
-            size_t digits = 0;
-            while (digits < name.size() && digits < 12 && name[digits] >= '0' && name[digits] <= '9') ++digits;
-            const bool uncommitted = digits > 0 && digits < 12 && digits < name.size() && name[digits] == '-' &&
-                                     std::stoll(name.substr(0, digits)) > highest;
-            // "new<hex>.tmp": a copy on its way to its final name.
-            const bool copying = name.size() > 7 && name.size() <= 11 && name.starts_with("new") &&
-                                 name.ends_with(".tmp") &&
-                                 name.find_first_not_of("0123456789ABCDEF", 3) == name.size() - 4;
-            if (uncommitted || copying || IsStaleWriteTemporaryName(name)) unlink((folder + "/" + name).c_str());
-        }
-    }
+    RecoverChangeJournals(store, ToNativePath(pictureFolder_.View()),
+                          [this](const CString& pictureName) { return IsPictureInUse(pictureName); });
     db_.Execute("ROLLBACK");
 }
 
@@ -364,9 +376,17 @@ bool ItemStore::Update(int itemId, const CString* param, const CString* sourcePi
     if (!ReadPictureName(itemId, oldName, error)) return false;
     if (param && !UpdateText("UPDATE items SET param = ?2 WHERE id = ?1", itemId, *param, error))
         return false;
+    // The journal names the new picture (gone again if the change is cut before its commit) and
+    // the old one (unused after it), so that the next opening rolls back or finishes the change.
+    ChangeJournal journal;
+    if (sourcePicture && (!journal.Begin(ToNativePath(storePath_.View())) ||
+                          (IsSafePictureName(oldName) && !journal.Record(oldName)))) {
+        error = Message(u"cannot write beside the item store: ") + storePath_;
+        return false;
+    }
     CString picturePath;
     if (sourcePicture &&
-        !PlacePicture(itemId, PictureSource{*sourcePicture, {}, {}}, oldName, picturePath, error))
+        !PlacePicture(itemId, PictureSource{*sourcePicture, {}, {}}, oldName, journal, picturePath, error))
         return false;
     FileGuard guard(picturePath);
     if (!transaction.Commit()) {
@@ -417,6 +437,13 @@ bool ItemStore::Remove(int itemId, CString& error) {
     }
     CString pictureName;
     if (!ReadPictureName(itemId, pictureName, error)) return false;
+    // The picture is unused from the commit on: named first, so that a cut leaves no litter.
+    ChangeJournal journal;
+    if (IsSafePictureName(pictureName) &&
+        (!journal.Begin(ToNativePath(storePath_.View())) || !journal.Record(pictureName))) {
+        error = Message(u"cannot write beside the item store: ") + storePath_;
+        return false;
+    }
     SqliteStatement remove(db_, "DELETE FROM items WHERE id = ?1");
     if (!remove.Bind(1, itemId) || !remove.Run() || !transaction.Commit()) {
         error = Fail("cannot remove the item");
@@ -428,7 +455,7 @@ bool ItemStore::Remove(int itemId, CString& error) {
 
 bool ItemStore::IsPictureInUse(const CString& pictureName) {
     // Stored names are unique, but a store edited by hand may share a file between items.
-    SqliteStatement statement(db_, "SELECT 1 FROM items WHERE picture = ?1 COLLATE NOCASE LIMIT 1");
+    SqliteStatement statement(db_, "SELECT 1 FROM items WHERE picture = ?1 COLLATE FOLDED LIMIT 1");
     return !statement.Bind(1, pictureName) || statement.Step() != SQLITE_DONE;
 }
 

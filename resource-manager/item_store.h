@@ -1,8 +1,8 @@
 #pragma once
 // The item store behind CDBResource: the SQLite table of items and the picture folder, changed
-// together. Each change is one write transaction; a picture file enters the folder under a
-// temporary name and is renamed into place just before the commit, so a failure at any step
-// leaves neither a row nor a file behind.
+// together. Each change is one write transaction; the picture files it makes are named in a
+// journal beside the store first (change_journal.h), so a failure at any step, or a kill, leaves
+// neither a row nor a file behind.
 
 #include <functional>
 #include <string_view>
@@ -30,6 +30,8 @@ struct NewItem {
     CString param;
     PictureSource picture;
 };
+
+class ChangeJournal;
 
 class ItemStore {
   public:
@@ -65,19 +67,17 @@ class ItemStore {
 
   private:
     bool Migrate(CString& error);
-    // Removes what a change cut short by a crash left in the picture folder: pictures of items
-    // the store never committed (their ids lie above every id it handed out) and temporary files
-    // of picture writes. Runs only while no other connection writes, so nothing in progress is
-    // touched.
-    void RemoveStrayPictures();
+    // Removes the files that changes cut short (a killed process) recorded in their journals and
+    // no committed item uses; nothing else. See change_journal.h.
+    void RecoverCutChanges();
     bool ReadSchemaVersion(int& version, CString& error);
     bool UpdateText(const char* sql, int itemId, const CString& value, CString& error);
     bool ReadPictureName(int itemId, CString& pictureName, CString& error);
-    // Copies the source into the folder under a temporary name, chooses a free final name for the
-    // item, stores it in the row and renames the copy into place. On success `finalPath` is the
-    // picture's full path; on failure no file of this call remains.
-    bool PlacePicture(int itemId, const PictureSource& source, const CString& avoidName, CString& finalPath,
-                      CString& error);
+    // Chooses a free name for the item's picture, names it in the journal, writes the picture
+    // under it and stores it in the row. On success `finalPath` is the picture's full path; on
+    // failure no file of this call remains.
+    bool PlacePicture(int itemId, const PictureSource& source, const CString& avoidName,
+                      ChangeJournal& journal, CString& finalPath, CString& error);
     void RemoveUnusedPicture(const CString& pictureName);
     // True also when the store cannot tell, so that a file is kept rather than lost.
     bool IsPictureInUse(const CString& pictureName);

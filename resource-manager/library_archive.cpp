@@ -1,8 +1,8 @@
 #include "resource-manager/library_archive.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/native_file.h"
@@ -94,7 +94,8 @@ constexpr const char16_t* kDamaged = u"the export file is damaged";
 
 // Checks the whole file: its marks, the database's integrity and every row, without keeping the
 // pictures. `count` is the number of items.
-bool CheckArchive(SqliteDatabase& db, const ArchiveLimits& limits, size_t& count, CString& error) {
+bool CheckArchive(SqliteDatabase& db, const ArchiveLimits& limits, const ItemParamCheck& checkParam,
+                  size_t& count, CString& error) {
     bool ok = false;
     if (ReadPragma(db, "PRAGMA application_id", ok) != kArchiveApplicationId || !ok)
         return Fail(error, kNotArchive);
@@ -118,8 +119,8 @@ bool CheckArchive(SqliteDatabase& db, const ArchiveLimits& limits, size_t& count
             static_cast<uint64_t>(totals.ColumnInt64(1)) > limits.pictureBytes)
             return Fail(error, kDamaged);
     }
-    SqliteStatement rows(db,
-                         "SELECT name, picture_name, picture, picture_size, picture_crc FROM items ORDER BY seq");
+    SqliteStatement rows(
+        db, "SELECT name, picture_name, picture, picture_size, picture_crc, param FROM items ORDER BY seq");
     if (!rows.IsValid()) return Fail(error, kDamaged, db.ErrorMessage());
     int result;
     count = 0;
@@ -132,6 +133,12 @@ bool CheckArchive(SqliteDatabase& db, const ArchiveLimits& limits, size_t& count
         if (rows.ColumnText(0).IsEmpty() || !IsSafePictureName(rows.ColumnText(1)) || !intact ||
             ++count > limits.items || totalBytes > limits.pictureBytes)
             return Fail(error, kDamaged);
+        CString why;
+        if (checkParam && !checkParam(rows.ColumnText(5), why)) {
+            error.Format(u"item %d (%s) of the export file is refused: %s", static_cast<int>(count),
+                         rows.ColumnText(0).GetString(), why.GetString());
+            return false;
+        }
     }
     if (result != SQLITE_DONE) return Fail(error, kDamaged, db.ErrorMessage());
     return true;
@@ -185,8 +192,11 @@ bool ExportLibraryArchive(CDBResource& library, const CString& path, int& count,
 
 bool ImportLibraryArchive(CDBResource& library, const CString& path, int& count, CString& error,
                           const std::function<void(size_t done, size_t total)>& progress,
-                          const ArchiveLimits& limits) {
+                          const ArchiveLimits& limits, const ItemParamCheck& checkParam, ImportFault* fault) {
     count = 0;
+    ImportFault ignored;
+    ImportFault& blame = fault ? *fault : ignored;
+    blame = ImportFault::File;
     if (!PathFileExists(path.View()) || IsDirectory(path.View()))
         return Fail(error, u"there is no such file", path);
     SqliteDatabase db;
@@ -195,19 +205,30 @@ bool ImportLibraryArchive(CDBResource& library, const CString& path, int& count,
     // One read transaction: the items added are exactly those checked.
     if (!db.Execute("BEGIN")) return Fail(error, u"the file is not an export file of the library");
     size_t items = 0;
-    if (!CheckArchive(db, limits, items, error)) return false;
+    if (!CheckArchive(db, limits, checkParam, items, error)) return false;
     SqliteStatement rows(db, "SELECT name, param, picture_name, picture FROM items ORDER BY seq");
     if (!rows.IsValid()) return Fail(error, kDamaged, db.ErrorMessage());
+    bool fileFailed = false;
     auto next = [&](size_t, NewLibraryItem& item, CString& why) {
-        if (rows.Step() != SQLITE_ROW) return Fail(why, kDamaged, db.ErrorMessage());
+        if (rows.Step() != SQLITE_ROW) {
+            fileFailed = true;
+            return Fail(why, kDamaged, db.ErrorMessage());
+        }
         item.name = rows.ColumnText(0);
         item.param = rows.ColumnText(1);
         item.pictureFileName = rows.ColumnText(2);
         item.pictureBytes = rows.ColumnBlob(3);
         return true;
     };
-    if (!library.AddItemsFrom(items, next, progress))
-        return Fail(error, u"the library refused the items", library.GetLastError());
+    if (!library.AddItemsFrom(items, next, progress)) {
+        if (fileFailed) {
+            error = library.GetLastError();
+            return false;
+        }
+        blame = ImportFault::Library;
+        return Fail(error, u"the library could not store the items", library.GetLastError());
+    }
+    blame = ImportFault::None;
     count = static_cast<int>(items);
     return true;
 }

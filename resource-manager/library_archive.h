@@ -35,10 +35,20 @@ struct ArchiveLimits {
     uint64_t pictureBytes = uint64_t{8} << 30;  // all pictures together
 };
 
+// Checks an item's parameter string before anything is added: false, with why in `why` (the
+// field named), refuses the whole file.
+using ItemParamCheck = std::function<bool(const CString& param, CString& why)>;
+
+// Whose fault a failed import is: the file's (not an export file, damaged, an item refused by
+// the check) or the library's (a write failed, the disk is full: the file is fine).
+enum class ImportFault { None, File, Library };
+
 // `progress`, when given, hears how many items were added so far after each one. A file with
-// more items or picture bytes than the limits counts as damaged.
+// more items or picture bytes than the limits counts as damaged. `checkParam`, when given, sees
+// every item's parameter string first; `fault`, when given, tells whose fault a failure is.
 KORAX_RM_API bool ImportLibraryArchive(CDBResource& library, const CString& path, int& count, CString& error,
                                        const std::function<void(size_t done, size_t total)>& progress = {},
-                                       const ArchiveLimits& limits = {});
+                                       const ArchiveLimits& limits = {},
+                                       const ItemParamCheck& checkParam = {}, ImportFault* fault = nullptr);
 
 }  // namespace KORAXResourceManager

@@ -267,10 +267,19 @@ void LibraryWindow::ImportFrom(const CString& path) {
         SetDlgItemText(kPageText, text);
         UpdateWindow();
     };
-    if (!ImportLibraryArchive(library_, path, count, error, progress)) {
+    ImportFault fault = ImportFault::None;
+    const ItemParamCheck check = [this](const CString& param, CString& why) {
+        return callbacks_.CheckImportedParam(param, why);
+    };
+    if (!ImportLibraryArchive(library_, path, count, error, progress, {}, check, &fault)) {
         CString refused;
-        refused.Format(u"无法导入“%s”：它不是有效的%s导出文件，或文件已损坏。\n%s", path.GetString(),
-                       typeName_.GetString(), error.GetString());
+        // Only the file's own faults blame the file; a failed write (a full disk) is the library's.
+        if (fault == ImportFault::Library)
+            refused.Format(u"无法导入“%s”：图片库写入失败，未导入任何%s。\n%s", path.GetString(),
+                           typeName_.GetString(), error.GetString());
+        else
+            refused.Format(u"无法导入“%s”：它不是有效的%s导出文件，或文件已损坏。\n%s", path.GetString(),
+                           typeName_.GetString(), error.GetString());
         Notice(refused, MB_ICONWARNING);
         return;
     }

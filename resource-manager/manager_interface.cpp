@@ -52,4 +52,8 @@ CString CManagerInterface::GetDefaultExportName() {
     return u"资源库";
 }
 
+bool CManagerInterface::CheckImportedParam(const CString&, CString&) {
+    return true;
+}
+
 }  // namespace KORAXResourceManager

@@ -61,6 +61,9 @@ class KORAX_RM_API CManagerInterface {
     virtual CString GetExportImportPosfix();
     // The file name proposed for an export, without the extension.
     virtual CString GetDefaultExportName();
+    // Whether an item's parameter string from an export file may be imported; false with why
+    // (the field named) refuses the whole file. The default takes every string.
+    virtual bool CheckImportedParam(const CString& param, CString& why);
 
     CDBResource* GetDBResource() const noexcept { return resource_; }
     // The id of the item chosen in a selection window; 0 before a choice.

@@ -17,7 +17,13 @@ std::string CheckSignboardPicture(const std::string& file) {
     std::error_code error;
     const fs::path full = fs::absolute(file, error);
     CImage picture;
-    if (error || picture.Load(FromNativePath(full.string()).View()) != S_OK)
+    const HRESULT loaded = error ? E_FAIL : picture.Load(FromNativePath(full.string()).View());
+    int64_t width = 0, height = 0;
+    if (loaded == kHresultPictureTooLarge && picture.GetRefusedSize(width, height))
+        throw HostError("'" + file + "' is too large: " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels, above the limit of " +
+                        std::to_string(CImage::kMaxPixels) + " pixels");
+    if (loaded != S_OK)
         throw HostError("'" + file + "' is not a picture this host reads (PNG, JPEG, GIF, BMP or TIFF)");
     if (picture.GetBPP() <= 16)
         throw HostError("'" + file + "' has " + std::to_string(picture.GetBPP()) +

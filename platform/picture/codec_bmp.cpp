@@ -199,7 +199,7 @@ bool DecodeDib(const uint8_t* data, size_t size, size_t bitsOffset, CImage& imag
     const Bytes b(data, size);
     Header h;
     if (!ReadHeader(b, h) || !Supported(h)) return false;
-    if (!picture::SizeAcceptable(h.width, h.height)) return false;
+    if (!picture::AcceptDecodedSize(h.width, h.height)) return false;
     const int width = int(h.width), height = int(h.height);
 
     // The table: palette entries for indexed pictures, an optional (unused) one otherwise.

@@ -52,7 +52,7 @@ bool ReadFirstFrame(GifFileType* gif, int transparentIndex, CImage& image) {
     if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
     const GifImageDesc& desc = gif->Image;
     if (desc.Width <= 0 || desc.Height <= 0 || desc.Left < 0 || desc.Top < 0) return false;
-    if (!picture::SizeAcceptable(desc.Width, desc.Height)) return false;
+    if (!picture::AcceptDecodedSize(desc.Width, desc.Height)) return false;
     int width = gif->SWidth, height = gif->SHeight;
     if (width <= 0 || height <= 0) {
         width = desc.Left + desc.Width;

@@ -135,7 +135,7 @@ class JpegDecoder {
     }
 
     bool Plan() {
-        if (!picture::SizeAcceptable(job_.width, job_.height)) return false;
+        if (!picture::AcceptDecodedSize(job_.width, job_.height)) return false;
         const int w = int(job_.width), h = int(job_.height);
         switch (job_.colorSpace) {
             case JCS_GRAYSCALE: {

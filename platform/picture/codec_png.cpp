@@ -151,7 +151,7 @@ class PngDecoder {
 
     bool Plan() {
         PngJob& j = job_;
-        if (!picture::SizeAcceptable(j.width, j.height)) return false;
+        if (!picture::AcceptDecodedSize(j.width, j.height)) return false;
         // Deflate packs at most 1032 bytes into one: a header promising far more pixel data than
         // the file could hold lies about its size.
         const int channels = j.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4

@@ -149,7 +149,7 @@ class TiffDecoder {
         if (!TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &width_) ||
             !TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &height_))
             return false;
-        if (!picture::SizeAcceptable(width_, height_)) return false;
+        if (!picture::AcceptDecodedSize(width_, height_)) return false;
         TIFFGetFieldDefaulted(tif_, TIFFTAG_BITSPERSAMPLE, &bitsPerSample_);
         TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &samples_);
         TIFFGetFieldDefaulted(tif_, TIFFTAG_PLANARCONFIG, &planar_);

@@ -33,3 +33,5 @@ using HRESULT = int32_t;
 // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) and HRESULT_FROM_WIN32(ERROR_WRITE_FAULT).
 inline constexpr HRESULT kHresultFileNotFound = static_cast<HRESULT>(0x80070002u);
 inline constexpr HRESULT kHresultWriteFault = static_cast<HRESULT>(0x8007001Du);
+// HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE): a picture whose declared size is above the limit.
+inline constexpr HRESULT kHresultPictureTooLarge = static_cast<HRESULT>(0x800700DFu);

@@ -139,7 +139,34 @@ HRESULT CImage::LoadFromPackedDib(const void* data, size_t size) noexcept {
     return E_FAIL;
 }
 
+namespace {
+
+struct RefusedSize {
+    bool refused = false;
+    int64_t width = 0;
+    int64_t height = 0;
+};
+thread_local RefusedSize refusedSize;
+
+}  // namespace
+
+bool picture::AcceptDecodedSize(int64_t width, int64_t height) noexcept {
+    if (SizeAcceptable(width, height)) return true;
+    // Only real sizes count; an empty or negative one is a damaged header.
+    if (width > 0 && height > 0) refusedSize = {true, width, height};
+    return false;
+}
+
+bool CImage::GetRefusedSize(int64_t& width, int64_t& height) const noexcept {
+    if (refusedWidth_ <= 0) return false;
+    width = refusedWidth_;
+    height = refusedHeight_;
+    return true;
+}
+
 HRESULT CImage::Decode(const uint8_t* data, size_t size) noexcept {
+    refusedSize = {};
+    refusedWidth_ = refusedHeight_ = 0;
     bool decoded = false;
     switch (DetectPictureFormat(data, size)) {
         case PictureFormat::Png:
@@ -162,6 +189,11 @@ HRESULT CImage::Decode(const uint8_t* data, size_t size) noexcept {
     }
     if (decoded && !IsNull()) return S_OK;
     Destroy();
+    if (refusedSize.refused) {
+        refusedWidth_ = refusedSize.width;
+        refusedHeight_ = refusedSize.height;
+        return kHresultPictureTooLarge;
+    }
     return E_FAIL;
 }
 

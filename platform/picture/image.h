@@ -63,7 +63,8 @@ class CImage {
     bool IsNull() const noexcept { return bitmap_ == nullptr; }
 
     // Loads a picture file by its Windows path. Replaces what the picture held; on failure the
-    // picture is null. kHresultFileNotFound when the file cannot be read, E_FAIL when it does
+    // picture is null. kHresultFileNotFound when the file cannot be read, kHresultPictureTooLarge
+    // when its declared size exceeds kMaxPixels (GetRefusedSize tells it), E_FAIL when it does
     // not decode, E_OUTOFMEMORY when memory runs out.
     HRESULT Load(const char16_t* windowsPath) noexcept;
     HRESULT Load(std::u16string_view windowsPath) noexcept;
@@ -80,6 +81,10 @@ class CImage {
     HRESULT Save(const char16_t* windowsPath, const GUID& fileType = ImageFormatPNG) const noexcept;
     HRESULT Save(std::u16string_view windowsPath, const GUID& fileType = ImageFormatPNG) const noexcept;
     HRESULT SaveToMemory(std::vector<uint8_t>& png) const noexcept;
+
+    // The width and height the file declared when the latest load answered
+    // kHresultPictureTooLarge; false otherwise.
+    bool GetRefusedSize(int64_t& width, int64_t& height) const noexcept;
 
     int GetWidth() const noexcept;
     int GetHeight() const noexcept;
@@ -142,4 +147,6 @@ class CImage {
     mutable HDC dc_ = nullptr;
     mutable HGDIOBJ previous_ = nullptr;
     mutable int dcUses_ = 0;
+    int64_t refusedWidth_ = 0;  // of the latest load refused for its size
+    int64_t refusedHeight_ = 0;
 };

@@ -20,6 +20,10 @@ inline bool SizeAcceptable(int64_t width, int64_t height) noexcept {
            width * height <= kMaxPixels;
 }
 
+// SizeAcceptable for a decoder: a refused size is noted for the picture being loaded on this
+// thread, so that its Load can tell "too large" from "undecodable".
+bool AcceptDecodedSize(int64_t width, int64_t height) noexcept;
+
 // DIB row length: rows are padded to 4 bytes.
 inline int64_t DibStride(int64_t width, int bitsPerPixel) noexcept {
     return ((width * bitsPerPixel + 31) / 32) * 4;

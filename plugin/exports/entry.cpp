@@ -6,6 +6,7 @@
 #include "plugin/overlays/optional_services.h"
 #include "plugin/overlays/view_position.h"
 #include "plugin/overlays/viewport_map.h"
+#include "plugin/signboards/restore_leftovers.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/singletons.h"
@@ -19,6 +20,8 @@ bool Load(const void* interfaceBlock) {
     CaptureHostWindowMetrics();
     if (!interfaceBlock) return false;
     StoreHostInterfaceTable(interfaceBlock);
+    // What a killed run of the plug-in left goes before this run makes anything of its own.
+    RemoveCrashLeftovers();
     CListener& listener = GetListener();
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (host.p6) host.p6->AddListener(&listener.registration);

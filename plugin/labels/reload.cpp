@@ -7,7 +7,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/guid.h"
 #include "platform/paths.h"
 #include "plugin/base/singleton_set.h"
 #include "plugin/labels/label_visibility.h"
@@ -25,6 +24,7 @@
 #include "plugin/scene/label_update.h"
 #include "plugin/scene/other_labels_option.h"
 #include "plugin/scene/signboard_model.h"
+#include "plugin/signboards/restore_leftovers.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
@@ -175,7 +175,8 @@ void BuildSignboards(ListenerState& listener, LabelRegistry& registry) {
         if (!DecodeFirstBuffer(registry.signboardNodes[i], label, DecodePicLabel) ||
             label.picture.IsEmpty() || !IsPlaceable(label))
             continue;
-        if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i], presentFiles)) continue;
+        if (!EnsureSignboardPicture(pictureFolder, label.picture, registry.signboardNodes[i], presentFiles))
+            continue;
         nodeName = registry.signboardNodes[i].name;
         if (listener.otherLabelMode) {
             BuildSignboardModel(label, nodeName, false, &pictures, &bodies);
@@ -199,16 +200,13 @@ bool IsContainedPictureName(const CString& pictureName) {
 }
 
 bool WritePictureFile(const CString& fullName, const HostVector<uint8_t>& bytes) {
-    CString temporary = fullName;
-    temporary.Append(u".");
-    const CString unique = GuidToString(NewGuid());
-    temporary.Append(unique.View().substr(1, unique.GetLength() - 2));
-    temporary.Append(u".part");
+    const CString temporary = MakeRestoreTemporaryPath(fullName);
 
     bool written = false;
     {
         CDataFile file;
-        if (!file.Open(temporary.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return false;
+        if (!file.Open(temporary.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+            return false;
         constexpr size_t kMaxBlock = size_t{1} << 30;
         written = true;
         for (size_t at = 0; written && at < bytes.size(); at += kMaxBlock) {
@@ -263,7 +261,8 @@ bool ReloadLabels(ListenerState& listener, bool pending) {
 bool RefreshView(ListenerState& listener) {
     UpdateClientSize();
     const HostWindowMetrics& metrics = GetHostWindowMetrics();
-    if (metrics.clientWidth != listener.lastClientWidth || metrics.clientHeight != listener.lastClientHeight) {
+    if (metrics.clientWidth != listener.lastClientWidth ||
+        metrics.clientHeight != listener.lastClientHeight) {
         return ReloadLabels(listener, false);
     }
     const HostInterfaceTable host = GetHostInterfaceTable();

@@ -63,6 +63,13 @@ CString CPicLabelManger::GetDefaultExportName() {
     });
 }
 
+bool CPicLabelManger::CheckImportedParam(const CString& param, CString& why) {
+    return AtHostBoundary(false, [&] {
+        CLabelProc::PicLabel record;
+        return ParseItemParam(record, param, &why);
+    });
+}
+
 CString CPicLabelSelect::GetManagerTitle() {
     return AtHostBoundary(CString(), [&]() -> CString {
         CResourceSwitch resources;

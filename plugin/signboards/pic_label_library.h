@@ -57,6 +57,8 @@ class CPicLabelManger : public CPicLabelMangerBase {
     bool IsEnableExportImport() override;
     CString GetExportImportPosfix() override;
     CString GetDefaultExportName() override;
+    // An imported item's parameters must read as a signboard's (ParseItemParam).
+    bool CheckImportedParam(const CString& param, CString& why) override;
 
     CFilesAutoDelete m_tempFiles;  // working copies made while the window is open
     CLabelProc* m_owner;

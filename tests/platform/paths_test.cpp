@@ -1,9 +1,8 @@
 #include "platform/paths.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +10,9 @@
 #include <fstream>
 #include <regex>
 #include <set>
+
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace std::literals;
@@ -29,9 +31,7 @@ class PathsTest : public ::testing::Test {
         fs::create_directories((root_ / relative).parent_path());
         std::ofstream(root_ / relative, std::ios::binary) << content;
     }
-    std::string Slurp(const fs::path& native) {
-        return korax::test::ReadText(native);
-    }
+    std::string Slurp(const fs::path& native) { return korax::test::ReadText(native); }
     std::u16string Win(std::u16string_view tail) { return windowsRoot_.Str() + std::u16string(tail); }
 
     korax::test::TempFolder temp_{"paths"};
@@ -189,6 +189,90 @@ TEST_F(PathsTest, UniqueTemporaryFilesAreNewAndNamedFromThePrefix) {
         EXPECT_TRUE(CreateUniqueTempFile(Win(u"\\locked"), u"tmp").IsEmpty());
         chmod((root_ / "locked").c_str(), 0700);
     }
+}
+
+// Simple case folding beyond ASCII, as the platform's every case-insensitive compare uses it.
+TEST(CaseFolding, FoldsEveryScriptsLettersAndNothingElse) {
+    const struct {
+        std::u16string_view upper, lower;
+    } same[] = {
+        {u"ŁÓDŹ", u"łódź"},              // Latin Extended-A, missed before
+        {u"ΣΊΣΥΦΟΣ", u"σίσυφοσ"},        // Greek, with the final sigma below
+        {u"ς", u"σ"},                    // final sigma folds to sigma
+        {u"ЁЖИК", u"ёжик"},              // Cyrillic
+        {u"ԱՐԱՄ", u"արամ"},              // Armenian
+        {u"ǄǅǆǇ", u"ǆǆǆǉ"},              // title-case digraphs
+        {u"\u212A", u"k"},               // Kelvin sign
+        {u"ẞ", u"ß"},                    // capital sharp s (simple folding)
+        {u"Ⴀ", u"ⴀ"},                    // Georgian
+        {u"ꭰ", u"Ꭰ"},                  // Cherokee folds to its capitals
+        {u"ＡＢＣ", u"ａｂｃ"},          // full width
+        {u"\U00010400", u"\U00010428"},  // Deseret, beyond the BMP
+        {u"\U0001E900", u"\U0001E922"},  // Adlam
+    };
+    for (const auto& c : same) {
+        EXPECT_EQ(CompareIgnoringCase(c.upper, c.lower), 0) << CString(c.upper).ToUtf8();
+        EXPECT_EQ(FoldCaseText(c.upper), FoldCaseText(c.lower)) << CString(c.upper).ToUtf8();
+        EXPECT_EQ(CString(c.upper).CompareNoCase(c.lower), 0) << CString(c.upper).ToUtf8();
+    }
+    const struct {
+        std::u16string_view a, b;
+    } different[] = {
+        {u"ß", u"ss"},  // full folding only
+        {u"İ", u"i"},   // Turkic dotted capital I has no simple folding
+        {u"ł", u"l"},   // no letter loses its stroke
+        {u"标识牌", u"标识碑"}, {u"\xD801", u"\xD801\xDC28"},  // a lone surrogate is itself
+    };
+    for (const auto& c : different) EXPECT_NE(CompareIgnoringCase(c.a, c.b), 0) << CString(c.a).ToUtf8();
+    EXPECT_EQ(FoldCase(u'Ł'), u'ł');
+    EXPECT_EQ(FoldCase(char32_t{0x10400}), char32_t{0x10428});
+    EXPECT_EQ(FoldCase(u'\xD801'), u'\xD801');
+}
+
+TEST_F(PathsTest, FilesAreFoundWhateverTheCaseOfAnyLetter) {
+    Touch(u8"Łódź/Σπίτι.png", "x");
+    EXPECT_TRUE(PathFileExists(Win(u"\\łÓDŹ\\σΠΊΤΙ.PNG")));
+    EXPECT_EQ(ToNativePath(Win(u"\\łódź\\ΣΠΊΤΙ.png")), (root_ / u8"Łódź/Σπίτι.png").string());
+    EXPECT_FALSE(PathFileExists(Win(u"\\Lodz\\Σπίτι.png")));
+}
+
+// A process that ran and is gone: its id, reaped.
+long GoneProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(PathsTest, PrivateFoldersOfProcessesThatAreGoneAreRemovedAndNothingElse) {
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    setenv("TMPDIR", root_.c_str(), 1);
+    const std::string gone = "korax-" + std::to_string(GoneProcess());
+    const std::string running = "korax-" + std::to_string(getppid());
+    // A dead process's folder, with a link inside to a file that must survive.
+    Touch("outside/keep.png", "keep");
+    Touch(gone + "-0123abcd/work.png", "w");
+    Touch(gone + "-0123abcd/sub/deeper.png", "d");
+    fs::create_symlink(root_ / "outside", root_ / (gone + "-0123abcd") / "link");
+    Touch(running + "-0123abcd/work.png", "w");
+    Touch(gone + "-notahex1/work.png", "w");  // not a name of ours
+    fs::create_directory_symlink(root_ / "outside", root_ / (gone + "-aaaabbbb"));
+    const CString own = GetPrivateTempFolder();
+    ASSERT_FALSE(own.IsEmpty());
+
+    EXPECT_EQ(RemoveStalePrivateTempFolders(), 1u);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root_)) left.insert(entry.path().filename().string());
+    const std::string ownName = fs::path(ToNativePath(own.View())).parent_path().filename().string();
+    EXPECT_EQ(left, (std::set<std::string>{"outside", running + "-0123abcd", gone + "-notahex1",
+                                           gone + "-aaaabbbb", ownName}));
+    EXPECT_EQ(Slurp(root_ / "outside/keep.png"), "keep");
+    ReleasePrivateTempFolder();
+    if (saved)
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 }  // namespace

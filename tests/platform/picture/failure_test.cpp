@@ -166,6 +166,31 @@ TEST(RefusedFiles, PicturesBeyondSixtyFourMegapixels) {
     EXPECT_FALSE(image.Create(1 << 30, 1 << 30, 32));
 }
 
+TEST(RefusedFiles, TooLargeIsToldApartFromUndecodableWithTheDeclaredSize) {
+    fixtures::BmpLayout bmp;
+    bmp.width = 20000;
+    bmp.height = -20000;
+    bmp.pixels.assign(64, 0);
+    const struct {
+        Bytes bytes;
+        HRESULT expected;
+        int64_t width, height;
+    } cases[] = {
+        {PngClaiming(20000, 20000), kHresultPictureTooLarge, 20000, 20000},
+        {fixtures::MakeBmp(bmp), kHresultPictureTooLarge, 20000, 20000},
+        {PngClaiming(4000, 4000), E_FAIL, 0, 0},  // within the limit, only its data is missing
+    };
+    for (const auto& c : cases) {
+        CImage image;
+        EXPECT_EQ(image.LoadFromMemory(c.bytes.data(), c.bytes.size()), c.expected);
+        int64_t width = 0, height = 0;
+        EXPECT_EQ(image.GetRefusedSize(width, height), c.expected == kHresultPictureTooLarge);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_TRUE(image.IsNull());
+    }
+}
+
 TEST(RefusedFiles, ContentDecidesNotTheExtension) {
     fixtures::TempFolder folder;
     CImage image;

@@ -298,6 +298,17 @@ TEST_F(ReloadTest, AMissingPictureIsRestoredFromTheDocumentsCopy) {
     EXPECT_FALSE(fs::exists(PictureFolder() / "一"));
 }
 
+TEST_F(ReloadTest, APictureNamedInAnotherCaseOfAnyLetterIsFoundNotRestoredAgain) {
+    ScreenMode();
+    const std::vector<uint8_t> bytes = ReadBytes(SamplePicture());
+    fs::create_directories(PictureFolder());
+    korax::test::WriteBytes(PictureFolder() / "Łódź-Σπίτι.png", bytes);
+    Report(SignboardNode(u"城", Board(u"łÓDŹ-σΠΊΤΙ.PNG", 0.0, 0.0, 0.0), &bytes));
+    ASSERT_TRUE(Send(kReload));
+    EXPECT_EQ(SignboardPictures(), 1u);
+    EXPECT_EQ(FilesUnder(PictureFolder()), (std::set<std::string>{(PictureFolder() / "Łódź-Σπίτι.png").string()}));
+}
+
 TEST_F(ReloadTest, ACopyIsNeverWrittenOutsideThePictureFolder) {
     ScreenMode();
     const std::vector<uint8_t> bytes = ReadBytes(SamplePicture());

@@ -10,11 +10,11 @@
 
 #include "platform/paths.h"
 #include "platform/ui/ui_driver.h"
-#include "sdk/label_proc.h"
 #include "resource-manager/db_resource.h"
 #include "resource-manager/library_archive.h"
 #include "resource-manager/library_folder.h"
 #include "resource-manager/library_window_layout.h"
+#include "sdk/label_proc.h"
 #include "tests/plugin/signboards/signboard_fixture.h"
 
 namespace signboard_tests {
@@ -28,8 +28,11 @@ std::vector<NewLibraryItem> Items(int count) {
     std::vector<NewLibraryItem> items;
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        items.push_back({CString::FromUtf8("item " + n), u"20140815;1;4.000000;3.000000;1;300.000000;;", {},
-                         "picture " + n, CString::FromUtf8("p" + n + ".png")});
+        items.push_back({CString::FromUtf8("item " + n),
+                         u"20140815;1;4.000000;3.000000;1;300.000000;;",
+                         {},
+                         "picture " + n,
+                         CString::FromUtf8("p" + n + ".png")});
     }
     return items;
 }
@@ -44,8 +47,8 @@ class BigImportTest : public SignboardLibraryTest {
             EXPECT_TRUE(source.AddItems(Items(count))) << source.GetLastError().ToUtf8();
             int written = 0;
             CString error;
-            EXPECT_TRUE(KORAXResourceManager::ExportLibraryArchive(source, Win(root_ / "all.LabelExport"), written,
-                                                                 error))
+            EXPECT_TRUE(KORAXResourceManager::ExportLibraryArchive(source, Win(root_ / "all.LabelExport"),
+                                                                   written, error))
                 << error.ToUtf8();
             EXPECT_EQ(written, count);
         }
@@ -87,14 +90,15 @@ TEST_F(BigImportTest, TenThousandItemsArriveWholeWithProgress) {
 TEST_F(BigImportTest, AFailureAtTheLastItemAddsNothing) {
     CDBResource library(u"Label");
     const std::vector<NewLibraryItem> items = Items(500);
-    const bool added = library.AddItemsFrom(items.size(), [&](size_t index, NewLibraryItem& item, CString& error) {
-        if (index == items.size() - 1) {
-            error = u"the source ran dry";
-            return false;
-        }
-        item = items[index];
-        return true;
-    });
+    const bool added =
+        library.AddItemsFrom(items.size(), [&](size_t index, NewLibraryItem& item, CString& error) {
+            if (index == items.size() - 1) {
+                error = u"the source ran dry";
+                return false;
+            }
+            item = items[index];
+            return true;
+        });
     EXPECT_FALSE(added);
     EXPECT_EQ(library.GetLastError(), u"the source ran dry");
     EXPECT_TRUE(library.ListItems().empty());
@@ -115,7 +119,8 @@ TEST_F(BigImportTest, FilesBeyondTheLimitsAreRefusedAsDamaged) {
         CDBResource library(u"Label");
         int count = -1;
         CString error;
-        EXPECT_FALSE(KORAXResourceManager::ImportLibraryArchive(library, Win(file), count, error, {}, c.limits));
+        EXPECT_FALSE(
+            KORAXResourceManager::ImportLibraryArchive(library, Win(file), count, error, {}, c.limits));
         EXPECT_EQ(error, u"the export file is damaged");
         EXPECT_EQ(count, 0);
         EXPECT_TRUE(library.ListItems().empty());
@@ -148,7 +153,8 @@ class ProgressWatcher : public ui::UiDriver {
 TEST_F(BigImportTest, TheManagerWindowCountsTheImportedItems) {
     const fs::path file = Exported(1000);
     std::string error;
-    driver_ = ui::ScriptedDriver::FromJson(R"([{"import": )" + Json(Win(file)) + R"(}, {"close": true}])", error);
+    driver_ =
+        ui::ScriptedDriver::FromJson(R"([{"import": )" + Json(Win(file)) + R"(}, {"close": true}])", error);
     ASSERT_NE(driver_, nullptr) << error;
     ProgressWatcher watcher(*driver_);
     ui::ScopedUiDriver installed(watcher);
@@ -159,24 +165,6 @@ TEST_F(BigImportTest, TheManagerWindowCountsTheImportedItems) {
     EXPECT_EQ(watcher.shown.front(), u"正在导入 10/1000 个标识牌…");
     EXPECT_EQ(watcher.shown.back(), u"正在导入 1000/1000 个标识牌…");
     EXPECT_EQ(Messages().back(), u"已导入1000个标识牌。");
-}
-
-TEST_F(BigImportTest, TheNextOpeningRemovesWhatACutShortChangeLeft) {
-    {
-        CDBResource library(u"Label");
-        ASSERT_TRUE(library.AddItems(Items(3)));
-    }
-    // What a killed import or add leaves: pictures of ids the store never committed, copies on
-    // their way in, a killed writer's temporary file. A file the store names, and files of other
-    // names, stay.
-    for (const char* stray : {"4-p3.png", "17-p9 (2).png", "newA3F.tmp", "3-p2.png.~999999-0badcafe.tmp"})
-        std::ofstream(Pictures() / stray) << "x";
-    for (const char* kept : {"notes.txt", "new.png", "0-p.png"}) std::ofstream(Pictures() / kept) << "x";
-    CDBResource library(u"Label");
-    ASSERT_TRUE(library.IsOpen());
-    std::set<std::string> expected = {"notes.txt", "new.png", "0-p.png"};
-    for (const auto& item : library.ListItems()) expected.insert(item.pictureName.ToUtf8());
-    EXPECT_EQ(FilesIn(Pictures()), expected);
 }
 
 }  // namespace

@@ -127,3 +127,45 @@ TEST_F(LibraryArchiveTest, RefusesFilesThatAreNoExportOrAreDamaged) {
 
 }  // namespace
 }  // namespace signboard_tests
+
+namespace signboard_tests {
+namespace {
+
+// Values a signboard cannot have are refused at import, naming the field; the library that holds
+// them still opens and lists every item.
+TEST_F(LibraryArchiveTest, ImportRefusesParametersThatAreNotFiniteOrOutOfRange) {
+    const struct {
+        const char16_t* param;
+        const char16_t* field;
+    } cases[] = {
+        {u"20140815;1;1e309;6.000000;1;300.000000;;", u"the height"},
+        {u"20140815;1;4.000000;nan;1;300.000000;;", u"the width"},
+        {u"20140815;1;4.000000;6.000000;1;-1e308;;", u"the maximum distance"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        KORAXResourceManager::SetLibraryFolder(Win(root_ / ("source" + std::to_string(round))));
+        AddItem(u"好", u"20140815;1;4.000000;6.000000;1;300.000000;;", 10, 10);
+        AddItem(u"坏", c.param, 10, 10);
+        EXPECT_EQ(Contents().size(), 2u) << "the library holding the value opens and lists it";
+        Manage(R"([{"export": )" + Json(Win(root_)) + R"(}, {"close": true}])");
+        const fs::path exported = root_ / "标识牌管理器.LabelExport";
+        ASSERT_TRUE(fs::exists(exported));
+
+        KORAXResourceManager::SetLibraryFolder(Win(root_ / ("target" + std::to_string(round))));
+        Manage(R"([{"import": )" + Json(Win(exported)) + R"(}, {"close": true}])");
+        ASSERT_FALSE(Messages().empty());
+        const CString refusal = Messages().back();
+        EXPECT_GE(refusal.Find(c.field), 0) << refusal.ToUtf8();
+        EXPECT_GE(refusal.Find(u"坏"), 0) << refusal.ToUtf8();
+        EXPECT_TRUE(Contents().empty()) << "nothing of the file is added";
+        KORAXAppLabel::CLabelProc::PicLabel record;
+        CString why;
+        EXPECT_FALSE(KORAXAppLabel::ParseItemParam(record, c.param, &why));
+        EXPECT_EQ(why.Find(c.field), 0) << why.ToUtf8();
+        ++round;
+    }
+}
+
+}  // namespace
+}  // namespace signboard_tests
