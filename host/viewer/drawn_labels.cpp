@@ -81,4 +81,22 @@ std::optional<std::string> LabelAt(const std::vector<DrawnLabel>& labels, double
     return top->node;
 }
 
+bool OverlayAt(const HostState& state, double x, double y) {
+    const uint32_t width = state.environment.ViewWidth(), height = state.environment.ViewHeight();
+    for (const ScreenLayer* layer : state.screen.LayersInOrder()) {
+        if (!layer->visible || layer->name == CString(u"FixedLabel") || layer->name == CString(u"Signboard"))
+            continue;
+        for (const GUID& id : layer->objects) {
+            const ScreenObject* object = state.screen.Find(id);
+            if (!object || object->hidden || object->kind == ScreenObjectKind::Text) continue;
+            const PictureItem& item = object->picture;
+            const auto r = PlaceInView(item.position, item.mode, item.width * width, item.height * height,
+                                       width, height);
+            if (r && x >= r->left && y >= r->top && x < r->left + r->width && y < r->top + r->height)
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace korax::host::viewer

@@ -28,4 +28,8 @@ std::vector<DrawnLabel> DrawnLabels(const HostState& state, const LabelCensus& c
 // The topmost label whose rectangle holds the pixel (x, y); none when the click meets no label.
 std::optional<std::string> LabelAt(const std::vector<DrawnLabel>& labels, double x, double y);
 
+// True when one of the view's overlay pictures (the mini-map, the north arrow: a picture of any
+// layer but the labels' own) is drawn at the pixel (x, y), over whatever label lies under it.
+bool OverlayAt(const HostState& state, double x, double y);
+
 }  // namespace korax::host::viewer

@@ -148,6 +148,12 @@ void AddNodeNames(const std::vector<DocumentNode>& nodes, ImFontGlyphRangesBuild
     }
 }
 
+bool LayerHoldsObjects(const ScreenObjects& screen, const char16_t* name) {
+    for (const ScreenLayer* layer : screen.LayersInOrder())
+        if (layer->name == CString(name) && !layer->objects.empty()) return true;
+    return false;
+}
+
 template <typename Stored>
 std::vector<std::string> NodeNames(const std::vector<Stored>& stored) {
     std::vector<std::string> names;
@@ -476,7 +482,9 @@ void Viewer::DrawSelection() {
 void Viewer::ReadOverlayOptions() {
     const CString file = host_->Environment().ConfigFile();
     labelsShown_ = OptionOn(file, u"ShowOtherLabel", true);
-    mapShown_ = OptionOn(file, u"ShowMap", false);
+    // The map's own close button hides it and leaves the setting as it was.
+    mapShown_ =
+        OptionOn(file, u"ShowMap", false) && LayerHoldsObjects(host_->State().screen, u"ViewPortImage");
     arrowShown_ = OptionOn(file, u"ShowNorthLabel", true);
     hoverShown_ = OptionOn(file, u"ShowSweepLabel", true);
 }
@@ -715,9 +723,11 @@ void Viewer::Button(const SDL_MouseButtonEvent& button, bool down) {
 }
 
 void Viewer::SelectAt(POINT pixel, bool add) {
+    // The pixel's centre, as the pointer aims. A click on an overlay is the overlay's.
+    const double x = pixel.x + 0.5, y = pixel.y + 0.5;
+    if (OverlayAt(host_->State(), x, y)) return;
     RefreshCensus(true);
-    // The pixel's centre, as the pointer aims.
-    const auto hit = LabelAt(DrawnLabels(host_->State(), census_), pixel.x + 0.5, pixel.y + 0.5);
+    const auto hit = LabelAt(DrawnLabels(host_->State(), census_), x, y);
     if (!add) selected_.clear();
     if (!hit) return Notice(add ? "" : "没有选中标注");
     if (add && selected_.count(*hit))
