@@ -160,10 +160,10 @@ std::string WhatInChinese(const std::string& what) {
 }
 
 std::string ReadProblem(const std::string& why) {
+    if (why.find("No such file") != std::string::npos) return "找不到这个文件。";
     if (why.find("directory") != std::string::npos) return "这是文件夹，不是文件。";
     if (why.find("not a regular file") != std::string::npos) return "这不是普通文件。";
     if (why.find("larger than") != std::string::npos) return "文件太大。";
-    if (why.find("No such file") != std::string::npos) return "找不到这个文件。";
     if (why.find("Permission denied") != std::string::npos) return "没有读取它的权限。";
     return "无法读取这个文件。";
 }
@@ -185,21 +185,26 @@ std::string WrapText(const std::string& text, size_t width) {
     std::string out;
     size_t lineStart = 0;  // in out
     size_t columns = 0;
-    size_t lastSpace = std::string::npos;  // in out, on the current line
+    // Where the current line may break: at a space (which the break replaces) or after a '/'.
+    size_t breakAt = std::string::npos;
+    bool atSpace = false;
     for (size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
         const size_t length = std::min(SequenceLength(lead), text.size() - at);
         if (text[at] == '\n') {
             out += '\n';
-            lineStart = out.size(), columns = 0, lastSpace = std::string::npos;
+            lineStart = out.size(), columns = 0, breakAt = std::string::npos;
             ++at;
             continue;
         }
         const size_t wide = Columns(lead);
         if (columns + wide > width && columns > 0) {
-            if (lastSpace != std::string::npos && lastSpace > lineStart + width / 2) {
-                out[lastSpace] = '\n';
-                lineStart = lastSpace + 1;
+            if (breakAt != std::string::npos && breakAt > lineStart + width / 2) {
+                if (atSpace)
+                    out[breakAt] = '\n';
+                else
+                    out.insert(breakAt, 1, '\n');
+                lineStart = breakAt + 1;
             } else {
                 out += '\n';
                 lineStart = out.size();
@@ -208,11 +213,12 @@ std::string WrapText(const std::string& text, size_t width) {
             for (size_t i = lineStart; i < out.size();
                  i += SequenceLength(static_cast<unsigned char>(out[i])))
                 columns += Columns(static_cast<unsigned char>(out[i]));
-            lastSpace = std::string::npos;
+            breakAt = std::string::npos;
         }
-        if (text[at] == ' ') lastSpace = out.size();
         out.append(text, at, length);
         columns += wide;
+        if (text[at] == ' ') breakAt = out.size() - 1, atSpace = true;
+        if (text[at] == '/') breakAt = out.size(), atSpace = false;
         at += length;
     }
     return out;

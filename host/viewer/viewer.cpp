@@ -79,6 +79,7 @@ constexpr uint32_t kCensusEveryMs = 250;
 constexpr int kSamples = 4;
 // Every character the chrome's texts use, for the font's glyph ranges.
 constexpr const char* kChromeCharacters =
+    "改动其内走近才经它无法避让生成距视"
     "—一三上个中了件位保停先全关出击分切列到加北单取合名向固图在地场型复外字存定小层屏已帧幕平并库度开式态恢"
     "悬成或所打执"
     "择拾指换放文显景有朝未果标档模水没注测消添点牌状理生示离称管类组结维编置藏行表视识请超距辑退适选部野量针"
@@ -254,7 +255,11 @@ class Viewer {
     void SetMode(bool threeD);
     void Toggle(const char16_t* key, bool& value, std::vector<uint32_t> messages);
     void Switch(const std::string& command);
-    void Notice(const std::string& text) { status_ = text; }
+    // The status bar's notice, also told on stdout for whoever started the viewer.
+    void Notice(const std::string& text) {
+        status_ = text;
+        if (!text.empty()) std::cout << "korax-host view: " << text << std::endl;
+    }
     // The notice after labels were stored, with a hint for each that its distance hides.
     void NoticeStored(std::string text, const std::vector<std::string>& nodes);
     std::optional<size_t> CurrentDocument() const;
@@ -1057,8 +1062,8 @@ void Viewer::Open() {
         document = LoadDocument(file);
     } catch (const HostError& error) {
         Notice("无法打开 " + name);
-        AfxMessageBox(CString::FromUtf8(DocumentErrorText(file, error.what())).GetString(),
-                      MB_OK | MB_ICONWARNING);
+        MessageBox(nullptr, CString::FromUtf8(DocumentErrorText(file, error.what())).GetString(),
+                   u"无法打开文档", MB_OK | MB_ICONWARNING);
         return;
     }
     host_->OpenDocument(std::move(*document), file);
