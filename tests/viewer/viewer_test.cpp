@@ -748,8 +748,8 @@ TEST_F(ViewerTest, ASignboardDrawnFromTheManagerShowsWhileTheManagerIsOpen) {
     ASSERT_FALSE(WaitForWindow("标识牌管理", false));
     ASSERT_TRUE(viewer->ClickView(80, 300));
     ASSERT_TRUE(WaitForWindow("标识牌管理"));
-    Pause(600ms);
-    EXPECT_GT(Difference(*strip(), *before).second, 0.01) << "the signboard is in the view";
+    EXPECT_TRUE(WaitFor([&] { return Difference(*strip(), *before).second > 0.01; }))
+        << "the signboard is in the view";
     ASSERT_TRUE(AskWindowToClose(x_->Display(), "标识牌管理"));
     ASSERT_TRUE(viewer->WaitForOutput("放置了 1 个标识牌")) << viewer->Output();
     ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
@@ -764,8 +764,10 @@ TEST_F(ViewerTest, OpeningAnOpenDocumentAgainSaysSoAndABadOneExplainsItself) {
     auto viewer = Start();
     ASSERT_TRUE(viewer->View());
     auto open = [&](const fs::path& file) {
-        EXPECT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
-        EXPECT_TRUE(viewer->Do("key ctrl+o"));
+        // 文件 › 打开...
+        EXPECT_TRUE(viewer->ClickWindow(24, 10));
+        Pause(300ms);
+        EXPECT_TRUE(viewer->ClickWindow(40, 35));
         const auto dialog = WaitForWindow("打开文档");
         EXPECT_TRUE(dialog);
         if (!dialog) return;
