@@ -764,9 +764,15 @@ TEST_F(ViewerTest, OpeningAnOpenDocumentAgainSaysSoAndABadOneExplainsItself) {
     auto viewer = Start();
     ASSERT_TRUE(viewer->View());
     auto open = [&](const fs::path& file) {
-        // 文件 › 打开...
+        // 文件 › 打开..., once the menu is drawn.
+        auto item = [&] {
+            return Screenshot(x_->Display(), viewer->View()->x + 10, viewer->View()->y - kChromeTop + 26, 100,
+                              18);
+        };
+        const auto shut = item();
         EXPECT_TRUE(viewer->ClickWindow(24, 10));
-        Pause(300ms);
+        EXPECT_TRUE(WaitFor([&] { return Difference(*item(), *shut).second > 0.05; }))
+            << "the File menu opened";
         EXPECT_TRUE(viewer->ClickWindow(40, 35));
         const auto dialog = WaitForWindow("打开文档");
         EXPECT_TRUE(dialog);
