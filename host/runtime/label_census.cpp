@@ -233,12 +233,19 @@ LabelDisplayMode ModeOf(const HostState& state, const ScreenLayer* fixedLayer,
     return std::u16string_view(value) == u"0" ? LabelDisplayMode::Screen : LabelDisplayMode::ThreeD;
 }
 
+// Drawn too faint to be seen, and not on its way in: a label that won its place fades in from
+// nothing, one that lost it fades out.
+template <typename Object>
+bool FadedOut(const Object& object) {
+    return object.opacity < 0.5 && !object.opacityRising;
+}
+
 LabelShowing Classify(const BuildableRecord& record, const AnchorView& view, const DistanceWindow& window,
-                      bool hiddenBySwitch, double opacity) {
+                      bool hiddenBySwitch, bool fadedOut) {
     if (BeyondDistance(record, view, window)) return LabelShowing::HiddenByDistance;
     if (hiddenBySwitch) return LabelShowing::HiddenBySwitch;
     if (!view.inView) return LabelShowing::OutOfView;
-    if (opacity < 0.5 && !InFadingBand(record, view, window)) return LabelShowing::HiddenByDeclutter;
+    if (fadedOut && !InFadingBand(record, view, window)) return LabelShowing::HiddenByDeclutter;
     return LabelShowing::Placed;
 }
 
@@ -295,14 +302,15 @@ class CensusTaker {
             // there. One the view cannot project waits there for a pass that can place it.
             const bool movedAway = AtOutsideSpot(*object) && view.screen && view.depth >= 0.0;
             entry.showing = Classify(*record, view, window_, object->hidden || !layer->visible || movedAway,
-                                     object->opacity);
+                                     FadedOut(*object));
         } else {
             const SceneObject* object = MatchSceneObject(label.kind, *record, view);
             if (!object) return entry;
             entry.objectId = object->id;
             const bool groupHidden = label.kind == RecordKind::Fixed &&
                                      NamedModelHidden(state_.modelTree, GroupModelName(entry.nodeName));
-            entry.showing = Classify(*record, view, window_, object->hidden || groupHidden, object->opacity);
+            entry.showing =
+                Classify(*record, view, window_, object->hidden || groupHidden, FadedOut(*object));
         }
         return entry;
     }

@@ -51,8 +51,9 @@
 //    fixed label shares with its group (the node name before its last "." for names with
 //    "三维块标注") is hidden;
 // 4. hiddenByDeclutter: the anchor is in view but its object is drawn at an opacity below one
-//    half (the plug-in's decluttering faded it out) and the label is not in the fading band before
-//    its maximum distance (LabelDistance/FadeDistance);
+//    half and falling or still (the plug-in's decluttering faded it out; one whose opacity last
+//    rose is fading in and counts as placed) and the label is not in the fading band before its
+//    maximum distance (LabelDistance/FadeDistance);
 // 5. outOfView: the anchor lies behind the camera, in its plane, or projects outside 0..1;
 // 6. placed: shown with its anchor in the view.
 

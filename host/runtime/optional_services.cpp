@@ -38,10 +38,12 @@ bool LabelAppearanceService::SetObjectOpacity(const GUID& id, double opacity) {
     return state_.journal.Call("svc.SetObjectOpacity", std::move(arguments), [&](std::string&) {
         const double value = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
         if (ScreenObject* object = state_.screen.Find(id)) {
+            if (value != object->opacity) object->opacityRising = value > object->opacity;
             object->opacity = value;
             return true;
         }
         if (SceneObject* object = state_.scene.Find(id)) {
+            if (value != object->opacity) object->opacityRising = value > object->opacity;
             object->opacity = value;
             return true;
         }

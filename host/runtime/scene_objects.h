@@ -37,7 +37,8 @@ struct alignas(64) SceneObject {
     GUID material{};                  // model nodes: the material added last; polylines: the line style
     SceneModelNode node;              // models and model nodes
     HostVector<MeshVertex> vertices;  // polylines
-    double opacity = 1.0;  // set through the appearance service
+    double opacity = 1.0;             // set through the appearance service
+    bool opacityRising = false;       // its last change raised it: fading in
     uint64_t sequence = 0;
 };
 

@@ -36,6 +36,7 @@ struct ScreenObject {
     AcGeMatrix3d textureMatrix;  // identity until replaced
     ViewCamera camera;           // scene-view pictures: the camera they show the scene from
     double opacity = 1.0;        // scene-view pictures; any object through the appearance service
+    bool opacityRising = false;  // the appearance service's last change raised it: fading in
     double outlineWidth = 0.0;   // texts: the outline's width in pixels (0: none)
     uint32_t outlineColor = 0;   // bytes red, green, blue, alpha
     double value = 1.0;          // AddPicture's value, kept as given
@@ -79,7 +80,7 @@ class ScreenObjects {
     ScreenLayer* FindLayer(const CString& name);
     const ScreenLayer* FindLayer(const CString& name) const;
 
-    std::vector<ScreenLayer> layers_;  // in creation order
+    std::vector<ScreenLayer> layers_;    // in creation order
     ObjectSlots<ScreenObject> objects_;  // by id; the order is the layers'
     CString current_;
     uint64_t stamps_ = 0;

@@ -41,24 +41,44 @@ void Include(SceneBox& box, bool& any, const AcGePoint3d& p) {
     box.max.set(std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z));
 }
 
-void IncludeLabels(const std::vector<DocumentNode>& nodes, const AcGeVector3d& offset, SceneBox& box,
-                   bool& any) {
+// Each label node's anchor, however deep it lies; the children of a label are its own.
+void CollectAnchors(const std::vector<DocumentNode>& nodes, const AcGeVector3d& offset,
+                    std::vector<LabelAnchor>& anchors) {
     for (const DocumentNode& node : nodes) {
         const std::string& type = node.data.text2;
-        if (!node.data.buffers.empty() && (type == ModelTypeCaption(RecordKind::Fixed) ||
-                                           type == ModelTypeCaption(RecordKind::Signboard))) {
-            const auto& buffer = node.data.buffers[0];
-            if (type == ModelTypeCaption(RecordKind::Fixed)) {
-                KORAXAppLabel::CLabelProc::FixedLabel label;
-                if (label.SetDataFromBuffer(buffer)) Include(box, any, AcGePoint3d(label.x, label.y, label.z) + offset);
-            } else {
-                KORAXAppLabel::CLabelProc::PicLabel label;
-                if (label.SetDataFromBuffer(buffer)) Include(box, any, AcGePoint3d(label.x, label.y, label.z) + offset);
-            }
+        const bool fixed = type == ModelTypeCaption(RecordKind::Fixed);
+        if (node.data.buffers.empty() || (!fixed && type != ModelTypeCaption(RecordKind::Signboard))) {
+            CollectAnchors(node.children, offset, anchors);
             continue;
         }
-        IncludeLabels(node.children, offset, box, any);
+        const auto& buffer = node.data.buffers[0];
+        auto take = [&](const auto& label) {
+            anchors.push_back(
+                {AcGePoint3d(label.x, label.y, label.z) + offset,
+                 label.limitDistance ? std::optional<double>(label.maxDistance) : std::nullopt});
+        };
+        if (fixed) {
+            KORAXAppLabel::CLabelProc::FixedLabel label;
+            if (label.SetDataFromBuffer(buffer)) take(label);
+        } else {
+            KORAXAppLabel::CLabelProc::PicLabel label;
+            if (label.SetDataFromBuffer(buffer)) take(label);
+        }
     }
+}
+
+size_t AnchorsShown(const ViewCamera& camera, const std::vector<LabelAnchor>& labels, uint32_t viewWidth,
+                    uint32_t viewHeight) {
+    const ViewProjection projection(camera, viewWidth, viewHeight);
+    size_t shown = 0;
+    for (const LabelAnchor& label : labels) {
+        const auto at = projection.Project(label.point);
+        if (!at || at->depth <= 0.0 || at->screen.x < 0.0 || at->screen.x > 1.0 || at->screen.y < 0.0 ||
+            at->screen.y > 1.0)
+            continue;
+        if (!label.maxDistance || at->depth <= *label.maxDistance) ++shown;
+    }
+    return shown;
 }
 
 }  // namespace
@@ -72,8 +92,9 @@ ViewCamera Orbit(const ViewCamera& camera, double dxPixels, double dyPixels) {
     double tilt = std::atan2(arm.z, horizontal) + dyPixels * kRadiansPerPixel;
     tilt = std::clamp(tilt, kLowestTilt, kHighestTilt);
     ViewCamera moved = camera;
-    moved.eye = camera.target + AcGeVector3d(std::cos(tilt) * std::cos(heading), std::cos(tilt) * std::sin(heading),
-                                             std::sin(tilt)) * distance;
+    moved.eye = camera.target + AcGeVector3d(std::cos(tilt) * std::cos(heading),
+                                             std::cos(tilt) * std::sin(heading), std::sin(tilt)) *
+                                    distance;
     return Settled(moved, camera);
 }
 
@@ -81,9 +102,11 @@ ViewCamera Pan(const ViewCamera& camera, double dxPixels, double dyPixels, uint3
     const auto axes = AxesOf(camera);
     if (!axes || viewHeight == 0) return camera;
     const double distance = (camera.eye - camera.target).length();
-    const double metresPerPixel =
-        IsParallel(camera) ? distance / viewHeight : 2.0 * distance * std::tan(camera.angle / 2.0) / viewHeight;
-    const AcGeVector3d shift = axes->right * (-dxPixels * metresPerPixel) + axes->up * (dyPixels * metresPerPixel);
+    const double metresPerPixel = IsParallel(camera)
+                                      ? distance / viewHeight
+                                      : 2.0 * distance * std::tan(camera.angle / 2.0) / viewHeight;
+    const AcGeVector3d shift =
+        axes->right * (-dxPixels * metresPerPixel) + axes->up * (dyPixels * metresPerPixel);
     ViewCamera moved = camera;
     moved.eye = camera.eye + shift;
     moved.target = camera.target + shift;
@@ -101,11 +124,19 @@ ViewCamera ZoomToward(const ViewCamera& camera, const std::optional<AcGePoint3d>
 }
 
 std::optional<AcGePoint3d> WorldPointUnder(const HostState& state, POINT pixel) {
-    const auto ray = RayThroughPixel(state.camera, state.environment.ViewWidth(), state.environment.ViewHeight(), pixel);
+    const auto ray =
+        RayThroughPixel(state.camera, state.environment.ViewWidth(), state.environment.ViewHeight(), pixel);
     if (!ray) return std::nullopt;
     const auto hit = PickScene(state.modelTree, *ray);
     if (!hit) return std::nullopt;
     return hit->point + state.modelTree.originOffset;
+}
+
+std::vector<LabelAnchor> LabelAnchors(const HostState& state) {
+    std::vector<LabelAnchor> anchors;
+    for (const OpenDocument& open : state.modelTree.Documents())
+        CollectAnchors(open.document.nodes, state.modelTree.originOffset, anchors);
+    return anchors;
 }
 
 std::optional<SceneBox> SceneBounds(const HostState& state) {
@@ -113,31 +144,58 @@ std::optional<SceneBox> SceneBounds(const HostState& state) {
     bool any = false;
     const AcGeVector3d offset = state.modelTree.originOffset;
     for (const OpenDocument& open : state.modelTree.Documents()) {
-        const GroundGrid& ground = open.document.scene.ground;
-        const double half = ground.size / 2.0;
-        Include(box, any, AcGePoint3d(ground.centerX - half, ground.centerY - half, ground.z) + offset);
-        Include(box, any, AcGePoint3d(ground.centerX + half, ground.centerY + half, ground.z) + offset);
         for (const Building& building : open.document.scene.buildings) {
             Include(box, any, AcGePoint3d(building.min[0], building.min[1], building.min[2]) + offset);
             Include(box, any, AcGePoint3d(building.max[0], building.max[1], building.max[2]) + offset);
         }
-        IncludeLabels(open.document.nodes, offset, box, any);
+    }
+    for (const LabelAnchor& label : LabelAnchors(state)) Include(box, any, label.point);
+    // The ground stretches well beyond what stands on it: framed only when nothing stands there.
+    if (!any) {
+        for (const OpenDocument& open : state.modelTree.Documents()) {
+            const GroundGrid& ground = open.document.scene.ground;
+            const double half = ground.size / 2.0;
+            Include(box, any, AcGePoint3d(ground.centerX - half, ground.centerY - half, ground.z) + offset);
+            Include(box, any, AcGePoint3d(ground.centerX + half, ground.centerY + half, ground.z) + offset);
+        }
     }
     if (!any) return std::nullopt;
     return box;
 }
 
-ViewCamera Fit(const ViewCamera& camera, const SceneBox& box) {
-    const AcGePoint3d centre((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, (box.min.z + box.max.z) / 2);
+ViewCamera Fit(const ViewCamera& camera, const SceneBox& box, uint32_t viewWidth, uint32_t viewHeight) {
+    const AcGePoint3d centre((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2,
+                             (box.min.z + box.max.z) / 2);
     const double radius = std::max(1.0, (box.max - box.min).length() / 2.0);
     AcGeVector3d back = camera.eye - camera.target;
     if (!(back.length() > 0.0)) back.set(0.0, -1.0, 1.0);
     back.normalize();
-    const double halfAngle = IsParallel(camera) ? 0.4 : camera.angle / 2.0;
+    double halfAngle = IsParallel(camera) ? 0.4 : camera.angle / 2.0;
+    // The angle is the view's height; a view narrower than it is high is framed by its width.
+    if (viewWidth > 0 && viewHeight > viewWidth)
+        halfAngle = std::atan(std::tan(halfAngle) * double(viewWidth) / double(viewHeight));
     ViewCamera moved = camera;
     moved.target = centre;
     moved.eye = centre + back * (radius / std::sin(halfAngle));
     return Settled(moved, camera);
+}
+
+ViewCamera FitShowingLabels(const ViewCamera& camera, const SceneBox& box,
+                            const std::vector<LabelAnchor>& labels, uint32_t viewWidth, uint32_t viewHeight) {
+    const ViewCamera fitted = Fit(camera, box, viewWidth, viewHeight);
+    if (labels.empty()) return fitted;
+    constexpr int kSteps = 24;
+    constexpr double kNearest = 0.1;
+    ViewCamera best = fitted;
+    size_t bestShown = AnchorsShown(fitted, labels, viewWidth, viewHeight);
+    for (int step = 1; step <= kSteps; ++step) {
+        ViewCamera nearer = fitted;
+        const double keep = 1.0 - (1.0 - kNearest) * step / kSteps;
+        nearer.eye = fitted.target + (fitted.eye - fitted.target) * keep;
+        const size_t shown = AnchorsShown(nearer, labels, viewWidth, viewHeight);
+        if (shown > bestShown) best = nearer, bestShown = shown;
+    }
+    return Settled(best, camera);
 }
 
 ViewCamera NorthUp(const ViewCamera& camera) {

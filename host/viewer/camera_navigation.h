@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "host/runtime/host_state.h"
 
@@ -23,16 +24,28 @@ ViewCamera ZoomToward(const ViewCamera& camera, const std::optional<AcGePoint3d>
 // The point of the ground or a building under a view pixel, in world coordinates.
 std::optional<AcGePoint3d> WorldPointUnder(const HostState& state, POINT pixel);
 
-// The box that holds what the open documents show: their ground grids, buildings and label anchors
-// (world coordinates); none with no document open.
+// The box that holds what the open documents show: their buildings and label anchors, or their
+// ground grids when they hold neither (world coordinates); none with no document open.
 struct SceneBox {
     AcGePoint3d min;
     AcGePoint3d max;
 };
 std::optional<SceneBox> SceneBounds(const HostState& state);
 // Looks at the box's centre from the camera's present direction, from as far as the box's sphere
-// needs to fill the view's height.
-ViewCamera Fit(const ViewCamera& camera, const SceneBox& box);
+// needs to fill a view of that size (its narrower side).
+ViewCamera Fit(const ViewCamera& camera, const SceneBox& box, uint32_t viewWidth, uint32_t viewHeight);
+
+// A label's anchor (world coordinates) and the depth up to which it shows; none: at any depth.
+struct LabelAnchor {
+    AcGePoint3d point;
+    std::optional<double> maxDistance;
+};
+std::vector<LabelAnchor> LabelAnchors(const HostState& state);
+// As Fit, then nearer where that shows more of the labels: of the distances from the fitted one
+// down to a tenth of it, the farthest at which the most anchors lie in the view within their
+// display distance.
+ViewCamera FitShowingLabels(const ViewCamera& camera, const SceneBox& box,
+                            const std::vector<LabelAnchor>& labels, uint32_t viewWidth, uint32_t viewHeight);
 // Turns the camera about the target so that the view looks north (+y) with the same tilt and distance.
 ViewCamera NorthUp(const ViewCamera& camera);
 

@@ -2,12 +2,13 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
-#include <dlfcn.h>
-#include <link.h>
-#include <fontconfig/fontconfig.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <link.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,13 +35,15 @@
 #include "host/runtime/document_nodes.h"
 #include "host/runtime/fixed_label_editing.h"
 #include "host/runtime/host_label_proc.h"
-#include "host/runtime/main_window_owner.h"
 #include "host/runtime/label_census.h"
+#include "host/runtime/main_window_owner.h"
 #include "host/runtime/reference_host.h"
 #include "host/runtime/signboard_editing.h"
 #include "host/runtime/state_dump.h"
 #include "host/runtime/view_projection.h"
 #include "host/viewer/camera_navigation.h"
+#include "host/viewer/document_error_text.h"
+#include "host/viewer/drawn_labels.h"
 #include "host/viewer/sdl_dialog_windows.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -69,14 +72,18 @@ constexpr float kFontPixels = 15.0f;
 constexpr uint32_t kClockStart = 100000 + 3100;
 // A press and release this close together is a click, not a drag (the plug-in's own rule).
 constexpr int kClickSlop = 5;
-// A click selects the label whose anchor lies this close to the pointer.
-constexpr double kSelectRadius = 24.0;
+// How selected labels are outlined in the view.
+constexpr ImU32 kSelectionColor = IM_COL32(255, 140, 0, 255);
+constexpr float kSelectionLine = 2.0f;
 constexpr uint32_t kCensusEveryMs = 250;
 constexpr int kSamples = 4;
 // Every character the chrome's texts use, for the font's glyph ranges.
 constexpr const char* kChromeCharacters =
-    "—一三上个中了件位保停先全关出击分切列到加北单取合名向固图在地场型复外字存定小层屏已帧幕平并库度开式态恢悬成或所打执"
-    "择拾指换放文显景有朝未果标档模水没注测消添点牌状理生示离称管类组结维编置藏行表视识请超距辑退适选部野量针闭隐面高，";
+    "改动其内走近才经它无法避让生成距视"
+    "—一三上个中了件位保停先全关出击分切列到加北单取合名向固图在地场型复外字存定小层屏已帧幕平并库度开式态恢"
+    "悬成或所打执"
+    "择拾指换放文显景有朝未果标档模水没注测消添点牌状理生示离称管类组结维编置藏行表视识请超距辑退适选部野量针"
+    "闭隐面高，";
 
 std::string FindCjkFont() {
     std::string file;
@@ -105,7 +112,8 @@ void KeepGraphicsLibrariesLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            for (const char* part : {"/dri/", "libGL", "libEGL", "libgallium", "libglapi", "libLLVM", "libdrm"})
+            for (const char* part :
+                 {"/dri/", "libGL", "libEGL", "libgallium", "libglapi", "libLLVM", "libdrm"})
                 if (name.find(part) != std::string::npos) {
                     dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
                     break;
@@ -117,15 +125,46 @@ void KeepGraphicsLibrariesLoaded() {
 
 const char* ShowingText(LabelShowing showing) {
     switch (showing) {
-        case LabelShowing::Placed: return "显示";
-        case LabelShowing::HiddenByDistance: return "超出距离";
-        case LabelShowing::HiddenBySwitch: return "已隐藏";
-        case LabelShowing::HiddenByDeclutter: return "已避让";
-        case LabelShowing::OutOfView: return "视野外";
-        case LabelShowing::NotBuilt: return "未生成";
+        case LabelShowing::Placed:
+            return "显示";
+        case LabelShowing::HiddenByDistance:
+            return "超出距离";
+        case LabelShowing::HiddenBySwitch:
+            return "已隐藏";
+        case LabelShowing::HiddenByDeclutter:
+            return "已避让";
+        case LabelShowing::OutOfView:
+            return "视野外";
+        case LabelShowing::NotBuilt:
+            return "未生成";
     }
     return "";
 }
+
+// The names of the document's nodes, for the font's glyph ranges: the panel lists them.
+void AddNodeNames(const std::vector<DocumentNode>& nodes, ImFontGlyphRangesBuilder& glyphs) {
+    for (const DocumentNode& node : nodes) {
+        glyphs.AddText(node.name.c_str());
+        AddNodeNames(node.children, glyphs);
+    }
+}
+
+bool LayerHoldsObjects(const ScreenObjects& screen, const char16_t* name) {
+    for (const ScreenLayer* layer : screen.LayersInOrder())
+        if (layer->name == CString(name) && !layer->objects.empty()) return true;
+    return false;
+}
+
+template <typename Stored>
+std::vector<std::string> NodeNames(const std::vector<Stored>& stored) {
+    std::vector<std::string> names;
+    for (const Stored& each : stored) names.push_back(each.node);
+    return names;
+}
+
+constexpr LabelShowing kShowings[] = {LabelShowing::Placed,         LabelShowing::HiddenByDistance,
+                                      LabelShowing::HiddenBySwitch, LabelShowing::HiddenByDeclutter,
+                                      LabelShowing::OutOfView,      LabelShowing::NotBuilt};
 
 class Viewer;
 
@@ -154,7 +193,8 @@ struct SdlSession {
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         // Without a display SDL would fall back to a window nobody sees.
         if ((!display || !*display) && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER"))
-            throw HostError("cannot open a window: no display (set DISPLAY to an X server, or run under Xvfb)");
+            throw HostError(
+                "cannot open a window: no display (set DISPLAY to an X server, or run under Xvfb)");
         // Only a window system will do: not SDL's offscreen or framebuffer drivers.
         if (!std::getenv("SDL_VIDEODRIVER"))
             SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
@@ -167,13 +207,16 @@ struct SdlSession {
 
 class Viewer {
   public:
-    explicit Viewer(const ViewerOptions& options);
+    explicit Viewer(ViewerOptions options);
     ~Viewer();
     int Run();
 
   private:
     // ---- the window ----
     int ViewTop() const { return kMenuHeight + kToolbarHeight; }
+    static bool MenuOpen() {
+        return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    }
     bool InView(int x, int y) const {
         return x >= 0 && y >= ViewTop() && x < int(viewWidth_) && y < ViewTop() + int(viewHeight_);
     }
@@ -185,6 +228,8 @@ class Viewer {
     void DrawToolbar();
     void DrawStatus();
     void DrawPanel();
+    void DrawSelection();
+    void ReadOverlayOptions();
 
     // ---- input ----
     void HandleEvent(const SDL_Event& event);
@@ -196,19 +241,27 @@ class Viewer {
     void SelectAt(POINT pixel, bool add);
 
     // ---- commands ----
+    void FitView();
     void Later(std::function<void()> command) { pending_.push_back(std::move(command)); }
     void RunPending();
     void AddFixedLabel();
     void EditSelected();
     void ManageSignboards();
     void SelectAndPlaceSignboard();
+    void CommitDrawnSignboards();
     void Open();
     void Save();
     void Tool(uint32_t message, const char* name);
     void SetMode(bool threeD);
     void Toggle(const char16_t* key, bool& value, std::vector<uint32_t> messages);
     void Switch(const std::string& command);
-    void Notice(const std::string& text) { status_ = text; }
+    // The status bar's notice, also told on stdout for whoever started the viewer.
+    void Notice(const std::string& text) {
+        status_ = text;
+        if (!text.empty()) std::cout << "korax-host view: " << text << std::endl;
+    }
+    // The notice after labels were stored, with a hint for each that its distance hides.
+    void NoticeStored(std::string text, const std::vector<std::string>& nodes);
     std::optional<size_t> CurrentDocument() const;
     void RefreshCensus(bool now);
     void DumpOnExit();
@@ -249,8 +302,14 @@ class Viewer {
     const char* tool_ = nullptr;  // the measuring tool on, if any
     char group_[128] = "";
     bool picking_ = false;
+    bool scrollToSelected_ = false;  // the panel brings the label selected in the view into sight
+    bool closeMenus_ = false;        // Escape was pressed while a menu was open
+    size_t current_ = 0;             // the document the commands work on
     ImVector<ImWchar> glyphRanges_;
     std::vector<std::function<void()>> pending_;
+    // While the library's manager window is open: what is drawn from it, and the nodes stored.
+    SignboardDrawing* drawing_ = nullptr;
+    std::vector<std::string>* drawnNodes_ = nullptr;
 };
 
 bool OptionOn(const CString& file, const char16_t* key, bool fallback) {
@@ -259,23 +318,8 @@ bool OptionOn(const CString& file, const char16_t* key, bool fallback) {
     return std::u16string_view(buffer) != u"0";
 }
 
-Viewer::Viewer(const ViewerOptions& options) : options_(options) {
-    if (options_.mode != "3d" && options_.mode != "screen")
-        throw HostError("--mode '" + options_.mode + "': expected \"3d\" or \"screen\"");
+Viewer::Viewer(ViewerOptions options) : options_(std::move(options)) {
     std::setlocale(LC_CTYPE, "");
-    HostConfig config;
-    std::error_code error;
-    if (!options_.home.empty()) {
-        if (!fs::is_directory(options_.home, error)) throw HostError("--home '" + options_.home + "': no such folder");
-        config.home = options_.home;
-    }
-    if (!options_.library.empty()) {
-        if (!fs::is_directory(options_.library, error))
-            throw HostError("--library '" + options_.library + "': no such folder");
-        const std::string folder = fs::absolute(options_.library).lexically_normal().string();
-        setenv("KORAX_LIBRARY_DIR", folder.c_str(), 1);
-        KORAXResourceManager::SetLibraryFolder(FromNativePath(folder));
-    }
     viewWidth_ = options_.viewWidth;
     viewHeight_ = options_.viewHeight;
     const int width = int(viewWidth_) + kPanelWidth, height = ViewTop() + int(viewHeight_) + kStatusHeight;
@@ -303,11 +347,7 @@ Viewer::Viewer(const ViewerOptions& options) : options_(options) {
     ImFontGlyphRangesBuilder glyphs;
     glyphs.AddRanges(io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
     glyphs.AddText(kChromeCharacters);
-    if (!options_.document.empty()) {
-        std::ifstream document(options_.document, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(document)), std::istreambuf_iterator<char>());
-        glyphs.AddText(text.c_str());
-    }
+    if (options_.opened) AddNodeNames(options_.opened->nodes, glyphs);
     glyphs.BuildRanges(&glyphRanges_);
     const std::string font = FindCjkFont();
     if (font.empty() || !io.Fonts->AddFontFromFileTTF(font.c_str(), kFontPixels, nullptr, glyphRanges_.Data))
@@ -320,27 +360,28 @@ Viewer::Viewer(const ViewerOptions& options) : options_(options) {
 
     renderer_ = std::make_unique<ViewRenderer>();
     target_ = std::make_unique<ViewTarget>(kSamples);
-    dialogs_ = std::make_unique<SdlDialogWindows>(window_, [this] { PaintFrame(); });
+    dialogs_ = std::make_unique<SdlDialogWindows>(window_, [this] {
+        CommitDrawnSignboards();
+        PaintFrame();
+    });
     driver_ = std::make_unique<ui::WindowDriver>(*dialogs_);
     ticksAtStart_ = SDL_GetTicks();
 
-    host_ = std::make_unique<ReferenceHost>(config);
+    host_ = std::make_unique<ReferenceHost>(options_.host);
     const fs::path plugin = options_.plugin.empty() ? DefaultPluginFile() : fs::path(options_.plugin);
     SyncEnvironment();
     if (!host_->LoadPlugin(plugin)) throw HostError("the plug-in '" + plugin.string() + "' refused to load");
     host_->StartScene();
     host_->ResizeView(viewWidth_, viewHeight_);
-    threeD_ = options_.mode == "3d";
+    threeD_ = options_.threeD;
     if (!host_->SetOption("Options", "ShowOtherLabelMode", threeD_ ? "1" : "0", {code::DisplayModeChanged}))
         throw HostError("cannot write " + host_->Environment().ConfigFile().ToUtf8());
-    if (!options_.document.empty())
-        host_->OpenDocument(LoadDocument(options_.document), options_.document);
+    if (options_.opened) {
+        host_->OpenDocument(std::move(*options_.opened), options_.document);
+        options_.opened.reset();
+    }
     host_->SetCamera(host_->State().camera);
-    const CString file = host_->Environment().ConfigFile();
-    labelsShown_ = OptionOn(file, u"ShowOtherLabel", true);
-    mapShown_ = OptionOn(file, u"ShowMap", false);
-    arrowShown_ = OptionOn(file, u"ShowNorthLabel", true);
-    hoverShown_ = OptionOn(file, u"ShowSweepLabel", true);
+    ReadOverlayOptions();
     status_ = options_.document.empty() ? "没有打开文档" : "已打开 " + options_.document;
 }
 
@@ -403,6 +444,10 @@ void Viewer::PaintFrame() {
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The back end reads SDL's global pointer position, which some X servers leave where the last
+    // button event was until the next one; the motion events the viewer follows are never late.
+    if (SDL_GetMouseFocus() == window_)
+        ImGui::GetIO().MousePos = ImVec2(float(pointer_.x), float(pointer_.y));
     ImGui::NewFrame();
     DrawChrome();
     ImGui::Render();
@@ -412,25 +457,56 @@ void Viewer::PaintFrame() {
 }
 
 void Viewer::DrawChrome() {
+    if (closeMenus_) {
+        ImGui::ClosePopupToLevel(0, true);
+        closeMenus_ = false;
+    }
+    DrawSelection();
     DrawMenu();
     DrawToolbar();
     DrawStatus();
     DrawPanel();
 }
 
+void Viewer::DrawSelection() {
+    if (selected_.empty() || picking_) return;
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    const float top = float(ViewTop());
+    draw->PushClipRect(ImVec2(0, top), ImVec2(float(viewWidth_), top + float(viewHeight_)));
+    for (const DrawnLabel& label : DrawnLabels(host_->State(), census_, &selected_)) {
+        const PixelRect& r = label.rect;
+        draw->AddRect(ImVec2(float(r.left) - 2, top + float(r.top) - 2),
+                      ImVec2(float(r.left + r.width) + 2, top + float(r.top + r.height) + 2), kSelectionColor,
+                      0.0f, 0, kSelectionLine);
+    }
+    draw->PopClipRect();
+}
+
+// The overlays' options as the settings hold them now: the plug-in changes some itself (the
+// mini-map's close button turns ShowMap off).
+void Viewer::ReadOverlayOptions() {
+    const CString file = host_->Environment().ConfigFile();
+    labelsShown_ = OptionOn(file, u"ShowOtherLabel", true);
+    // The map's own close button hides it and leaves the setting as it was.
+    mapShown_ =
+        OptionOn(file, u"ShowMap", false) && LayerHoldsObjects(host_->State().screen, u"ViewPortImage");
+    arrowShown_ = OptionOn(file, u"ShowNorthLabel", true);
+    hoverShown_ = OptionOn(file, u"ShowSweepLabel", true);
+}
+
 void Viewer::DrawMenu() {
     if (!ImGui::BeginMainMenuBar()) return;
     if (ImGui::BeginMenu("文件")) {
         if (ImGui::MenuItem("打开...", "Ctrl+O")) Later([this] { Open(); });
-        if (ImGui::MenuItem("保存", "Ctrl+S", false, CurrentDocument().has_value())) Later([this] { Save(); });
+        if (ImGui::MenuItem("保存", "Ctrl+S", false, CurrentDocument().has_value()))
+            Later([this] { Save(); });
         ImGui::Separator();
         if (ImGui::MenuItem("退出", "Ctrl+Q")) quit_ = true;
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("视图")) {
-        if (ImGui::MenuItem("适合场景", "F")) Later([this] {
-                if (auto box = SceneBounds(host_->State())) MoveCamera(Fit(host_->State().camera, *box));
-            });
+        if (ImGui::IsWindowAppearing()) ReadOverlayOptions();
+        if (ImGui::MenuItem("适合场景", "F")) Later([this] { FitView(); });
         if (ImGui::MenuItem("北向朝上", "N")) Later([this] { MoveCamera(NorthUp(host_->State().camera)); });
         ImGui::Separator();
         if (ImGui::MenuItem("三维标注", nullptr, threeD_)) Later([this] { SetMode(true); });
@@ -440,14 +516,17 @@ void Viewer::DrawMenu() {
             Later([this] { Toggle(u"ShowOtherLabel", labelsShown_, {code::OtherLabelsChanged}); });
         if (ImGui::MenuItem("小地图", nullptr, mapShown_))
             Later([this] { Toggle(u"ShowMap", mapShown_, {code::DisplayModeChanged}); });
-        if (ImGui::MenuItem("指北针", nullptr, arrowShown_)) Later([this] { Toggle(u"ShowNorthLabel", arrowShown_, {}); });
-        if (ImGui::MenuItem("悬停文字", nullptr, hoverShown_)) Later([this] { Toggle(u"ShowSweepLabel", hoverShown_, {}); });
+        if (ImGui::MenuItem("指北针", nullptr, arrowShown_))
+            Later([this] { Toggle(u"ShowNorthLabel", arrowShown_, {}); });
+        if (ImGui::MenuItem("悬停文字", nullptr, hoverShown_))
+            Later([this] { Toggle(u"ShowSweepLabel", hoverShown_, {}); });
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("标注")) {
         if (ImGui::MenuItem("添加固定标注...", "Ctrl+L", false, CurrentDocument().has_value()))
             Later([this] { AddFixedLabel(); });
-        if (ImGui::MenuItem("编辑所选标注...", "Ctrl+E", false, !selected_.empty())) Later([this] { EditSelected(); });
+        if (ImGui::MenuItem("编辑所选标注...", "Ctrl+E", false, !selected_.empty()))
+            Later([this] { EditSelected(); });
         ImGui::Separator();
         if (ImGui::MenuItem("管理标识牌...", "Ctrl+M")) Later([this] { ManageSignboards(); });
         if (ImGui::MenuItem("选择并放置标识牌...", "Ctrl+P", false, CurrentDocument().has_value()))
@@ -501,9 +580,7 @@ void Viewer::DrawToolbar() {
     if (button("水平")) Later([this] { Tool(code::HorizontalToolOn, "水平距离"); });
     if (button("关闭测量")) Later([this] { Tool(code::MeasureToolsOff, nullptr); });
     if (button(threeD_ ? "切换到屏幕标注" : "切换到三维标注")) Later([this] { SetMode(!threeD_); });
-    if (button("适合")) Later([this] {
-            if (auto box = SceneBounds(host_->State())) MoveCamera(Fit(host_->State().camera, *box));
-        });
+    if (button("适合")) Later([this] { FitView(); });
     if (button("北向")) Later([this] { MoveCamera(NorthUp(host_->State().camera)); });
     if (ImGui::Button("保存")) Later([this] { Save(); });
     ImGui::End();
@@ -551,17 +628,35 @@ void Viewer::DrawPanel() {
     char title[64];
     std::snprintf(title, sizeof title, "标注 (%zu)###labels", census_.labels.size());
     ImGui::Begin(title, nullptr, flags);
-    ImGui::Text("%s模式: %llu 显示, %llu 隐藏, %llu 视野外", census_.mode == LabelDisplayMode::ThreeD ? "三维" : "屏幕",
-                static_cast<unsigned long long>(census_.Count(LabelShowing::Placed)),
-                static_cast<unsigned long long>(census_.Count(LabelShowing::HiddenBySwitch) +
-                                                census_.Count(LabelShowing::HiddenByDistance)),
-                static_cast<unsigned long long>(census_.Count(LabelShowing::OutOfView)));
-    if (ImGui::BeginTable("##list", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY | ImGuiTableFlags_BordersInnerV)) {
+    // Every state the census tells, so that the counts add up to the labels listed.
+    std::string counts = census_.mode == LabelDisplayMode::ThreeD ? "三维模式:" : "屏幕模式:";
+    for (LabelShowing showing : kShowings) {
+        if (const uint64_t count = census_.Count(showing))
+            counts += " " + std::to_string(count) + " " + ShowingText(showing);
+    }
+    ImGui::TextUnformatted(counts.c_str());
+    if (const auto document = CurrentDocument()) {
+        const std::string name =
+            "文档: " + fs::path(host_->State().modelTree.Documents()[*document].source).filename().string();
+        ImGui::TextUnformatted(name.c_str());
+    }
+    if (ImGui::BeginTable("##list", 3,
+                          ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY | ImGuiTableFlags_BordersInnerV)) {
         ImGui::TableSetupColumn("名称", ImGuiTableColumnFlags_WidthStretch);
         ImGui::TableSetupColumn("类型", ImGuiTableColumnFlags_WidthFixed, 60);
         ImGui::TableSetupColumn("状态", ImGuiTableColumnFlags_WidthFixed, 70);
         ImGui::TableSetupScrollFreeze(0, 1);
         ImGui::TableHeadersRow();
+        if (scrollToSelected_) {
+            // The first selected label in sight: the clipper draws only the rows in view.
+            for (size_t i = 0; i < census_.labels.size(); ++i)
+                if (selected_.count(census_.labels[i].nodeName)) {
+                    const float row = ImGui::GetTextLineHeightWithSpacing();
+                    ImGui::SetScrollY(std::max(0.0f, float(i) * row - ImGui::GetWindowHeight() / 2));
+                    break;
+                }
+            scrollToSelected_ = false;
+        }
         ImGuiListClipper clipper;
         clipper.Begin(int(census_.labels.size()));
         while (clipper.Step()) {
@@ -571,7 +666,8 @@ void Viewer::DrawPanel() {
                 ImGui::TableNextColumn();
                 ImGui::PushID(i);
                 const bool selected = selected_.count(entry.nodeName) != 0;
-                if (ImGui::Selectable(entry.nodeName.c_str(), selected, ImGuiSelectableFlags_SpanAllColumns)) {
+                if (ImGui::Selectable(entry.nodeName.c_str(), selected,
+                                      ImGuiSelectableFlags_SpanAllColumns)) {
                     if (!ImGui::GetIO().KeyCtrl) selected_.clear();
                     if (selected && ImGui::GetIO().KeyCtrl)
                         selected_.erase(entry.nodeName);
@@ -609,7 +705,9 @@ void Viewer::MoveCamera(const ViewCamera& camera) {
 
 void Viewer::Button(const SDL_MouseButtonEvent& button, bool down) {
     PointerTo(button.x, button.y);
-    const int vk = button.button == SDL_BUTTON_LEFT ? VK_LBUTTON : button.button == SDL_BUTTON_RIGHT ? VK_RBUTTON : VK_MBUTTON;
+    const int vk = button.button == SDL_BUTTON_LEFT    ? VK_LBUTTON
+                   : button.button == SDL_BUTTON_RIGHT ? VK_RBUTTON
+                                                       : VK_MBUTTON;
     if (down) {
         if (!InView(button.x, button.y)) return;
         host_->Environment().keysDown.insert(vk);
@@ -622,48 +720,27 @@ void Viewer::Button(const SDL_MouseButtonEvent& button, bool down) {
     if (!dragButton_) return;
     host_->Environment().keysDown.erase(vk);
     host_->Deliver(code::MouseButtonUp);
-    const bool click = std::abs(button.x - pressAt_.x) < kClickSlop && std::abs(button.y - pressAt_.y) < kClickSlop;
+    const bool click =
+        std::abs(button.x - pressAt_.x) < kClickSlop && std::abs(button.y - pressAt_.y) < kClickSlop;
     if (click && button.button == SDL_BUTTON_LEFT && !tool_ && InView(button.x, button.y))
         SelectAt(ToView(button.x, button.y), (SDL_GetModState() & KMOD_CTRL) != 0);
     dragButton_ = 0;
 }
 
 void Viewer::SelectAt(POINT pixel, bool add) {
-    const HostState& state = host_->State();
-    std::optional<std::string> nearest;
-    double best = kSelectRadius;
-    auto consider = [&](const std::string& name, const AcGePoint3d& anchor) {
-        const auto projected = Project(state.camera, viewWidth_, viewHeight_, anchor + state.modelTree.originOffset);
-        if (!projected || projected->depth <= 0) return;
-        const double dx = projected->screen.x * viewWidth_ - pixel.x, dy = projected->screen.y * viewHeight_ - pixel.y;
-        if (std::hypot(dx, dy) < best) best = std::hypot(dx, dy), nearest = name;
-    };
-    std::function<void(const std::vector<DocumentNode>&)> walk = [&](const std::vector<DocumentNode>& nodes) {
-        for (const DocumentNode& node : nodes) {
-            if (node.data.buffers.empty()) {
-                walk(node.children);
-                continue;
-            }
-            if (node.data.text2 == ModelTypeCaption(RecordKind::Fixed)) {
-                FixedLabel label;
-                if (label.SetDataFromBuffer(node.data.buffers[0])) consider(node.name, AcGePoint3d(label.x, label.y, label.z));
-            } else if (node.data.text2 == ModelTypeCaption(RecordKind::Signboard)) {
-                PicLabel label;
-                if (label.SetDataFromBuffer(node.data.buffers[0])) consider(node.name, AcGePoint3d(label.x, label.y, label.z));
-            } else {
-                walk(node.children);
-            }
-        }
-    };
-    for (const OpenDocument& open : state.modelTree.Documents()) walk(open.document.nodes);
+    // The pixel's centre, as the pointer aims. A click on an overlay is the overlay's.
+    const double x = pixel.x + 0.5, y = pixel.y + 0.5;
+    if (OverlayAt(host_->State(), x, y)) return;
+    RefreshCensus(true);
+    const auto hit = LabelAt(DrawnLabels(host_->State(), census_), x, y);
     if (!add) selected_.clear();
-    if (nearest) {
-        if (add && selected_.count(*nearest))
-            selected_.erase(*nearest);
-        else
-            selected_.insert(*nearest);
-        Notice("已选中 " + *nearest);
-    }
+    if (!hit) return Notice(add ? "" : "没有选中标注");
+    if (add && selected_.count(*hit))
+        selected_.erase(*hit);
+    else
+        selected_.insert(*hit);
+    scrollToSelected_ = true;
+    Notice("已选中 " + *hit);
 }
 
 void Viewer::Key(const SDL_KeyboardEvent& key) {
@@ -676,9 +753,7 @@ void Viewer::Key(const SDL_KeyboardEvent& key) {
     }
     switch (key.keysym.sym) {
         case SDLK_f:
-            if (!ctrl) Later([this] {
-                    if (auto box = SceneBounds(host_->State())) MoveCamera(Fit(host_->State().camera, *box));
-                });
+            if (!ctrl) Later([this] { FitView(); });
             break;
         case SDLK_n:
             if (!ctrl) Later([this] { MoveCamera(NorthUp(host_->State().camera)); });
@@ -704,13 +779,26 @@ void Viewer::Key(const SDL_KeyboardEvent& key) {
         case SDLK_p:
             if (ctrl) Later([this] { SelectAndPlaceSignboard(); });
             break;
-        case SDLK_F2: Later([this] { Tool(code::ViewPositionToolOn, "位置"); }); break;
-        case SDLK_F3: Later([this] { Tool(code::DistanceToolOn, "距离"); }); break;
-        case SDLK_F4: Later([this] { Tool(code::HeightToolOn, "高度"); }); break;
-        case SDLK_F5: Later([this] { Tool(code::HorizontalToolOn, "水平距离"); }); break;
-        case SDLK_F6: Later([this] { Tool(code::MeasureToolsShown, nullptr); }); break;
-        case SDLK_F7: Later([this] { Tool(code::MeasureToolsOff, nullptr); }); break;
-        default: break;
+        case SDLK_F2:
+            Later([this] { Tool(code::ViewPositionToolOn, "位置"); });
+            break;
+        case SDLK_F3:
+            Later([this] { Tool(code::DistanceToolOn, "距离"); });
+            break;
+        case SDLK_F4:
+            Later([this] { Tool(code::HeightToolOn, "高度"); });
+            break;
+        case SDLK_F5:
+            Later([this] { Tool(code::HorizontalToolOn, "水平距离"); });
+            break;
+        case SDLK_F6:
+            Later([this] { Tool(code::MeasureToolsShown, nullptr); });
+            break;
+        case SDLK_F7:
+            Later([this] { Tool(code::MeasureToolsOff, nullptr); });
+            break;
+        default:
+            break;
     }
 }
 
@@ -741,19 +829,25 @@ void Viewer::HandleEvent(const SDL_Event& event) {
             if (dragButton_) {
                 const double dx = event.motion.x - last.x, dy = event.motion.y - last.y;
                 dragLast_ = POINT{event.motion.x, event.motion.y};
-                if (std::abs(event.motion.x - pressAt_.x) >= kClickSlop || std::abs(event.motion.y - pressAt_.y) >= kClickSlop)
+                if (std::abs(event.motion.x - pressAt_.x) >= kClickSlop ||
+                    std::abs(event.motion.y - pressAt_.y) >= kClickSlop)
                     dragged_ = true;
                 const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
                 if (dragged_ && dragButton_ == SDL_BUTTON_RIGHT && !shift)
                     MoveCamera(Orbit(host_->State().camera, dx, dy));
-                else if (dragged_ && (dragButton_ == SDL_BUTTON_MIDDLE || (dragButton_ == SDL_BUTTON_RIGHT && shift)))
+                else if (dragged_ &&
+                         (dragButton_ == SDL_BUTTON_MIDDLE || (dragButton_ == SDL_BUTTON_RIGHT && shift)))
                     MoveCamera(Pan(host_->State().camera, dx, dy, viewHeight_));
             }
             if (InView(event.motion.x, event.motion.y) || dragButton_) host_->Deliver(code::PointerMoved);
             return;
         }
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.windowID != SDL_GetWindowID(window_) || io.WantCaptureMouse) return;
+            // The view's own rectangle decides, not what the chrome saw on its last frame: a press
+            // right after the pointer came from the tool bar belongs to the view.
+            if (event.button.windowID != SDL_GetWindowID(window_) ||
+                !InView(event.button.x, event.button.y) || MenuOpen())
+                return;
             Button(event.button, true);
             return;
         case SDL_MOUSEBUTTONUP:
@@ -763,12 +857,19 @@ void Viewer::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEWHEEL:
             if (event.wheel.windowID != SDL_GetWindowID(window_) || io.WantCaptureMouse) return;
             if (InView(pointer_.x, pointer_.y))
-                MoveCamera(ZoomToward(host_->State().camera, WorldPointUnder(host_->State(), ToView(pointer_.x, pointer_.y)),
+                MoveCamera(ZoomToward(host_->State().camera,
+                                      WorldPointUnder(host_->State(), ToView(pointer_.x, pointer_.y)),
                                       event.wheel.y));
             return;
         case SDL_KEYDOWN:
+            // Escape closes an open menu first, and goes no further.
+            if (event.key.keysym.sym == SDLK_ESCAPE && MenuOpen()) {
+                closeMenus_ = true;
+                return;
+            }
             // No window may hold the keyboard right after a dialog went away: the keys are the viewer's.
-            if ((event.key.windowID && event.key.windowID != SDL_GetWindowID(window_)) || io.WantTextInput) return;
+            if ((event.key.windowID && event.key.windowID != SDL_GetWindowID(window_)) || io.WantTextInput)
+                return;
             Key(event.key);
             return;
         default:
@@ -794,11 +895,12 @@ std::optional<POINT> Viewer::PickPixel() {
                     if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = done = true;
                     break;
                 case SDL_MOUSEMOTION:
-                    if (event.motion.windowID == SDL_GetWindowID(window_)) PointerTo(event.motion.x, event.motion.y);
+                    if (event.motion.windowID == SDL_GetWindowID(window_))
+                        PointerTo(event.motion.x, event.motion.y);
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (event.button.windowID == SDL_GetWindowID(window_) && event.button.button == SDL_BUTTON_LEFT &&
-                        InView(event.button.x, event.button.y)) {
+                    if (event.button.windowID == SDL_GetWindowID(window_) &&
+                        event.button.button == SDL_BUTTON_LEFT && InView(event.button.x, event.button.y)) {
                         PointerTo(event.button.x, event.button.y);
                         picked = ToView(event.button.x, event.button.y);
                         done = true;
@@ -823,7 +925,7 @@ std::optional<POINT> Viewer::PickPixel() {
 std::optional<size_t> Viewer::CurrentDocument() const {
     const size_t count = host_->State().modelTree.Documents().size();
     if (count == 0) return std::nullopt;
-    return count - 1;
+    return current_ < count ? current_ : count - 1;
 }
 
 void Viewer::RunPending() {
@@ -849,7 +951,7 @@ void Viewer::AddFixedLabel() {
     ViewerLabelProc proc(host_->State(), [this] { return PickPixel(); });
     if (!editing.RunDialog(proc)) return Notice("已取消");
     const std::vector<StoredLabel> stored = editing.Commit();
-    Notice("已添加 " + (stored.empty() ? std::string() : stored.front().node));
+    NoticeStored("已添加 " + (stored.empty() ? std::string() : stored.front().node), NodeNames(stored));
 }
 
 void Viewer::EditSelected() {
@@ -863,32 +965,62 @@ void Viewer::EditSelected() {
         FindLabelNodes(doc.nodes, name, RecordKind::Fixed, path, found);
         (found.empty() ? signboards : fixed).push_back(name);
     }
+    std::vector<std::string> edited;
     if (!fixed.empty()) {
         FixedLabelEditing editing = FixedLabelEditing::ForNodes(*host_, *document, fixed);
         ViewerLabelProc proc(host_->State(), [this] { return PickPixel(); });
-        if (editing.RunDialog(proc)) editing.Commit();
+        if (editing.RunDialog(proc)) edited = NodeNames(editing.Commit());
     }
     if (!signboards.empty()) {
         SignboardEditing editing = SignboardEditing::ForNodes(*host_, *document, signboards);
         KORAXAppLabel::CLabelProc proc;
         MainWindowOwner owner(*host_);
         editing.RunDialogs(proc, owner.get());
-        editing.Commit();
+        for (const std::string& name : NodeNames(editing.Commit())) edited.push_back(name);
     }
-    Notice("已编辑 " + std::to_string(selected_.size()) + " 个标注");
+    // A dialog left with Escape or Cancel changed nothing.
+    if (edited.empty()) return Notice("已取消，没有标注改动");
+    NoticeStored("已编辑 " + std::to_string(edited.size()) + " 个标注", edited);
+}
+
+void Viewer::NoticeStored(std::string text, const std::vector<std::string>& nodes) {
+    RefreshCensus(true);
+    for (const CensusEntry& entry : census_.labels) {
+        if (entry.showing != LabelShowing::HiddenByDistance ||
+            std::find(nodes.begin(), nodes.end(), entry.nodeName) == nodes.end())
+            continue;
+        char depth[32];
+        std::snprintf(depth, sizeof depth, "%.0f", entry.depth);
+        text += "；" + entry.nodeName + " 距视点 " + depth + " m，不在其显示距离内，走近才显示";
+    }
+    Notice(text);
 }
 
 void Viewer::ManageSignboards() {
     SignboardDrawing drawing(*host_, CurrentDocument());
     ViewerLabelProc proc(host_->State(), [this] { return PickPixel(); });
     proc.DrawSignboardsWith([&drawing](const PicLabel& placed) { return drawing.Take(placed); });
+    std::vector<std::string> drawn;
     {
+        // What is drawn joins the document while the window stays open, so that it shows at once.
+        struct Drawing {
+            Viewer& viewer;
+            Drawing(Viewer& v, SignboardDrawing& d, std::vector<std::string>& nodes) : viewer(v) {
+                viewer.drawing_ = &d, viewer.drawnNodes_ = &nodes;
+            }
+            ~Drawing() { viewer.drawing_ = nullptr, viewer.drawnNodes_ = nullptr; }
+        } during(*this, drawing, drawn);
         MainWindowOwner owner(*host_);
         CString unused;
         proc.ManagePicLabel(owner.get(), nullptr, unused);
+        CommitDrawnSignboards();
     }
-    const auto drawn = drawing.Commit();
-    Notice("标识牌库已关闭，放置了 " + std::to_string(drawn.size()) + " 个标识牌");
+    NoticeStored("标识牌库已关闭，放置了 " + std::to_string(drawn.size()) + " 个标识牌", drawn);
+}
+
+void Viewer::CommitDrawnSignboards() {
+    if (!drawing_) return;
+    for (const std::string& name : NodeNames(drawing_->Commit())) drawnNodes_->push_back(name);
 }
 
 void Viewer::SelectAndPlaceSignboard() {
@@ -906,7 +1038,8 @@ void Viewer::SelectAndPlaceSignboard() {
     proc.DrawSignboardsWith([&drawing](const PicLabel& placed) { return drawing.Take(placed); });
     proc.DrawPicLabel(nullptr, &record);
     const auto drawn = drawing.Commit();
-    Notice(drawn.empty() ? std::string("没有放置标识牌") : "已放置 " + drawn.front().node);
+    if (drawn.empty()) return Notice("没有放置标识牌");
+    NoticeStored("已放置 " + drawn.front().node, NodeNames(drawn));
 }
 
 void Viewer::Open() {
@@ -915,7 +1048,26 @@ void Viewer::Open() {
     dialog.m_ofn.lpstrTitle = u"打开文档";
     if (dialog.DoModal() != IDOK) return;
     const std::string file = ToNativePath(dialog.GetPathName().View());
-    host_->OpenDocument(LoadDocument(file), file);
+    const std::string name = fs::path(file).filename().string();
+    // A document open already is brought to the front, not loaded a second time.
+    const auto& documents = host_->State().modelTree.Documents();
+    for (size_t i = 0; i < documents.size(); ++i) {
+        std::error_code error;
+        if (!fs::equivalent(documents[i].source, file, error)) continue;
+        current_ = i;
+        return Notice(name + " 已经打开，已切换到它");
+    }
+    std::optional<Document> document;
+    try {
+        document = LoadDocument(file);
+    } catch (const HostError& error) {
+        Notice("无法打开 " + name);
+        MessageBox(nullptr, CString::FromUtf8(DocumentErrorText(file, error.what())).GetString(),
+                   u"无法打开文档", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    host_->OpenDocument(std::move(*document), file);
+    current_ = host_->State().modelTree.Documents().size() - 1;
     Notice("已打开 " + file);
 }
 
@@ -939,6 +1091,12 @@ void Viewer::Tool(uint32_t message, const char* name) {
     Notice(std::string("测量") + name + ": 在视图中单击");
 }
 
+void Viewer::FitView() {
+    const HostState& state = host_->State();
+    if (const auto box = SceneBounds(state))
+        MoveCamera(FitShowingLabels(state.camera, *box, LabelAnchors(state), viewWidth_, viewHeight_));
+}
+
 void Viewer::SetMode(bool threeD) {
     SyncEnvironment();
     threeD_ = threeD;
@@ -948,6 +1106,7 @@ void Viewer::SetMode(bool threeD) {
 
 void Viewer::Toggle(const char16_t* key, bool& value, std::vector<uint32_t> messages) {
     SyncEnvironment();
+    ReadOverlayOptions();
     value = !value;
     host_->SetOption("Options", Utf16ToUtf8(key), value ? "1" : "0", messages);
 }
@@ -983,8 +1142,8 @@ int Viewer::Run() {
         if (first) {
             int x = 0, y = 0;
             SDL_GetWindowPosition(window_, &x, &y);
-            std::cout << "korax-host view: the view is " << viewWidth_ << "x" << viewHeight_ << " at " << x << ","
-                      << y + ViewTop() << " on the screen" << std::endl;
+            std::cout << "korax-host view: the view is " << viewWidth_ << "x" << viewHeight_ << " at " << x
+                      << "," << y + ViewTop() << " on the screen" << std::endl;
             first = false;
         }
         // The frame time is the messages and the drawing; a command's dialogs are not part of it.
@@ -1002,8 +1161,8 @@ int Viewer::Run() {
 
 }  // namespace
 
-int RunViewer(const ViewerOptions& options) {
-    Viewer viewer(options);
+int RunViewer(ViewerOptions options) {
+    Viewer viewer(std::move(options));
     return viewer.Run();
 }
 

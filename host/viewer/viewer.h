@@ -7,15 +7,19 @@
 // of their own (the window UI driver).
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "host/document/document.h"
+#include "host/runtime/reference_host.h"
 
 namespace korax::host::viewer {
 
 struct ViewerOptions {
-    std::string document;  // empty: an empty scene
-    std::string mode = "3d";
-    std::string library;  // the signboard library folder; empty: the library's own setting
-    std::string home;     // the host's settings folder (Config.ini); empty: korax-host's folder
+    std::string document;            // its file name as given; empty: an empty scene
+    std::optional<Document> opened;  // that document, read and checked before the window opens
+    bool threeD = true;              // labels as models in the scene, else as pictures
+    HostConfig host;                 // the folders laid out and the services offered, as `run` has them
     uint32_t viewWidth = 1280;
     uint32_t viewHeight = 720;
     std::string dumpOnExit;  // the host's state as a dump step writes it, when the window closes
@@ -24,6 +28,6 @@ struct ViewerOptions {
 
 // Runs until the window is closed; the exit status. Throws HostError for a one-line failure
 // ("cannot open a window: …" without a display).
-int RunViewer(const ViewerOptions& options);
+int RunViewer(ViewerOptions options);
 
 }  // namespace korax::host::viewer

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@
 #include <vector>
 
 #include "host/document/base64.h"
+#include "host/runtime/host_state.h"
+#include "host/runtime/view_projection.h"
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "platform/ui/window_state.h"
@@ -43,6 +46,8 @@ using namespace std::chrono_literals;
 constexpr const char* kNoSessionBus = "disabled:";
 constexpr int kViewWidth = 640;
 constexpr int kViewHeight = 400;
+// The menu bar and the tool bar above the view.
+constexpr int kChromeTop = 56;
 
 void Pause(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(time);
@@ -66,10 +71,15 @@ class Workspace {
         fs::create_directories(Library() / "packs");
         fs::copy(examples / "library", Library(), fs::copy_options::recursive);
         for (const auto& entry : fs::directory_iterator(examples / "packs"))
-            if (entry.path().extension() == ".png") fs::copy_file(entry.path(), Library() / "packs" / entry.path().filename(),
+            if (entry.path().extension() == ".png")
+                fs::copy_file(entry.path(), Library() / "packs" / entry.path().filename(),
                               fs::copy_options::overwrite_existing);
         fs::create_directories(Home());
         std::ofstream(Home() / "Config.ini") << "[Options]\nShowNorthLabel=1\nShowMap=0\n";
+    }
+    // Config.ini's [Options] with these lines besides the north arrow's.
+    void Options(const std::string& lines) const {
+        std::ofstream(Home() / "Config.ini") << "[Options]\nShowNorthLabel=1\n" << lines;
     }
     fs::path Root() const { return root_; }
     fs::path Document() const { return root_ / "labels.kxdoc.json"; }
@@ -86,10 +96,17 @@ class Workspace {
 class ViewerRun {
   public:
     ViewerRun(const XServer& x, const Workspace& space, const std::vector<std::string>& extra) : x_(x) {
-        std::vector<std::string> args{KORAX_HOST_BINARY, "view", space.Document().string(), "--library",
-                                      space.Library().string(), "--home", space.Home().string(), "--size",
+        std::vector<std::string> args{KORAX_HOST_BINARY,
+                                      "view",
+                                      space.Document().string(),
+                                      "--library",
+                                      space.Library().string(),
+                                      "--home",
+                                      space.Home().string(),
+                                      "--size",
                                       std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight),
-                                      "--dump-on-exit", space.Dump().string()};
+                                      "--dump-on-exit",
+                                      space.Dump().string()};
         args.insert(args.end(), extra.begin(), extra.end());
         int pipes[2];
         if (pipe(pipes) != 0) return;
@@ -135,10 +152,29 @@ class ViewerRun {
 
     const std::optional<ScreenRect>& View() const { return view_; }
     const std::string& Output() const { return output_; }
+    // Waits until the viewer has said this on its output (it tells each notice of its status bar).
+    bool WaitForOutput(const std::string& text) {
+        return WaitFor([&] {
+            char buffer[4096];
+            for (pollfd ready{out_, POLLIN, 0}; poll(&ready, 1, 0) > 0;) {
+                const ssize_t n = read(out_, buffer, sizeof buffer);
+                if (n <= 0) break;
+                output_.append(buffer, size_t(n));
+            }
+            return output_.find(text) != std::string::npos;
+        });
+    }
+    // A point of the window, from its top-left corner (the menu bar's).
+    bool ClickWindow(int x, int y) const {
+        return Do("mousemove " + std::to_string(view_->x + x) + " " +
+                  std::to_string(view_->y - kChromeTop + y)) &&
+               (Pause(150ms), true) && Do("click 1");
+    }
 
     // xdotool with the arguments; false when it failed.
     bool Do(const std::string& arguments) const {
-        return std::system(("DISPLAY=" + x_.Display() + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+        return std::system(
+                   ("DISPLAY=" + x_.Display() + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
     }
     // Moves the pointer to a point of the view (the keyboard goes to the window under it).
     bool PointAt(int x, int y) const {
@@ -237,11 +273,48 @@ std::vector<std::string> LayerTexts(const Json& dump, const std::string& layer) 
     return texts;
 }
 
+// Where the viewer's start camera shows a world point, in view pixels.
+POINT PixelOf(const AcGePoint3d& world) {
+    const auto at = host::Project(host::HostState::DefaultCamera(), kViewWidth, kViewHeight, world);
+    return at ? POINT{int(at->screen.x * kViewWidth), int(at->screen.y * kViewHeight)} : POINT{-1, -1};
+}
+
+// The anchor of the fixed label node with that name.
+AcGePoint3d AnchorOf(const Json& document, const std::string& name) {
+    for (const Json& node : document["nodes"]) {
+        if (node["name"] != name) continue;
+        std::string error;
+        const auto buffer = host::FromBase64(node["data"]["buffers"][0].get<std::string>(), error);
+        KORAXAppLabel::CLabelProc::FixedLabel label;
+        if (buffer && label.SetDataFromBuffer(*buffer)) return AcGePoint3d(label.x, label.y, label.z);
+    }
+    ADD_FAILURE() << "no fixed label " << name;
+    return AcGePoint3d();
+}
+
+// Pixels in the colour the viewer outlines selected labels with.
+size_t OutlinePixels(const host::Frame& frame) {
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
+        if (frame.pixels[i] > 230 && std::abs(int(frame.pixels[i + 1]) - 140) < 25 &&
+            frame.pixels[i + 2] < 40)
+            ++count;
+    return count;
+}
+
+// Pixels darker than the menus' light background (text, ticks) in a frame.
+size_t DarkPixels(const host::Frame& frame) {
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
+        if (frame.pixels[i] + frame.pixels[i + 1] + frame.pixels[i + 2] < 300) ++count;
+    return count;
+}
+
 TEST(ViewerWithoutDisplay, SaysSoInOneLineAndFails) {
     for (const char* display : {"", ":999"}) {
-        const std::string command = std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DBUS_SESSION_BUS_ADDRESS=") +
-                                    kNoSessionBus + " DISPLAY='" + display +
-                                    "' '" + KORAX_HOST_BINARY + "' view 2>&1";
+        const std::string command =
+            std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DBUS_SESSION_BUS_ADDRESS=") +
+            kNoSessionBus + " DISPLAY='" + display + "' '" + KORAX_HOST_BINARY + "' view 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_TRUE(pipe);
         std::string output;
@@ -261,7 +334,8 @@ class ViewerTest : public ::testing::Test {
         x_.reset();
         if (auto started = XServer::Start(reason)) x_.emplace(std::move(*started));
         if (!x_) GTEST_SKIP() << reason;
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xdotool is not installed";
     }
     std::unique_ptr<ViewerRun> Start(const std::vector<std::string>& extra = {}) {
         auto run = std::make_unique<ViewerRun>(*x_, space_, extra);
@@ -282,10 +356,10 @@ class ViewerTest : public ::testing::Test {
 
 TEST_F(ViewerTest, FirstFrameIsWhatRenderDraws) {
     const fs::path rendered = space_.Root() / "render.png";
-    const std::string render = std::string("'") + KORAX_HOST_BINARY + "' render '" + space_.Document().string() +
-                               "' --out '" + rendered.string() + "' --size " + std::to_string(kViewWidth) + "x" +
-                               std::to_string(kViewHeight) + " --home '" + space_.Home().string() +
-                               "' >/dev/null 2>&1";
+    const std::string render = std::string("'") + KORAX_HOST_BINARY + "' render '" +
+                               space_.Document().string() + "' --out '" + rendered.string() + "' --size " +
+                               std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight) + " --home '" +
+                               space_.Home().string() + "' >/dev/null 2>&1";
     const std::string library = "KORAX_LIBRARY_DIR='" + space_.Library().string() + "' ";
     ASSERT_EQ(std::system((library + render).c_str()), 0);
     const auto expected = LoadPng(rendered);
@@ -336,7 +410,8 @@ TEST_F(ViewerTest, RightDragOrbitsAndTheNorthArrowTurns) {
         for (uint32_t y = 0; y < 80; ++y)
             for (uint32_t x = 0; x < 80; ++x) {
                 const size_t from = (size_t(y) * frame.width + frame.width - 80 + x) * 4;
-                part.pixels.insert(part.pixels.end(), frame.pixels.begin() + long(from), frame.pixels.begin() + long(from) + 4);
+                part.pixels.insert(part.pixels.end(), frame.pixels.begin() + long(from),
+                                   frame.pixels.begin() + long(from) + 4);
             }
         return part;
     };
@@ -352,7 +427,8 @@ TEST_F(ViewerTest, AddFixedLabelInItsDialogWindowThenSave) {
     const auto dialog = WaitForWindow("固定标注配置");
     ASSERT_TRUE(dialog) << "the fixed label dialog did not open as a window";
     auto inDialog = [&](POINT p) {
-        return viewer->Do("mousemove " + std::to_string(dialog->x + p.x) + " " + std::to_string(dialog->y + p.y));
+        return viewer->Do("mousemove " + std::to_string(dialog->x + p.x) + " " +
+                          std::to_string(dialog->y + p.y));
     };
     // The text field has the focus with its text selected: typing replaces it.
     ASSERT_TRUE(inDialog(POINT{dialog->width / 2, 12}));
@@ -464,7 +540,8 @@ TEST_F(ViewerTest, EscapeInADialogChangesNothingAndClosingUnloadsCleanly) {
     ASSERT_TRUE(viewer->Do("key ctrl+l"));
     const auto dialog = WaitForWindow("固定标注配置");
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(viewer->Do("mousemove " + std::to_string(dialog->x + 40) + " " + std::to_string(dialog->y + 12)));
+    ASSERT_TRUE(
+        viewer->Do("mousemove " + std::to_string(dialog->x + 40) + " " + std::to_string(dialog->y + 12)));
     Pause(150ms);
     ASSERT_TRUE(viewer->Do("type abc"));
     ASSERT_TRUE(viewer->Do("key Escape"));
@@ -481,6 +558,247 @@ TEST_F(ViewerTest, EscapeInADialogChangesNothingAndClosingUnloadsCleanly) {
     after << in.rdbuf();
     const Json saved = Json::parse(after.str()), original = Json::parse(before);
     EXPECT_EQ(saved["nodes"], original["nodes"]);
+}
+
+// The view's command line is checked before the display: a usage error is status 2, a document
+// that is no regular file one line naming it, status 1, whatever the display.
+TEST(ViewerWithoutDisplay, ChecksItsArgumentsAndTheDocumentFirst) {
+    const korax::test::TempFolder folder("viewer-args");
+    const std::string fifo = folder.NativeFile("pipe.kxdoc.json");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string firstLine;
+    };
+    const std::vector<Case> cases = {
+        {"view --size 10x10", 2, "korax-host: --size '10x10': expected WIDTHxHEIGHT, each 64 to"},
+        {"view --mode flat", 2, "korax-host: --mode 'flat': expected \"3d\" or \"screen\""},
+        {"view '" + folder.Native() + "/missing.kxdoc.json'", 1,
+         "korax-host: cannot open document '" + folder.Native() + "/missing.kxdoc.json': "},
+        {"view '" + fifo + "'", 1, "korax-host: cannot open document '" + fifo + "': is not a regular file"},
+        {"view '" + folder.Native() + "'", 1,
+         "korax-host: cannot open document '" + folder.Native() + "': is a directory, not a file"},
+    };
+    for (const Case& each : cases) {
+        const std::string command = std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY= '") +
+                                    KORAX_HOST_BINARY + "' " + each.arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        std::string output;
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), each.status) << each.arguments << ": " << output;
+        EXPECT_EQ(output.rfind(each.firstLine, 0), 0u) << each.arguments << ": " << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
+}
+
+TEST_F(ViewerTest, TheToolBarsHeightToolMeasuresFromTheRoofDownToTheGround) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    // The library's roof is 18 m above the ground (the sample document's building).
+    const POINT roof = PixelOf({30.0, 50.0, 18.0});
+    const POINT ground = PixelOf({30.0, 0.0, 0.0});
+    // The tool bar's "高度" button; the first click in the view after it is the first point.
+    ASSERT_TRUE(viewer->ClickWindow(366, 41));
+    ASSERT_TRUE(viewer->WaitForOutput("测量高度")) << viewer->Output();
+    ASSERT_TRUE(viewer->ClickView(roof.x, roof.y));
+    Pause(200ms);
+    ASSERT_TRUE(viewer->ClickView(ground.x, ground.y));
+    Pause(300ms);
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    const auto texts = LayerTexts(ReadJson(space_.Dump()), "DistPosition");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("18.000"), std::string::npos) << texts[0];
+}
+
+TEST_F(ViewerTest, AClickSelectsTheLabelDrawnThereAndACancelledEditChangesNothing) {
+    const POINT anchor = PixelOf(AnchorOf(ReadJson(space_.Document()), "钟楼 Clock Tower"));
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    // On the text's first characters, well left of its anchor: what is drawn there is selected.
+    ASSERT_TRUE(viewer->ClickView(anchor.x - 45, anchor.y - 8));
+    ASSERT_TRUE(viewer->WaitForOutput("已选中 钟楼 Clock Tower")) << viewer->Output();
+    Pause(200ms);
+    EXPECT_GT(OutlinePixels(*viewer->ViewPicture()), 100u) << "the selection is outlined";
+
+    ASSERT_TRUE(viewer->Do("key ctrl+e"));
+    const auto dialog = WaitForWindow("固定标注配置");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(
+        viewer->Do("mousemove " + std::to_string(dialog->x + 40) + " " + std::to_string(dialog->y + 12)));
+    Pause(150ms);
+    ASSERT_TRUE(viewer->Do("key Escape"));
+    ASSERT_TRUE(viewer->WaitForOutput("已取消，没有标注改动")) << viewer->Output();
+    EXPECT_EQ(viewer->Output().find("已编辑"), std::string::npos) << viewer->Output();
+
+    // The bare ground: nothing is selected, nothing outlined.
+    ASSERT_TRUE(viewer->ClickView(kViewWidth - 40, kViewHeight - 20));
+    ASSERT_TRUE(viewer->WaitForOutput("没有选中标注")) << viewer->Output();
+    Pause(200ms);
+    EXPECT_EQ(OutlinePixels(*viewer->ViewPicture()), 0u);
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+}
+
+TEST_F(ViewerTest, ANewLabelBeyondItsDisplayDistanceGetsAHint) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("key ctrl+l"));
+    const auto dialog = WaitForWindow("固定标注配置");
+    ASSERT_TRUE(dialog);
+    auto inDialog = [&](POINT p) {
+        return viewer->Do("mousemove " + std::to_string(dialog->x + p.x) + " " +
+                          std::to_string(dialog->y + p.y));
+    };
+    ASSERT_TRUE(inDialog(ControlCentre(54, 18, 28, 13)));
+    ASSERT_TRUE(viewer->Do("click 1"));
+    ASSERT_FALSE(WaitForWindow("固定标注配置", false));
+    // The ground near the horizon, far beyond the 300 m a new label shows within.
+    ASSERT_TRUE(viewer->ClickView(kViewWidth / 2, 30));
+    ASSERT_TRUE(WaitForWindow("固定标注配置"));
+    Pause(200ms);
+    ASSERT_TRUE(inDialog(ControlCentre(179, 86, 50, 14)));
+    ASSERT_TRUE(viewer->Do("click 1"));
+    ASSERT_TRUE(viewer->WaitForOutput("已添加")) << viewer->Output();
+    Pause(200ms);
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    EXPECT_NE(viewer->Output().find("不在其显示距离内，走近才显示"), std::string::npos) << viewer->Output();
+    EXPECT_EQ(Count(ReadJson(space_.Dump()), "hiddenByDistance"), 19u);
+}
+
+// With decluttering on, fit frames the labels where they show; the panel's states are the census's,
+// and a label that lost its place fades out (it is not hidden as a switch would hide it).
+TEST_F(ViewerTest, FitFramesTheLabelsWhereTheyShowAndTheMapShowsTheScene) {
+    space_.Options("ShowMap=1\nDeclutterLabels=1\n");
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("key f"));
+    Pause(800ms);
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    const Json dump = ReadJson(space_.Dump());
+    // In view and within their distance; the map's corner takes the place of those under it.
+    EXPECT_GE(Count(dump, "placed") + Count(dump, "hiddenByDeclutter"), 20u) << dump["labelCensus"];
+    EXPECT_GT(Count(dump, "hiddenByDeclutter"), 0u) << dump["labelCensus"];
+    EXPECT_EQ(Count(dump, "hiddenBySwitch"), 0u) << dump["labelCensus"];
+    EXPECT_EQ(Count(dump, "notBuilt"), 0u) << dump["labelCensus"];
+    // The map is rendered around the camera's eye, 1.2 m a pixel: it shows the 400 m ground.
+    std::optional<Json> map;
+    for (const Json& layer : dump["layers"])
+        if (layer["name"] == "ViewPortImage" && !layer["objects"].empty()) map = layer["objects"][0];
+    ASSERT_TRUE(map) << dump["layers"];
+    const Json eye = (*map)["camera"]["eye"];
+    EXPECT_LT(std::hypot(eye[0].get<double>(), eye[1].get<double>()), 200.0 + 390 * 1.2 / 2) << eye;
+}
+
+TEST_F(ViewerTest, EscapeClosesAMenuAndTheMapsTickFollowsItsCloseButton) {
+    space_.Options("ShowMap=1\n");
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    auto menu = [&] {
+        return Screenshot(x_->Display(), viewer->View()->x + 40, viewer->View()->y - kChromeTop + 22, 120,
+                          170);
+    };
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    Pause(300ms);
+    const auto closed = menu();
+    // The map's close button, in the top right corner of the 390 × 260 map in the view's bottom left.
+    ASSERT_TRUE(viewer->ClickView(390 - 9, kViewHeight - 260 + 9));
+    Pause(300ms);
+    ASSERT_TRUE(viewer->ClickWindow(67, 10));  // 视图
+    Pause(400ms);
+    const auto opened = menu();
+    // The rows' ticks stand right of their names: 显示标注, 小地图, 指北针.
+    auto tick = [&](int row) {
+        return Screenshot(x_->Display(), viewer->View()->x + 136, viewer->View()->y - kChromeTop + row - 7,
+                          16, 14);
+    };
+    EXPECT_GT(DarkPixels(*tick(120)), 5u) << "显示标注 is ticked";
+    EXPECT_EQ(DarkPixels(*tick(139)), 0u) << "小地图 is not ticked once its close button hid the map";
+    EXPECT_GT(DarkPixels(*tick(158)), 5u) << "指北针 is ticked";
+    ASSERT_TRUE(viewer->Do("key Escape"));
+    Pause(400ms);
+    EXPECT_GT(Difference(*opened, *closed).second, 0.05) << "the menu was open";
+    EXPECT_LT(Difference(*menu(), *closed).second, 0.01) << "Escape closed it";
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    EXPECT_TRUE(LayerTexts(ReadJson(space_.Dump()), "ViewPortImage").empty());
+}
+
+TEST_F(ViewerTest, ASignboardDrawnFromTheManagerShowsWhileTheManagerIsOpen) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("key ctrl+m"));
+    const auto manager = WaitForWindow("标识牌管理");
+    ASSERT_TRUE(manager);
+    Pause(300ms);
+    // The manager covers the view but for its left edge, where the signboard goes.
+    auto strip = [&] {
+        return Screenshot(x_->Display(), viewer->View()->x, viewer->View()->y + 150, 140, 240);
+    };
+    const auto before = strip();
+    // A double click on the first item draws it: the windows step aside for the point.
+    ASSERT_TRUE(
+        viewer->Do("mousemove " + std::to_string(manager->x + 74) + " " + std::to_string(manager->y + 85)));
+    Pause(150ms);
+    ASSERT_TRUE(viewer->Do("click --repeat 2 --delay 80 1"));
+    ASSERT_FALSE(WaitForWindow("标识牌管理", false));
+    ASSERT_TRUE(viewer->ClickView(80, 300));
+    ASSERT_TRUE(WaitForWindow("标识牌管理"));
+    EXPECT_TRUE(WaitFor([&] { return Difference(*strip(), *before).second > 0.01; }))
+        << "the signboard is in the view";
+    ASSERT_TRUE(AskWindowToClose(x_->Display(), "标识牌管理"));
+    ASSERT_TRUE(viewer->WaitForOutput("放置了 1 个标识牌")) << viewer->Output();
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    const Json dump = ReadJson(space_.Dump());
+    EXPECT_EQ(Count(dump, "labels"), 35u);
+    EXPECT_EQ(Count(dump, "notBuilt"), 0u);
+}
+
+TEST_F(ViewerTest, OpeningAnOpenDocumentAgainSaysSoAndABadOneExplainsItself) {
+    const fs::path bad = space_.Root() / "bad.kxdoc.json";
+    std::ofstream(bad) << "{\n  \"format\": \"korax-document\",\n  \"nodes\": [\n    oops\n  ]\n}\n";
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    auto open = [&](const fs::path& file) {
+        // 文件 › 打开..., once the menu is drawn.
+        auto item = [&] {
+            return Screenshot(x_->Display(), viewer->View()->x + 10, viewer->View()->y - kChromeTop + 26, 100,
+                              18);
+        };
+        const auto shut = item();
+        EXPECT_TRUE(viewer->ClickWindow(24, 10));
+        EXPECT_TRUE(WaitFor([&] { return Difference(*item(), *shut).second > 0.05; }))
+            << "the File menu opened";
+        EXPECT_TRUE(viewer->ClickWindow(40, 35));
+        const auto dialog = WaitForWindow("打开文档");
+        EXPECT_TRUE(dialog);
+        if (!dialog) return;
+        EXPECT_TRUE(
+            viewer->Do("mousemove " + std::to_string(dialog->x + 40) + " " + std::to_string(dialog->y + 12)));
+        Pause(150ms);
+        EXPECT_TRUE(viewer->Do("type --delay 20 '" + file.string() + "'"));
+        EXPECT_TRUE(viewer->Do("key Return"));
+    };
+    open(space_.Document());
+    ASSERT_TRUE(viewer->WaitForOutput("labels.kxdoc.json 已经打开，已切换到它")) << viewer->Output();
+
+    open(bad);
+    const auto box = WaitForWindow("无法打开文档");
+    ASSERT_TRUE(box) << viewer->Output();
+    EXPECT_LT(box->width, 600) << "the message is wrapped";
+    EXPECT_GT(box->height, 100) << "over several lines";
+    ASSERT_TRUE(viewer->Do("mousemove " + std::to_string(box->x + 40) + " " + std::to_string(box->y + 12)));
+    Pause(150ms);
+    ASSERT_TRUE(viewer->Do("key Return"));
+    ASSERT_TRUE(viewer->WaitForOutput("无法打开 bad.kxdoc.json")) << viewer->Output();
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    const Json dump = ReadJson(space_.Dump());
+    EXPECT_EQ(Count(dump, "labels"), 34u) << "the document was not loaded twice";
+    EXPECT_EQ(dump["documents"].size(), 1u);
 }
 
 }  // namespace

@@ -66,6 +66,25 @@ TEST_P(DeclutterInEveryMode, AmongFixedLabelsTheNearerAndThenTheEarlierWins) {
     EXPECT_EQ(showing.at("远 far"), LabelShowing::HiddenByDeclutter);
 }
 
+// Two labels on one spot that come into view together: the one that won the spot fades in from
+// nothing, and counts as placed while it does; the other stays out.
+TEST_P(DeclutterInEveryMode, TheWinnerCountsAsPlacedWhileItFadesIn) {
+    Start("DeclutterLabels=1\r\n", ThreeD());
+    host::Document document;
+    document.nodes.push_back(FixedNode("甲 first", 0.0, 0.0, 0.0));
+    document.nodes.push_back(FixedNode("乙 second", 0.0, 0.0, 0.0));
+    host->SetCamera(LookingAt({0.0, 100.0, 0.0}, {0.0, 200.0, 0.0}));  // away from them
+    Open(std::move(document));
+    host->SetCamera(LookingAt({0.0, -100.0, 0.0}, {0.0, 0.0, 0.0}));
+    host->AdvanceClock(50);
+    host->Idle();
+    const auto showing = Showing();
+    EXPECT_EQ(showing.at("甲 first"), LabelShowing::Placed) << "earlier in the document, it wins";
+    EXPECT_EQ(showing.at("乙 second"), LabelShowing::HiddenByDeclutter);
+    EXPECT_GT(Opacity("甲 first").value_or(1.0), 0.0);
+    EXPECT_LT(Opacity("甲 first").value_or(1.0), 0.5) << "still fading in";
+}
+
 TEST_P(DeclutterInEveryMode, WithoutTheSettingEveryLabelShowsAsPlaced) {
     Start("", ThreeD());
     Open(Crowd());
