@@ -1,6 +1,10 @@
 #include "host/render/frame.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "host/host_error.h"
 #include "platform/paths.h"
@@ -13,6 +17,18 @@ Rgba Frame::At(int64_t x, int64_t y) const {
     const size_t at = (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4;
     return Rgba{pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
 }
+
+namespace {
+
+// Why a file could not be written: the system's word for its folder or for the file itself.
+std::string WhyNotWritable(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) return std::strerror(errno);
+    return "the PNG encoder failed";
+}
+
+}  // namespace
 
 void SaveFramePng(const Frame& frame, const std::filesystem::path& file) {
     const std::string name = file.string();
@@ -35,7 +51,7 @@ void SaveFramePng(const Frame& frame, const std::filesystem::path& file) {
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(file, error);
     if (error || FAILED(image.Save(FromNativePath(full.string()).View())))
-        throw HostError("cannot write '" + name + "'");
+        throw HostError("cannot write '" + name + "': " + WhyNotWritable(full));
 }
 
 }  // namespace korax::host
