@@ -95,17 +95,18 @@ void MoveLibraryFolder(const fs::path& from, const fs::path& to, std::ostream& n
         FinishRemoval(to);
         return;
     }
+    if (from.empty()) return;
     if (!fs::is_directory(from, error)) return;
     fs::create_directories(to.parent_path(), error);
     if (error) Fail("cannot create", to.parent_path(), error);
+    // A partial copy of an earlier move that was cut short; `from` is still whole.
+    const fs::path staging = to.parent_path() / ("." + to.filename().string() + ".moving");
+    fs::remove_all(staging, error);
+    if (error) Fail("cannot remove", staging, error);
 
     fs::rename(from, to, error);
     if (error && error != std::errc::cross_device_link) Fail("cannot move the picture library", from, error);
     if (error) {
-        // Another file system: a partial copy of an earlier, cut-short move is made again.
-        const fs::path staging = to.parent_path() / ("." + to.filename().string() + ".moving");
-        fs::remove_all(staging, error);
-        if (error) Fail("cannot remove", staging, error);
         CopyTree(from, staging);
         WriteMarker(staging, from);
         fs::rename(staging, to, error);

@@ -182,7 +182,7 @@ void WriteDocsInto(const CLI::App& app, const std::string& version, const std::f
 void WriteManualPage(const CLI::App& app, const std::string& version, std::ostream& out) {
     std::string summary = app.get_description();
     if (summary.starts_with("korax-host: ")) summary.erase(0, 12);
-    out << ".\\\" Written by korax-host --write-docs from its command-line definitions.\n"
+    out << ".\\\" Written by korax-host from its command-line definitions.\n"
         << ".TH KORAX\\-HOST 1 \"\" \"korax-host " << Roff(version) << "\" \"User Commands\"\n"
         << ".SH NAME\nkorax\\-host \\- " << Roff(summary) << '\n'
         << ".SH SYNOPSIS\n"
@@ -207,7 +207,7 @@ void WriteManualPage(const CLI::App& app, const std::string& version, std::ostre
 void WriteBashCompletion(const CLI::App& app, std::ostream& out) {
     std::ostringstream commands, options, valued;
     CollectCompletion(app, "", commands, options, valued);
-    out << "# bash completion for korax-host, written by korax-host --write-docs from its command line.\n"
+    out << "# bash completion for korax-host, written by korax-host from its command-line definitions.\n"
         << "# shellcheck shell=bash\n\n"
         << "_korax_host_commands() {\n    case \"$1\" in\n"
         << commands.str() << "        *) REPLY='' ;;\n    esac\n}\n\n"
