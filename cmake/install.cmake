@@ -87,10 +87,13 @@ target_link_libraries(KORAXAppLabel INTERFACE korax_sdk)
 # Installed binaries find the modules and the platform where the layout above puts them, wherever
 # the tree was unpacked (a Debian package's files in a scratch root work as well as in /usr).
 file(RELATIVE_PATH KORAX_LIBDIR_FROM_MODULES /root/${KORAX_MODULE_DIR} /root/${CMAKE_INSTALL_LIBDIR})
+file(RELATIVE_PATH KORAX_LIBDIR_FROM_BIN /root/${CMAKE_INSTALL_BINDIR} /root/${CMAKE_INSTALL_LIBDIR})
+string(REGEX REPLACE "/$" "" KORAX_LIBDIR_FROM_MODULES "${KORAX_LIBDIR_FROM_MODULES}")
+string(REGEX REPLACE "/$" "" KORAX_LIBDIR_FROM_BIN "${KORAX_LIBDIR_FROM_BIN}")
 set_target_properties(KORAXAppLabel KORAXResourceManager PROPERTIES
   INSTALL_RPATH "$ORIGIN;$ORIGIN/${KORAX_LIBDIR_FROM_MODULES}")
 set_target_properties(korax-host PROPERTIES
-  INSTALL_RPATH "$ORIGIN/${KORAX_MODULE_DIR_FROM_BIN};$ORIGIN/${KORAX_MODULE_DIR_FROM_BIN}/${KORAX_LIBDIR_FROM_MODULES}")
+  INSTALL_RPATH "$ORIGIN/${KORAX_MODULE_DIR_FROM_BIN};$ORIGIN/${KORAX_LIBDIR_FROM_BIN}")
 set_target_properties(korax_platform PROPERTIES EXPORT_NAME platform)
 set_target_properties(korax_sdk PROPERTIES EXPORT_NAME sdk)
 
