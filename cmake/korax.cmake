@@ -28,10 +28,11 @@ function(korax_expose target)
     endif()
   endforeach()
   get_target_property(type ${target} TYPE)
+  # The folder is the build tree's; an installed target names its own include folder.
   if(type STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${target} INTERFACE ${root})
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${root}>)
   else()
-    target_include_directories(${target} PUBLIC ${root})
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
   endif()
 endfunction()
 

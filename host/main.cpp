@@ -11,6 +11,7 @@
 #include "host/cli/doc_command.h"
 #include "host/cli/label_command.h"
 #include "host/cli/library_command.h"
+#include "host/cli/manual.h"
 #include "host/cli/render_command.h"
 #include "host/cli/run_command.h"
 #include "host/cli/usage.h"
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
 namespace {
 
 int RunCommandLine(int argc, char** argv) {
-    CLI::App app{"korax-host: the reference host of the label plug-in"};
+    // Named, so that usage lines say "korax-host" however the program was started.
+    CLI::App app{"korax-host: the reference host of the label plug-in", "korax-host"};
     app.set_version_flag("--version", "korax-host " KORAX_VERSION);
     app.require_subcommand(1);
     korax::host::CommandAction action;
@@ -73,10 +75,14 @@ int RunCommandLine(int argc, char** argv) {
     korax::host::AddLibraryCommand(app, action);
     korax::host::AddRenderCommand(app, action);
     korax::host::AddViewCommand(app, action);
+    korax::host::AddWriteDocsOption(app, KORAX_VERSION);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return korax::host::ReportParseError(app, e, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        korax::host::PrintErrorLines(std::cerr, e.what());
+        return korax::host::kFailedStatus;
     }
     try {
         return action ? action() : 0;

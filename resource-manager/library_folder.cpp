@@ -9,6 +9,7 @@
 
 #include "platform/environment.h"
 #include "platform/paths.h"
+#include "platform/user_folders.h"
 
 namespace KORAXResourceManager {
 namespace {
@@ -47,10 +48,11 @@ CString FolderFromEnvironment() {
     return MakeFullFolder(CString::FromUtf8(text));
 }
 
+// The library is user data: the program's folder under the user's data folder, never beside the
+// executable.
 CString DefaultFolder() {
-    CString module = GetModuleFileName(nullptr);
-    const int slash = module.ReverseFind(u'\\');
-    CString folder = slash >= 0 ? module.Left(slash) : CurrentFolder();
+    const std::string base = UserBaseFolder(UserFolder::Data);
+    const CString folder = base.empty() ? CurrentFolder() : FromNativePath(base + "/" + ProgramName());
     return MakeFullFolder(folder + u"\\SignboardLibrary");
 }
 

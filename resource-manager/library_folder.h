@@ -13,8 +13,9 @@
 //
 // The library folder is, in this order of precedence: the folder given to SetLibraryFolder; the
 // environment variable KORAX_LIBRARY_DIR (read once, at the first use without a folder set; a
-// native path "/..." or a Windows path); the folder "SignboardLibrary" beside the process's main
-// module (GetModuleFileName of the null module).
+// native path "/..." or a Windows path); the folder "SignboardLibrary" in the program's folder of
+// the user's data ($XDG_DATA_HOME/<program>, else ~/.local/share/<program>, <program> being the
+// executable's file name), or in the current folder when neither is set.
 
 #include "platform/cstring.h"
 #include "resource-manager/export.h"

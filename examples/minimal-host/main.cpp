@@ -1,19 +1,24 @@
 // minimal-host: the smallest host of the label plug-in, built against the installed SDK.
 //
-//   minimal-host [PLUGIN_MODULE]
+//   minimal-host [--settings FOLDER] [PLUGIN_MODULE]
 //
 // It loads the module, hands over a table with the two interfaces it offers (the message bus and
 // the model tree's type registration; every other pointer is null, which the plug-in accepts),
 // delivers a few messages to the listener the plug-in subscribed, prints what it got and unloads
-// the module. Exit status 0 when the plug-in answered as a host expects.
+// the module. The plug-in keeps its settings in FOLDER, by default in the host's own settings
+// folder ($XDG_CONFIG_HOME/minimal-host); the host prints where they went. Exit status 0 when the
+// plug-in answered as a host expects.
 
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "sdk/entry_point.h"
+#include "sdk/host_settings.h"
 #include "sdk/interfaces.h"
 
 namespace {
@@ -94,7 +99,12 @@ bool Deliver(MessageBus& bus, uint32_t code, const GUID& commandId = GUID_NULL, 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* file = argc > 1 ? argv[1] : KORAX_PLUGIN_MODULE;
+    int next = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--settings") == 0) {
+        SetHostSettingsFolder(argv[2]);  // before the module is loaded
+        next = 3;
+    }
+    const char* file = argc > next ? argv[next] : KORAX_PLUGIN_MODULE;
     void* module = dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         std::fprintf(stderr, "minimal-host: %s\n", dlerror());
@@ -122,6 +132,10 @@ int main(int argc, char** argv) {
         std::printf("listener: %s, %zu message codes\n", registration->name.ToUtf8().c_str(),
                     registration->messageCodes.size());
     ok = bus.listeners.size() == 1 && ok;
+    // The plug-in read its display options at load and wrote the missing keys back.
+    const std::filesystem::path settings = std::filesystem::path(GetHostSettingsFolder()) / "Config.ini";
+    std::printf("settings: %s\n", settings.c_str());
+    ok = std::filesystem::exists(settings) && ok;
 
     // The scene starts: the plug-in registers its two model types.
     ok = Deliver(bus, HostMessageCode::SceneStartup) && ok;

@@ -2,15 +2,20 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 #include <system_error>
 
+#include "host/cli/library_move.h"
 #include "host/host_error.h"
 #include "host/packs/shipped_packs.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/user_folders.h"
 #include "resource-manager/db_resource.h"
 #include "resource-manager/library_folder.h"
 
@@ -41,11 +46,23 @@ std::string WithoutTrailingSeparator(fs::path folder) {
 // The base of the user's configuration folders, as the XDG base directory rules give it: a
 // relative XDG_CONFIG_HOME is ignored.
 fs::path ConfigurationBase() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg);
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return fs::path(home) / ".config";
-    throw HostError("no settings folder: neither XDG_CONFIG_HOME nor HOME is set (give --home)");
+    const std::string base = UserBaseFolder(UserFolder::Config);
+    if (base.empty())
+        throw HostError("no settings folder: neither XDG_CONFIG_HOME nor HOME is set (give --home)");
+    return base;
+}
+
+// The library is user data, in the data folder by the same rules; hosts before this one kept it
+// beside the settings, and a library found there is moved once.
+fs::path DefaultLibraryFolder() {
+    const std::string data = UserBaseFolder(UserFolder::Data);
+    if (data.empty())
+        throw HostError("no picture library folder: neither XDG_DATA_HOME nor HOME is set (give --library)");
+    const fs::path folder = fs::path(data) / "korax-host" / "SignboardLibrary";
+    const std::string settings = UserBaseFolder(UserFolder::Config);
+    MoveLibraryFolder(settings.empty() ? fs::path() : fs::path(settings) / "korax-host" / "SignboardLibrary",
+                      folder, std::cerr);
+    return folder;
 }
 
 // Writes the file beside itself and renames it into place, so that two hosts laying out the same
@@ -55,13 +72,14 @@ void WriteNewFile(const fs::path& file, const unsigned char* bytes, size_t size)
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-        if (!out.flush()) throw HostError("cannot write '" + partial.string() + "'");
+        if (!out.flush()) throw HostError("cannot write '" + partial.string() + "': " + std::strerror(errno));
     }
     std::error_code error;
     fs::rename(partial, file, error);
     if (error) {
+        const std::string why = error.message();
         fs::remove(partial, error);
-        throw HostError("cannot write '" + file.string() + "'");
+        throw HostError("cannot write '" + file.string() + "': " + why);
     }
 }
 
@@ -110,6 +128,22 @@ void WarnMissingPacksPictures(const fs::path& folder, const fs::path& settings, 
 
 }  // namespace
 
+const std::vector<FolderHelp>& FoldersHelp() {
+    static const std::vector<FolderHelp> help{
+        {"$XDG_CONFIG_HOME/korax-host/Config.ini (else ~/.config/korax-host/Config.ini)",
+         "The settings the host and the plug-in share; --home names another folder."},
+        {"$XDG_DATA_HOME/korax-host/SignboardLibrary (else ~/.local/share/korax-host/SignboardLibrary)",
+         "The signboard picture library: an item store and picture folder per kind, and the packs pictures "
+         "of the "
+         "overlays. A library found in the settings folder, where earlier versions kept it, is moved here "
+         "once. "
+         "--library or KORAX_LIBRARY_DIR names another folder; with --home the library is SignboardLibrary "
+         "in "
+         "that folder."},
+    };
+    return help;
+}
+
 void AddHomeOption(CLI::App& command, FolderOptions& options) {
     command.add_option("--home", options.home,
                        "The host's settings folder, where the shared Config.ini lives (default: "
@@ -119,7 +153,8 @@ void AddHomeOption(CLI::App& command, FolderOptions& options) {
 void AddLibraryOption(CLI::App& command, FolderOptions& options) {
     command.add_option("--library", options.library,
                        "The picture library's folder (default: KORAX_LIBRARY_DIR, else SignboardLibrary in "
-                       "the settings folder)");
+                       "the --home folder, else $XDG_DATA_HOME/korax-host/SignboardLibrary, else "
+                       "~/.local/share/korax-host/SignboardLibrary)");
 }
 
 fs::path SettingsFolder(const FolderOptions& options, bool create) {
@@ -156,7 +191,8 @@ LibraryFolder ChooseLibraryFolder(const FolderOptions& options) {
         const std::string text(environment);
         return {WithoutTrailingSeparator(NativeFolder(text)), "KORAX_LIBRARY_DIR '" + text + "'"};
     }
-    return {SettingsFolder(options, false) / "SignboardLibrary", ""};
+    if (!options.home.empty()) return {SettingsFolder(options, false) / "SignboardLibrary", ""};
+    return {DefaultLibraryFolder(), ""};
 }
 
 void CheckNamedLibrary(const LibraryFolder& library) {

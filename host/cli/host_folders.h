@@ -5,13 +5,15 @@
 //   registers its module there). It is --home when given (it must exist), else
 //   $XDG_CONFIG_HOME/korax-host, else ~/.config/korax-host; commands that write settings create it.
 // - The picture library: --library when given, else KORAX_LIBRARY_DIR, else "SignboardLibrary" in
-//   the settings folder (where the library looks by itself: beside the host's module). A folder
-//   the host creates gets the shipped packs pictures.
+//   the --home folder, else $XDG_DATA_HOME/korax-host/SignboardLibrary (else
+//   ~/.local/share/korax-host/SignboardLibrary), where a library left in the settings folder by an
+//   earlier host is moved once. A folder the host creates gets the shipped packs pictures.
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace korax::host {
 
@@ -19,6 +21,13 @@ struct FolderOptions {
     std::string home;
     std::string library;
 };
+
+// The folders and files the host uses by default, for the manual page.
+struct FolderHelp {
+    std::string name;
+    std::string text;
+};
+const std::vector<FolderHelp>& FoldersHelp();
 
 void AddHomeOption(CLI::App& command, FolderOptions& options);
 void AddLibraryOption(CLI::App& command, FolderOptions& options);

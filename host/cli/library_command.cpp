@@ -29,9 +29,12 @@ struct LibraryArgs {
 // list --json: one array of the items, by id.
 int ListJson(const LibraryCommand& command) {
     KORAXResourceManager::CDBResource library(CString::FromUtf8(command.kind));
-    if (!library.IsOpen()) throw HostError(library.GetLastError().ToUtf8());
+    const auto fail = [&] {
+        throw HostError("library '" + command.libraryFolder + "': " + library.GetLastError().ToUtf8());
+    };
+    if (!library.IsOpen()) fail();
     const auto items = library.ListItems();
-    if (items.empty() && !library.GetLastError().IsEmpty()) throw HostError(library.GetLastError().ToUtf8());
+    if (items.empty() && !library.GetLastError().IsEmpty()) fail();
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& item : items) {
         list.push_back({{"id", item.id},
@@ -54,15 +57,19 @@ int RunLibrary(LibraryArgs& args) {
     command.libraryFolder = library.folder.string();
     if (args.asJson) return ListJson(command);
 
-    // The library's own lines say "library: …"; the host's say "korax-host: …".
+    // The library's own lines say "library: …"; the host's say "korax-host: library '<folder>': …",
+    // naming the library a message is about.
     std::ostringstream err;
     const int status = KORAXResourceManager::RunLibraryCommand(command, std::cout, err);
     std::string text = err.str();
+    const std::string named = "library '" + library.folder.string() + "': ";
     for (size_t at = 0; (at = text.find("library: ", at)) != std::string::npos;) {
-        if (at == 0 || text[at - 1] == '\n')
-            text.erase(at, 9);
-        else
+        if (at == 0 || text[at - 1] == '\n') {
+            text.replace(at, 9, named);
+            at += named.size();
+        } else {
             at += 9;
+        }
     }
     if (!text.empty()) {
         std::cout.flush();

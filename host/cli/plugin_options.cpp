@@ -15,8 +15,8 @@ namespace korax::host {
 void AddPluginOptions(CLI::App& command, PluginOptions& options) {
     command.add_option(
         "--plugin", options.plugin,
-        "The plug-in module (default: libKORAXAppLabel.so beside korax-host, in the build tree, or in the "
-        "installed lib folder)");
+        "The plug-in module (default: libKORAXAppLabel.so.1 beside korax-host, in the build tree, or in the "
+        "installed lib/<multiarch>/korax-host folder)");
     AddHomeOption(command, options.folders);
     AddLibraryOption(command, options.folders);
 }

@@ -221,10 +221,27 @@ Json ParseRecordJson(std::string_view text) {
                         " levels at byte " + std::to_string(deep + 1));
     }
     Json json;
+    // The field whose value is being read, for the errors the parser states without it.
+    std::string field;
+    const auto track = [&field](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::key && parsed.is_string()) field = parsed.get<std::string>();
+        return true;
+    };
     try {
-        json = Json::parse(text);
+        json = Json::parse(text, track);
+    } catch (const Json::parse_error& e) {
+        throw HostError("malformed record JSON: " + JsonParseErrorText(e));
+    } catch (const Json::out_of_range& e) {
+        // The only range error of parsing: a number beyond a double, which the text quotes.
+        const std::string what = e.what();
+        const size_t open = what.find('\'');
+        const size_t close = open == std::string::npos ? open : what.find('\'', open + 1);
+        const std::string number =
+            close == std::string::npos ? "" : " " + what.substr(open + 1, close - open - 1);
+        throw HostError(
+            "malformed record JSON: " + (field.empty() ? std::string() : "field '" + field + "': ") +
+            "the number" + number + " is out of range");
     } catch (const Json::exception& e) {
-        // Also a number beyond the range of a double ("1e309"), which nlohmann reports apart.
         throw HostError("malformed record JSON: " + JsonParseErrorText(e));
     }
     if (!json.is_object()) throw HostError("the record must be a JSON object");

@@ -1,7 +1,11 @@
 #include "host/render/frame.h"
 
 #include <cctype>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "host/host_error.h"
 #include "platform/paths.h"
@@ -20,6 +24,18 @@ bool IsPngFileName(const std::filesystem::path& file) {
     for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return extension == ".png";
 }
+
+namespace {
+
+// Why a file could not be written: the system's word for its folder or for the file itself.
+std::string WhyNotWritable(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) return std::strerror(errno);
+    return "the PNG encoder failed";
+}
+
+}  // namespace
 
 void SaveFramePng(const Frame& frame, const std::filesystem::path& file) {
     const std::string name = file.string();
@@ -42,7 +58,7 @@ void SaveFramePng(const Frame& frame, const std::filesystem::path& file) {
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(file, error);
     if (error || FAILED(image.Save(FromNativePath(full.string()).View())))
-        throw HostError("cannot write '" + name + "'");
+        throw HostError("cannot write '" + name + "': " + WhyNotWritable(full));
 }
 
 }  // namespace korax::host

@@ -11,6 +11,11 @@ namespace korax::host {
 
 namespace {
 
+#if !defined(KORAX_PLUGIN_FILE_NAME) || !defined(KORAX_MODULE_DIR_FROM_BIN)
+#error "the build gives the module's file name and its installed folder"
+#endif
+constexpr const char* kPluginFileName = KORAX_PLUGIN_FILE_NAME;
+
 std::string LastDlError(const char* fallback) {
     const char* text = dlerror();
     return text ? text : fallback;
@@ -56,8 +61,8 @@ std::filesystem::path DefaultPluginFile() {
     if (std::filesystem::exists(beside, error)) return beside;
     const std::filesystem::path buildTree = folder.parent_path() / "plugin" / kPluginFileName;
     if (std::filesystem::exists(buildTree, error)) return buildTree;
-    // Installed: bin/korax-host, lib/libKORAXAppLabel.so.
-    const std::filesystem::path installed = folder.parent_path() / "lib" / kPluginFileName;
+    const std::filesystem::path installed =
+        (folder / KORAX_MODULE_DIR_FROM_BIN / kPluginFileName).lexically_normal();
     if (std::filesystem::exists(installed, error)) return installed;
     return beside;
 }

@@ -13,7 +13,6 @@ namespace korax::host {
 using EntryFunction = KORAXAPPEntryPointFunction;
 
 inline constexpr const char* kEntryPointName = kEntryPointSymbol;
-inline constexpr const char* kPluginFileName = "libKORAXAppLabel.so";
 
 class PluginModule {
   public:
@@ -39,7 +38,8 @@ class PluginModule {
 };
 
 // Where the host looks for the plug-in when none is named: beside its executable, then in the
-// build tree's plug-in folder next to the host's, then in the installed lib folder (../lib).
+// build tree's plug-in folder next to the host's, then in the installed module folder
+// (../lib/<multiarch>/korax-host), each time under the module's SONAME (libKORAXAppLabel.so.1).
 std::filesystem::path DefaultPluginFile();
 
 }  // namespace korax::host

@@ -46,7 +46,8 @@ class CommandLine : public ::testing::Test {
     HostRun Host(const std::vector<std::string>& args, EnvironmentChanges environment = {}) {
         std::vector<std::string> expanded;
         for (const std::string& arg : args) expanded.push_back(Expand(arg));
-        // The user's configuration folder is the test's own unless a case says otherwise.
+        // The user's configuration and data folders are the test's own unless a case says otherwise.
+        environment.insert(environment.begin(), "XDG_DATA_HOME=" + (dir.path() / "data").string());
         environment.insert(environment.begin(), "XDG_CONFIG_HOME=" + (dir.path() / "config").string());
         environment.push_back("KORAX_LIBRARY_DIR");
         return RunHost(expanded, dir.path(), environment);
@@ -90,7 +91,7 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
          "korax-host: no picture library at '{dir}/typo'"},
         {{"library", "list"},
          1,
-         "korax-host: no picture library at '{dir}/config/korax-host/SignboardLibrary'"},
+         "korax-host: no picture library at '{dir}/data/korax-host/SignboardLibrary'"},
         {{"library", "list", "--library", "{dir}/bare-library"},
          1,
          "korax-host: no picture library at '{dir}/bare-library' (it holds no Label/Library.db)"},
@@ -115,7 +116,16 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
         {{"run", "s.json", "--home", "{dir}/nowhere"},
          1,
          "korax-host: --home '{dir}/nowhere': no such folder"},
-        {{"run", "missing.json"}, 1, "korax-host: cannot open script 'missing.json': No such file or directory"},
+        {{"run", "missing.json"},
+         1,
+         "korax-host: cannot open script 'missing.json': No such file or directory"},
+        // Every failure names what it is about and why; nothing of a library's own wording.
+        {{"label", "encode", "fixed", R"({"x": 1e999})"},
+         1,
+         "korax-host: malformed record JSON: field 'x': the number 1e999 is out of range"},
+        {{"render", "{sample}", "--out", "{dir}/no/such/folder/v.png"},
+         1,
+         "korax-host: cannot write '{dir}/no/such/folder/v.png': No such file or directory"},
         // A bare file name is a file of the current folder.
         {{"run", "s.json"}, 0, ""},
         // A dump on stdout comes with its census line on stderr.
@@ -152,7 +162,8 @@ TEST_F(CommandLine, StatusAndFirstLineOfEveryKindOfAnswer) {
 }
 
 TEST_F(CommandLine, SettingsLiveInTheUsersConfigurationFolder) {
-    // XDG_CONFIG_HOME first, then ~/.config; never beside the host.
+    // XDG_CONFIG_HOME first, then ~/.config; never beside the host. The library is user data:
+    // XDG_DATA_HOME first, then ~/.local/share.
     // An older host wrote its settings beside itself; whatever is there stays as it was.
     const fs::path besideHost = HostBinary().parent_path() / "Config.ini";
     const bool wasBesideHost = fs::exists(besideHost);
@@ -163,9 +174,11 @@ TEST_F(CommandLine, SettingsLiveInTheUsersConfigurationFolder) {
     const fs::path settings = dir.path() / "config" / "korax-host";
     EXPECT_NE(ReadText(settings / "Config.ini").find("ShowMap=1"), std::string::npos)
         << "a new settings folder starts with the host's own settings: the mini-map on";
-    // A new library beside them, with the packs pictures the host ships.
+    // A new library in the data folder, with the packs pictures the host ships.
+    const fs::path library = dir.path() / "data" / "korax-host" / "SignboardLibrary";
     for (const char* file : {"packs/Camera.png", "packs/NorthLabel.png", "Label/Library.db"})
-        EXPECT_TRUE(fs::exists(settings / "SignboardLibrary" / file)) << file;
+        EXPECT_TRUE(fs::exists(library / file)) << file;
+    EXPECT_FALSE(fs::exists(settings / "SignboardLibrary"));
 
     // A library folder made for the purpose but empty is laid out as a new one.
     fs::create_directories(dir.path() / "empty-library");
@@ -174,9 +187,12 @@ TEST_F(CommandLine, SettingsLiveInTheUsersConfigurationFolder) {
     EXPECT_EQ(empty.err, "");
     EXPECT_TRUE(fs::exists(dir.path() / "empty-library" / "packs" / "NorthLabel.png"));
 
-    const HostRun home = Host({"run", "s.json"}, {"XDG_CONFIG_HOME", "HOME=" + (dir.path() / "user").string()});
+    const HostRun home = Host({"run", "s.json"},
+                              {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME=" + (dir.path() / "user").string()});
     ASSERT_EQ(home.status, 0) << home.err;
     EXPECT_TRUE(fs::exists(dir.path() / "user" / ".config" / "korax-host" / "Config.ini"));
+    EXPECT_TRUE(
+        fs::exists(dir.path() / "user" / ".local" / "share" / "korax-host" / "SignboardLibrary" / "packs"));
     EXPECT_EQ(fs::exists(besideHost), wasBesideHost);
     if (wasBesideHost) {
         EXPECT_EQ(ReadText(besideHost), beforeBesideHost);
@@ -190,7 +206,8 @@ TEST_F(CommandLine, TheViewerKeepsItsSettingsWhereTheOtherCommandsDo) {
     const HostRun missing = Host({"view", "{sample}", "--home", "{dir}/nowhere"}, noDisplay);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(FirstLine(missing.err), Expand("korax-host: --home '{dir}/nowhere': no such folder"));
-    EXPECT_FALSE(fs::exists(dir.path() / "config")) << "nothing is created before the named folders are checked";
+    EXPECT_FALSE(fs::exists(dir.path() / "config"))
+        << "nothing is created before the named folders are checked";
 
     const fs::path besideHost = HostBinary().parent_path() / "Config.ini";
     const bool wasBesideHost = fs::exists(besideHost);
@@ -199,7 +216,8 @@ TEST_F(CommandLine, TheViewerKeepsItsSettingsWhereTheOtherCommandsDo) {
     EXPECT_EQ(FirstLine(view.err).rfind("korax-host: cannot open a window", 0), 0u) << view.err;
     const fs::path settings = dir.path() / "config" / "korax-host";
     EXPECT_NE(ReadText(settings / "Config.ini").find("ShowMap=1"), std::string::npos);
-    EXPECT_TRUE(fs::exists(settings / "SignboardLibrary" / "packs" / "NorthLabel.png"));
+    EXPECT_TRUE(
+        fs::exists(dir.path() / "data" / "korax-host" / "SignboardLibrary" / "packs" / "NorthLabel.png"));
     EXPECT_EQ(fs::exists(besideHost), wasBesideHost);
 }
 
@@ -207,11 +225,13 @@ TEST_F(CommandLine, LibraryItemsAddedListedAndShownWithNativePaths) {
     const HostRun added = Host({"library", "add", "路牌", "rgb.png", "--library", "lib", "--param", "p;1"});
     ASSERT_EQ(added.status, 0) << added.err;
     EXPECT_EQ(added.out, "1\n");
-    EXPECT_TRUE(fs::exists(dir.path() / "lib" / "packs" / "Camera.png")) << "a new library gets the packs pictures";
+    EXPECT_TRUE(fs::exists(dir.path() / "lib" / "packs" / "Camera.png"))
+        << "a new library gets the packs pictures";
 
     const HostRun shown = Host({"library", "show", "1", "--library", "lib"});
     ASSERT_EQ(shown.status, 0) << shown.err;
-    EXPECT_NE(shown.out.find("\npath\t" + (dir.path() / "lib" / "Label" / "Pictures" / "1-rgb.png").string() + "\n"),
+    EXPECT_NE(shown.out.find("\npath\t" + (dir.path() / "lib" / "Label" / "Pictures" / "1-rgb.png").string() +
+                             "\n"),
               std::string::npos)
         << shown.out;
 
@@ -220,10 +240,13 @@ TEST_F(CommandLine, LibraryItemsAddedListedAndShownWithNativePaths) {
     EXPECT_EQ(Json::parse(listed.out),
               Json::parse(R"([{"id": 1, "name": "路牌", "picture": "1-rgb.png", "param": "p;1"}])"));
 
-    const HostRun removed = Host({"library", "remove", "7", "--library", "lib"});
-    EXPECT_EQ(removed.status, 1);
-    EXPECT_EQ(removed.ErrLines(), 1u) << removed.err;
-    EXPECT_EQ(removed.err.rfind("korax-host: ", 0), 0u) << removed.err;
+    // A missing item is named with the library it is missing from, whichever way it is asked for.
+    for (const char* action : {"remove", "show"}) {
+        const HostRun missing = Host({"library", action, "7", "--library", "lib"});
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_EQ(missing.err,
+                  "korax-host: library '" + (dir.path() / "lib").string() + "': there is no item 7\n");
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/user_folders.h"
 #include "plugin/settings/cached_settings.h"
 #include "plugin/settings/display_options.h"
 #include "plugin/settings/settings_store.h"
@@ -85,6 +88,34 @@ TEST_F(SettingsFileLocatorTest, UnknownModuleGivesDefaultsAndIsResolvedLater) {
     EXPECT_FALSE(ReadShowMap());
     EXPECT_EQ(FileValue(host_.File(u"Config.ini"), u"Options", u"ShowMap"), u"0");
     EXPECT_EQ(GetSettingsFilePath(), host_.File(u"Config.ini"));
+}
+
+// A host that made no module current: its executable's settings live in the host's settings
+// folder, the one it chose or the default of its program name, never beside the executable.
+class HostSettingsFolderTest : public SettingsFileLocatorTest {
+  protected:
+    void SetUp() override {
+        SettingsFileLocatorTest::SetUp();
+        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    }
+
+    void ExpectSettingsIn(const std::filesystem::path& folder) {
+        EXPECT_FALSE(ReadShowMap());
+        EXPECT_EQ(GetSettingsFilePath(), FromNativePath((folder / "Config.ini").string()));
+        EXPECT_EQ(settings_test::FileValue(GetSettingsFilePath(), u"Options", u"ShowMap"), u"0");
+        EXPECT_EQ(GetHostSettingsFolder(), folder.string());
+    }
+
+    TempFolder config_;
+};
+
+TEST_F(HostSettingsFolderTest, ByDefaultTheFolderOfTheProgramsName) {
+    ExpectSettingsIn(config_.path() / ProgramName());
+}
+
+TEST_F(HostSettingsFolderTest, TheFolderTheHostChose) {
+    SetHostSettingsFolder((host_.path() / "chosen" / "").string());
+    ExpectSettingsIn(host_.path() / "chosen");
 }
 
 }  // namespace
