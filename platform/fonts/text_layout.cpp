@@ -1,9 +1,256 @@
 #include "platform/fonts/text_layout.h"
 
+#include <fribidi.h>
+#include <hb.h>
+
 #include <algorithm>
+#include <climits>
+#include <memory>
 #include <new>
+#include <numeric>
 
 namespace fonts {
+
+namespace {
+
+// Pixels from 26.6, held far from overflow whatever the length of the text.
+int Pixels(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>((value + 32) >> 6, -(int64_t{1} << 30), int64_t{1} << 30));
+}
+
+// Unicode's default ignorable characters: they draw nothing, so no face needs to have them.
+bool IsDefaultIgnorable(char32_t c) {
+    return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 ||
+           c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 ||
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) ||
+           (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// Whether a character belongs with the one before it when a face is chosen: combining marks,
+// joiners and selectors are drawn from the face of their base.
+bool ExtendsCluster(hb_unicode_funcs_t* unicode, char32_t c) {
+    switch (hb_unicode_general_category(unicode, c)) {
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+            return true;
+        default:
+            return IsDefaultIgnorable(c);
+    }
+}
+
+// Embedding levels of a line's characters, the line being a paragraph whose direction comes from
+// its first strong character. All zero, left to right, when nothing in it runs right to left.
+std::vector<FriBidiLevel> Levels(const std::u32string& chars) {
+    std::vector<FriBidiLevel> levels(chars.size(), 0);
+    if (chars.size() > static_cast<size_t>(INT_MAX)) return levels;
+    const auto count = static_cast<FriBidiStrIndex>(chars.size());
+    const auto* text = reinterpret_cast<const FriBidiChar*>(chars.data());
+    std::vector<FriBidiCharType> types(chars.size());
+    fribidi_get_bidi_types(text, count, types.data());
+    if (std::none_of(types.begin(), types.end(),
+                     [](FriBidiCharType t) { return FRIBIDI_IS_RTL(t) || t == FRIBIDI_TYPE_FSI; })) {
+        return levels;
+    }
+    std::vector<FriBidiBracketType> brackets(chars.size());
+    fribidi_get_bracket_types(text, count, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction,
+                                            levels.data()) == 0) {
+        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+        return levels;
+    }
+    // Trailing white space goes back to the paragraph's level (the line's part of rule L1).
+    if (fribidi_reorder_line(0, types.data(), count, 0, direction, levels.data(), nullptr, nullptr) == 0) {
+        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+    }
+    return levels;
+}
+
+// Each character's script; common and inherited characters (spaces, digits, punctuation, marks)
+// take the script of the text before them, or at the start of the line the first script after.
+std::vector<hb_script_t> Scripts(hb_unicode_funcs_t* unicode, const std::u32string& chars) {
+    std::vector<hb_script_t> scripts(chars.size(), HB_SCRIPT_COMMON);
+    hb_script_t current = HB_SCRIPT_COMMON;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const hb_script_t script = hb_unicode_script(unicode, chars[i]);
+        const bool neutral =
+            script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+        if (!neutral && current == HB_SCRIPT_COMMON) std::fill(scripts.begin(), scripts.begin() + i, script);
+        if (!neutral) current = script;
+        scripts[i] = current;
+    }
+    return scripts;
+}
+
+// The face each character is drawn from. A cluster (a character with the marks and joiners after
+// it) the primary face has whole stays with it; a stretch of clusters it lacks goes to one face
+// that has them all, else cluster by cluster to a face that has each; where no face has a cluster
+// the primary face draws its missing-glyph boxes.
+std::vector<uint16_t> Faces(Font& font, hb_unicode_funcs_t* unicode, const std::u32string& chars) {
+    struct Cluster {
+        size_t start = 0;
+        size_t end = 0;
+        bool primary = true;
+    };
+    std::vector<Cluster> clusters;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (clusters.empty() || !ExtendsCluster(unicode, chars[i])) clusters.push_back({i, i, true});
+        Cluster& cluster = clusters.back();
+        cluster.end = i + 1;
+        if (IsDefaultIgnorable(chars[i])) continue;
+        const GlyphKey key = font.Lookup(chars[i]);
+        if (key.face != 0 || key.index == 0) cluster.primary = false;
+    }
+    std::vector<uint16_t> faces(chars.size(), 0);
+    std::u32string needed;
+    auto faceFor = [&](size_t from, size_t to) {
+        needed.clear();
+        for (size_t i = from; i < to; ++i) {
+            if (!IsDefaultIgnorable(chars[i])) needed += chars[i];
+        }
+        return font.FaceCovering(needed);
+    };
+    for (size_t c = 0; c < clusters.size();) {
+        if (clusters[c].primary) {
+            ++c;
+            continue;
+        }
+        size_t end = c;
+        while (end < clusters.size() && !clusters[end].primary) ++end;
+        if (std::optional<uint16_t> face = faceFor(clusters[c].start, clusters[end - 1].end)) {
+            std::fill(faces.begin() + clusters[c].start, faces.begin() + clusters[end - 1].end, *face);
+        } else {
+            for (size_t k = c; k < end; ++k) {
+                const uint16_t face = faceFor(clusters[k].start, clusters[k].end).value_or(0);
+                std::fill(faces.begin() + clusters[k].start, faces.begin() + clusters[k].end, face);
+            }
+        }
+        c = end;
+    }
+    return faces;
+}
+
+// A stretch of a line of one level, script and face, and its glyphs in visual order.
+struct Run {
+    size_t start = 0;
+    size_t end = 0;
+    FriBidiLevel level = 0;
+    hb_script_t script = HB_SCRIPT_COMMON;
+    uint16_t face = 0;
+    struct Glyph {
+        uint32_t index = 0;
+        uint32_t cluster = 0;
+        int32_t advance = 0;  // 26.6 pixels, as the offsets
+        int32_t xOffset = 0;
+        int32_t yOffset = 0;  // upwards
+    };
+    std::vector<Glyph> glyphs;
+};
+
+struct BufferDeleter {
+    void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
+};
+
+void Shape(Font& font, hb_buffer_t* buffer, const std::u32string& chars, Run& run) {
+    hb_font_t* shaping = font.ShapingFont(run.face);
+    if (!shaping) return;
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_set_direction(buffer, run.level & 1 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, run.script);
+    unsigned flags = HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES;
+    if (run.start == 0) flags |= HB_BUFFER_FLAG_BOT;
+    if (run.end == chars.size()) flags |= HB_BUFFER_FLAG_EOT;
+    hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(flags));
+    // The whole line goes in as context, so letters join across a change of face.
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(chars.data()),
+                        static_cast<int>(chars.size()), static_cast<unsigned>(run.start),
+                        static_cast<int>(run.end - run.start));
+    // Kerning stays what the platform has always applied (the face's classic table, added by the
+    // caller), so text that shaping leaves alone keeps its pixels.
+    const hb_feature_t noKerning{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START,
+                                 HB_FEATURE_GLOBAL_END};
+    hb_shape(shaping, buffer, &noKerning, 1);
+    if (!hb_buffer_allocation_successful(buffer)) throw std::bad_alloc();
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    run.glyphs.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        run.glyphs.push_back({infos[i].codepoint, infos[i].cluster, positions[i].x_advance,
+                              positions[i].x_offset, positions[i].y_offset});
+    }
+}
+
+// The runs of a line in visual order: from the highest level to the lowest odd one, every
+// sequence of runs at that level or above is reversed (rule L2). A run's own glyphs are in visual
+// order already.
+std::vector<size_t> VisualOrder(const std::vector<Run>& runs) {
+    std::vector<size_t> order(runs.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (runs.empty()) return order;
+    FriBidiLevel highest = 0, lowest = runs.front().level;
+    for (const Run& run : runs) {
+        highest = std::max(highest, run.level);
+        lowest = std::min(lowest, run.level);
+    }
+    for (int level = highest; level >= (lowest | 1); --level) {
+        for (size_t i = 0; i < order.size();) {
+            if (runs[order[i]].level < level) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < order.size() && runs[order[end]].level >= level) ++end;
+            std::reverse(order.begin() + static_cast<ptrdiff_t>(i),
+                         order.begin() + static_cast<ptrdiff_t>(end));
+            i = end;
+        }
+    }
+    return order;
+}
+
+ShapedLine ShapeLine(Font& font, const std::u32string& chars) {
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    const std::vector<FriBidiLevel> levels = Levels(chars);
+    const std::vector<hb_script_t> scripts = Scripts(unicode, chars);
+    const std::vector<uint16_t> faces = Faces(font, unicode, chars);
+
+    std::vector<Run> runs;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (runs.empty() || runs.back().level != levels[i] || runs.back().script != scripts[i] ||
+            runs.back().face != faces[i]) {
+            Run run;
+            run.start = i;
+            run.level = levels[i];
+            run.script = scripts[i];
+            run.face = faces[i];
+            runs.push_back(std::move(run));
+        }
+        runs.back().end = i + 1;
+    }
+    std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
+    if (!hb_buffer_allocation_successful(buffer.get())) throw std::bad_alloc();
+    for (Run& run : runs) Shape(font, buffer.get(), chars, run);
+
+    ShapedLine line;
+    int64_t pen = 0;  // 26.6 pixels
+    for (size_t r : VisualOrder(runs)) {
+        const Run& run = runs[r];
+        for (const Run::Glyph& glyph : run.glyphs) {
+            const GlyphKey key{run.face, glyph.index};
+            // The face's classic kerning between visual neighbours of one face.
+            if (!line.glyphs.empty()) pen += font.Kerning(line.glyphs.back().key, key);
+            line.glyphs.push_back({key, Pixels(pen + glyph.xOffset), -Pixels(glyph.yOffset), glyph.cluster});
+            pen += glyph.advance;
+        }
+    }
+    line.width = Pixels(pen);
+    return line;
+}
+
+}  // namespace
 
 char32_t DecodeUtf16(std::u16string_view text, size_t& at) {
     const char16_t unit = text[at++];
@@ -18,39 +265,37 @@ char32_t DecodeUtf16(std::u16string_view text, size_t& at) {
 TextLayout LayoutText(Font& font, std::u16string_view text) {
     TextLayout layout;
     layout.metrics = font.Metrics();
-    layout.lines.emplace_back();
-    int64_t pen = 0;  // 26.6 pixels
-    // Pixels from 26.6, held far from overflow whatever the length of the text.
-    auto pixels = [](int64_t value) {
-        return static_cast<int>(std::min<int64_t>((value + 32) >> 6, 1 << 30));
-    };
-    GlyphKey previous;
-    bool hasPrevious = false;
+    std::u32string chars;         // of the current line, as shaped
+    std::vector<size_t> offsets;  // where each of them begins in the text
     auto endLine = [&] {
-        LaidOutLine& line = layout.lines.back();
+        LaidOutLine line;
+        line.first = layout.glyphs.size();
+        if (!chars.empty()) {
+            const ShapedLine* shaped = font.Shaped(chars);
+            if (!shaped) shaped = &font.Remember(chars, ShapeLine(font, chars));
+            for (const ShapedGlyph& glyph : shaped->glyphs) {
+                layout.glyphs.push_back({glyph.key, glyph.x, glyph.y, offsets[glyph.cluster]});
+            }
+            line.width = shaped->width;
+        }
         line.count = layout.glyphs.size() - line.first;
-        line.width = pixels(pen);
         layout.width = std::max(layout.width, line.width);
+        layout.lines.push_back(line);
+        chars.clear();
+        offsets.clear();
     };
     for (size_t at = 0; at < text.size();) {
+        const size_t offset = at;
         char32_t c = DecodeUtf16(text, at);
         if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && at < text.size() && text[at] == u'\n') ++at;
             endLine();
-            layout.lines.emplace_back();
-            layout.lines.back().first = layout.glyphs.size();
-            pen = 0;
-            hasPrevious = false;
             continue;
         }
         if (c == u'\t') c = u' ';
         if (c < 0x20 || c == 0x7F) continue;
-        const GlyphKey key = font.Lookup(c);
-        if (hasPrevious) pen += font.Kerning(previous, key);
-        layout.glyphs.push_back({key, pixels(pen)});
-        pen += font.Glyph(key).advance;
-        previous = key;
-        hasPrevious = true;
+        chars += c;
+        offsets.push_back(offset);
     }
     endLine();
     layout.height = static_cast<int>(layout.lines.size()) * layout.metrics.lineHeight;
