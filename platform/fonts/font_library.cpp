@@ -305,9 +305,10 @@ const GlyphImage& Font::Glyph(GlyphKey key) {
 }
 
 int32_t Font::Kerning(GlyphKey left, GlyphKey right) {
-    if (left.face != right.face || left.index == 0 || right.index == 0 || !Activate(left.face)) return 0;
+    if (left.face != right.face || left.index == 0 || right.index == 0 || left.face >= slots_.size())
+        return 0;
     FT_Face face = slots_[left.face].face->face;
-    if (!FT_HAS_KERNING(face)) return 0;
+    if (!FT_HAS_KERNING(face) || !Activate(left.face)) return 0;
     FT_Vector delta{0, 0};
     if (FT_Get_Kerning(face, left.index, right.index, FT_KERNING_DEFAULT, &delta) != 0) return 0;
     return static_cast<int32_t>(delta.x);

@@ -20,6 +20,7 @@ int Pixels(int64_t value) {
 
 // Unicode's default ignorable characters: they draw nothing, so no face needs to have them.
 bool IsDefaultIgnorable(char32_t c) {
+    if (c < 0x00AD) return false;
     return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 ||
            c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
            (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 ||
@@ -40,97 +41,11 @@ bool ExtendsCluster(hb_unicode_funcs_t* unicode, char32_t c) {
     }
 }
 
-// Embedding levels of a line's characters, the line being a paragraph whose direction comes from
-// its first strong character. All zero, left to right, when nothing in it runs right to left.
-std::vector<FriBidiLevel> Levels(const std::u32string& chars) {
-    std::vector<FriBidiLevel> levels(chars.size(), 0);
-    if (chars.size() > static_cast<size_t>(INT_MAX)) return levels;
-    const auto count = static_cast<FriBidiStrIndex>(chars.size());
-    const auto* text = reinterpret_cast<const FriBidiChar*>(chars.data());
-    std::vector<FriBidiCharType> types(chars.size());
-    fribidi_get_bidi_types(text, count, types.data());
-    if (std::none_of(types.begin(), types.end(),
-                     [](FriBidiCharType t) { return FRIBIDI_IS_RTL(t) || t == FRIBIDI_TYPE_FSI; })) {
-        return levels;
-    }
-    std::vector<FriBidiBracketType> brackets(chars.size());
-    fribidi_get_bracket_types(text, count, types.data(), brackets.data());
-    FriBidiParType direction = FRIBIDI_PAR_ON;
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction,
-                                            levels.data()) == 0) {
-        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
-        return levels;
-    }
-    // Trailing white space goes back to the paragraph's level (the line's part of rule L1).
-    if (fribidi_reorder_line(0, types.data(), count, 0, direction, levels.data(), nullptr, nullptr) == 0) {
-        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
-    }
-    return levels;
-}
-
-// Each character's script; common and inherited characters (spaces, digits, punctuation, marks)
-// take the script of the text before them, or at the start of the line the first script after.
-std::vector<hb_script_t> Scripts(hb_unicode_funcs_t* unicode, const std::u32string& chars) {
-    std::vector<hb_script_t> scripts(chars.size(), HB_SCRIPT_COMMON);
-    hb_script_t current = HB_SCRIPT_COMMON;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        const hb_script_t script = hb_unicode_script(unicode, chars[i]);
-        const bool neutral =
-            script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
-        if (!neutral && current == HB_SCRIPT_COMMON) std::fill(scripts.begin(), scripts.begin() + i, script);
-        if (!neutral) current = script;
-        scripts[i] = current;
-    }
-    return scripts;
-}
-
-// The face each character is drawn from. A cluster (a character with the marks and joiners after
-// it) the primary face has whole stays with it; a stretch of clusters it lacks goes to one face
-// that has them all, else cluster by cluster to a face that has each; where no face has a cluster
-// the primary face draws its missing-glyph boxes.
-std::vector<uint16_t> Faces(Font& font, hb_unicode_funcs_t* unicode, const std::u32string& chars) {
-    struct Cluster {
-        size_t start = 0;
-        size_t end = 0;
-        bool primary = true;
-    };
-    std::vector<Cluster> clusters;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        if (clusters.empty() || !ExtendsCluster(unicode, chars[i])) clusters.push_back({i, i, true});
-        Cluster& cluster = clusters.back();
-        cluster.end = i + 1;
-        if (IsDefaultIgnorable(chars[i])) continue;
-        const GlyphKey key = font.Lookup(chars[i]);
-        if (key.face != 0 || key.index == 0) cluster.primary = false;
-    }
-    std::vector<uint16_t> faces(chars.size(), 0);
-    std::u32string needed;
-    auto faceFor = [&](size_t from, size_t to) {
-        needed.clear();
-        for (size_t i = from; i < to; ++i) {
-            if (!IsDefaultIgnorable(chars[i])) needed += chars[i];
-        }
-        return font.FaceCovering(needed);
-    };
-    for (size_t c = 0; c < clusters.size();) {
-        if (clusters[c].primary) {
-            ++c;
-            continue;
-        }
-        size_t end = c;
-        while (end < clusters.size() && !clusters[end].primary) ++end;
-        if (std::optional<uint16_t> face = faceFor(clusters[c].start, clusters[end - 1].end)) {
-            std::fill(faces.begin() + clusters[c].start, faces.begin() + clusters[end - 1].end, *face);
-        } else {
-            for (size_t k = c; k < end; ++k) {
-                const uint16_t face = faceFor(clusters[k].start, clusters[k].end).value_or(0);
-                std::fill(faces.begin() + clusters[k].start, faces.begin() + clusters[k].end, face);
-            }
-        }
-        c = end;
-    }
-    return faces;
-}
+struct Cluster {
+    size_t start = 0;
+    size_t end = 0;
+    bool primary = true;
+};
 
 // A stretch of a line of one level, script and face, and its glyphs in visual order.
 struct Run {
@@ -149,11 +64,120 @@ struct Run {
     std::vector<Glyph> glyphs;
 };
 
-struct BufferDeleter {
-    void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
+// What shaping a line works in, kept from line to line so that a line costs no allocations once
+// the lines before it were as long.
+struct Scratch {
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() {
+        if (buffer) hb_buffer_destroy(buffer);
+    }
+    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiBracketType> brackets;
+    std::vector<FriBidiLevel> levels;
+    std::vector<hb_script_t> scripts;
+    std::vector<Cluster> clusters;
+    std::vector<uint16_t> faces;
+    std::u32string needed;
+    std::vector<Run> runs;  // the first `runCount` are the line's
+    size_t runCount = 0;
+    std::vector<size_t> order;
+    hb_buffer_t* buffer = nullptr;
 };
 
+// Embedding levels of a line's characters, the line being a paragraph whose direction comes from
+// its first strong character. All zero, left to right, when nothing in it runs right to left.
+void Levels(const std::u32string& chars, Scratch& work) {
+    std::vector<FriBidiLevel>& levels = work.levels;
+    levels.assign(chars.size(), 0);
+    if (chars.size() > static_cast<size_t>(INT_MAX)) return;
+    const auto count = static_cast<FriBidiStrIndex>(chars.size());
+    const auto* text = reinterpret_cast<const FriBidiChar*>(chars.data());
+    work.types.resize(chars.size());
+    fribidi_get_bidi_types(text, count, work.types.data());
+    if (std::none_of(work.types.begin(), work.types.end(),
+                     [](FriBidiCharType t) { return FRIBIDI_IS_RTL(t) || t == FRIBIDI_TYPE_FSI; })) {
+        return;
+    }
+    work.brackets.resize(chars.size());
+    fribidi_get_bracket_types(text, count, work.types.data(), work.brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(work.types.data(), work.brackets.data(), count, &direction,
+                                            levels.data()) == 0) {
+        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+        return;
+    }
+    // Trailing white space goes back to the paragraph's level (the line's part of rule L1).
+    if (fribidi_reorder_line(0, work.types.data(), count, 0, direction, levels.data(), nullptr, nullptr) ==
+        0) {
+        std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+    }
+}
+
+// Each character's script; common and inherited characters (spaces, digits, punctuation, marks)
+// take the script of the text before them, or at the start of the line the first script after.
+void Scripts(hb_unicode_funcs_t* unicode, const std::u32string& chars, Scratch& work) {
+    std::vector<hb_script_t>& scripts = work.scripts;
+    scripts.assign(chars.size(), HB_SCRIPT_COMMON);
+    hb_script_t current = HB_SCRIPT_COMMON;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const hb_script_t script = hb_unicode_script(unicode, chars[i]);
+        const bool neutral =
+            script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+        if (!neutral && current == HB_SCRIPT_COMMON) std::fill(scripts.begin(), scripts.begin() + i, script);
+        if (!neutral) current = script;
+        scripts[i] = current;
+    }
+}
+
+// The face each character is drawn from. A cluster (a character with the marks and joiners after
+// it) the primary face has whole stays with it; a stretch of clusters it lacks goes to one face
+// that has them all, else cluster by cluster to a face that has each; where no face has a cluster
+// the primary face draws its missing-glyph boxes.
+void Faces(Font& font, hb_unicode_funcs_t* unicode, const std::u32string& chars, Scratch& work) {
+    std::vector<Cluster>& clusters = work.clusters;
+    clusters.clear();
+    bool allPrimary = true;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (clusters.empty() || !ExtendsCluster(unicode, chars[i])) clusters.push_back({i, i, true});
+        Cluster& cluster = clusters.back();
+        cluster.end = i + 1;
+        if (IsDefaultIgnorable(chars[i])) continue;
+        const GlyphKey key = font.Lookup(chars[i]);
+        if (key.face != 0 || key.index == 0) cluster.primary = allPrimary = false;
+    }
+    std::vector<uint16_t>& faces = work.faces;
+    faces.assign(chars.size(), 0);
+    if (allPrimary) return;
+    auto faceFor = [&](size_t from, size_t to) {
+        work.needed.clear();
+        for (size_t i = from; i < to; ++i) {
+            if (!IsDefaultIgnorable(chars[i])) work.needed += chars[i];
+        }
+        return font.FaceCovering(work.needed);
+    };
+    for (size_t c = 0; c < clusters.size();) {
+        if (clusters[c].primary) {
+            ++c;
+            continue;
+        }
+        size_t end = c;
+        while (end < clusters.size() && !clusters[end].primary) ++end;
+        if (std::optional<uint16_t> face = faceFor(clusters[c].start, clusters[end - 1].end)) {
+            std::fill(faces.begin() + clusters[c].start, faces.begin() + clusters[end - 1].end, *face);
+        } else {
+            for (size_t k = c; k < end; ++k) {
+                const uint16_t face = faceFor(clusters[k].start, clusters[k].end).value_or(0);
+                std::fill(faces.begin() + clusters[k].start, faces.begin() + clusters[k].end, face);
+            }
+        }
+        c = end;
+    }
+}
+
 void Shape(Font& font, hb_buffer_t* buffer, const std::u32string& chars, Run& run) {
+    run.glyphs.clear();
     hb_font_t* shaping = font.ShapingFont(run.face);
     if (!shaping) return;
     hb_buffer_clear_contents(buffer);
@@ -186,14 +210,16 @@ void Shape(Font& font, hb_buffer_t* buffer, const std::u32string& chars, Run& ru
 // The runs of a line in visual order: from the highest level to the lowest odd one, every
 // sequence of runs at that level or above is reversed (rule L2). A run's own glyphs are in visual
 // order already.
-std::vector<size_t> VisualOrder(const std::vector<Run>& runs) {
-    std::vector<size_t> order(runs.size());
+void VisualOrder(Scratch& work) {
+    std::vector<size_t>& order = work.order;
+    order.resize(work.runCount);
     std::iota(order.begin(), order.end(), size_t{0});
-    if (runs.empty()) return order;
+    if (order.empty()) return;
+    const std::vector<Run>& runs = work.runs;
     FriBidiLevel highest = 0, lowest = runs.front().level;
-    for (const Run& run : runs) {
-        highest = std::max(highest, run.level);
-        lowest = std::min(lowest, run.level);
+    for (size_t r = 0; r < work.runCount; ++r) {
+        highest = std::max(highest, runs[r].level);
+        lowest = std::min(lowest, runs[r].level);
     }
     for (int level = highest; level >= (lowest | 1); --level) {
         for (size_t i = 0; i < order.size();) {
@@ -208,36 +234,53 @@ std::vector<size_t> VisualOrder(const std::vector<Run>& runs) {
             i = end;
         }
     }
-    return order;
 }
 
 ShapedLine ShapeLine(Font& font, const std::u32string& chars) {
-    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
-    const std::vector<FriBidiLevel> levels = Levels(chars);
-    const std::vector<hb_script_t> scripts = Scripts(unicode, chars);
-    const std::vector<uint16_t> faces = Faces(font, unicode, chars);
-
-    std::vector<Run> runs;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        if (runs.empty() || runs.back().level != levels[i] || runs.back().script != scripts[i] ||
-            runs.back().face != faces[i]) {
-            Run run;
-            run.start = i;
-            run.level = levels[i];
-            run.script = scripts[i];
-            run.face = faces[i];
-            runs.push_back(std::move(run));
+    thread_local Scratch work;
+    if (!work.buffer) {
+        work.buffer = hb_buffer_create();
+        if (!hb_buffer_allocation_successful(work.buffer)) {
+            hb_buffer_destroy(work.buffer);
+            work.buffer = nullptr;
+            throw std::bad_alloc();
         }
-        runs.back().end = i + 1;
     }
-    std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
-    if (!hb_buffer_allocation_successful(buffer.get())) throw std::bad_alloc();
-    for (Run& run : runs) Shape(font, buffer.get(), chars, run);
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    Levels(chars, work);
+    Scripts(unicode, chars, work);
+    Faces(font, unicode, chars, work);
+
+    work.runCount = 0;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (work.runCount > 0) {
+            Run& last = work.runs[work.runCount - 1];
+            if (last.level == work.levels[i] && last.script == work.scripts[i] &&
+                last.face == work.faces[i]) {
+                last.end = i + 1;
+                continue;
+            }
+        }
+        if (work.runCount == work.runs.size()) work.runs.emplace_back();
+        Run& run = work.runs[work.runCount++];
+        run.start = i;
+        run.end = i + 1;
+        run.level = work.levels[i];
+        run.script = work.scripts[i];
+        run.face = work.faces[i];
+    }
+    size_t glyphs = 0;
+    for (size_t r = 0; r < work.runCount; ++r) {
+        Shape(font, work.buffer, chars, work.runs[r]);
+        glyphs += work.runs[r].glyphs.size();
+    }
+    VisualOrder(work);
 
     ShapedLine line;
+    line.glyphs.reserve(glyphs);
     int64_t pen = 0;  // 26.6 pixels
-    for (size_t r : VisualOrder(runs)) {
-        const Run& run = runs[r];
+    for (size_t r : work.order) {
+        const Run& run = work.runs[r];
         for (const Run::Glyph& glyph : run.glyphs) {
             const GlyphKey key{run.face, glyph.index};
             // The face's classic kerning between visual neighbours of one face.
