@@ -115,6 +115,24 @@ int RoundToInt(double v) {
     return static_cast<int>(std::lround(v));
 }
 
+// No substitution features, and no positioning features but kerning (the tables may be there,
+// empty).
+bool FaceIsPlain(hb_face_t* face) {
+    if (hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GSUB, 0, nullptr, nullptr) != 0) return false;
+    hb_tag_t tags[16];
+    unsigned offset = 0;
+    for (;;) {
+        unsigned count = 16;
+        const unsigned total =
+            hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GPOS, offset, &count, tags);
+        for (unsigned i = 0; i < count; ++i) {
+            if (tags[i] != HB_TAG('k', 'e', 'r', 'n')) return false;
+        }
+        offset += count;
+        if (count == 0 || offset >= total) return true;
+    }
+}
+
 // What HarfBuzz's advance callback needs to find a glyph.
 struct AdvanceSource {
     Font* font;
@@ -140,8 +158,15 @@ class FaceEntry {
         if (!shaping && face) shaping = hb_ft_face_create_referenced(face);
         return shaping;
     }
+    // Whether the face's layout tables leave text as it is: no substitutions, and no positioning
+    // but the kerning the layout takes from the classic table instead.
+    bool Plain() {
+        if (plain < 0) plain = Shaping() && FaceIsPlain(shaping) ? 1 : 0;
+        return plain == 1;
+    }
     FT_Face face = nullptr;
     hb_face_t* shaping = nullptr;  // made on first use
+    int plain = -1;                // not known yet
     std::string family;
     int weight = FC_WEIGHT_REGULAR;  // fontconfig's scale
     int slant = FC_SLANT_ROMAN;
@@ -302,6 +327,10 @@ const GlyphImage& Font::Glyph(GlyphKey key) {
         }
     }
     return image;
+}
+
+bool Font::Plain(uint16_t face) {
+    return face < slots_.size() && slots_[face].face->Plain();
 }
 
 int32_t Font::Kerning(GlyphKey left, GlyphKey right) {

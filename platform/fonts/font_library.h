@@ -92,6 +92,9 @@ class Font {
     // Loaded and rendered on first use. A glyph that cannot be loaded has no advance and no
     // pixels. The reference stays valid until the next call of Glyph.
     const GlyphImage& Glyph(GlyphKey key);
+    // Whether shaping with one of the faces in use changes nothing for text of simple characters
+    // (no marks, joiners or right-to-left): it has no substitutions and no positioning but kerning.
+    bool Plain(uint16_t face);
     // Kerning between neighbours of the same face from its classic kerning table, 26.6 pixels, as
     // FreeType grid-fits it.
     int32_t Kerning(GlyphKey left, GlyphKey right);

@@ -87,18 +87,19 @@ struct Scratch {
 };
 
 // Embedding levels of a line's characters, the line being a paragraph whose direction comes from
-// its first strong character. All zero, left to right, when nothing in it runs right to left.
-void Levels(const std::u32string& chars, Scratch& work) {
+// its first strong character. All zero, left to right, and false when nothing in it runs right to
+// left.
+bool Levels(const std::u32string& chars, Scratch& work) {
     std::vector<FriBidiLevel>& levels = work.levels;
     levels.assign(chars.size(), 0);
-    if (chars.size() > static_cast<size_t>(INT_MAX)) return;
+    if (chars.size() > static_cast<size_t>(INT_MAX)) return false;
     const auto count = static_cast<FriBidiStrIndex>(chars.size());
     const auto* text = reinterpret_cast<const FriBidiChar*>(chars.data());
     work.types.resize(chars.size());
     fribidi_get_bidi_types(text, count, work.types.data());
     if (std::none_of(work.types.begin(), work.types.end(),
                      [](FriBidiCharType t) { return FRIBIDI_IS_RTL(t) || t == FRIBIDI_TYPE_FSI; })) {
-        return;
+        return false;
     }
     work.brackets.resize(chars.size());
     fribidi_get_bracket_types(text, count, work.types.data(), work.brackets.data());
@@ -106,13 +107,15 @@ void Levels(const std::u32string& chars, Scratch& work) {
     if (fribidi_get_par_embedding_levels_ex(work.types.data(), work.brackets.data(), count, &direction,
                                             levels.data()) == 0) {
         std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
-        return;
+        return false;
     }
     // Trailing white space goes back to the paragraph's level (the line's part of rule L1).
     if (fribidi_reorder_line(0, work.types.data(), count, 0, direction, levels.data(), nullptr, nullptr) ==
         0) {
         std::fill(levels.begin(), levels.end(), FriBidiLevel{0});
+        return false;
     }
+    return true;
 }
 
 // Each character's script; common and inherited characters (spaces, digits, punctuation, marks)
@@ -135,12 +138,16 @@ void Scripts(hb_unicode_funcs_t* unicode, const std::u32string& chars, Scratch& 
 // it) the primary face has whole stays with it; a stretch of clusters it lacks goes to one face
 // that has them all, else cluster by cluster to a face that has each; where no face has a cluster
 // the primary face draws its missing-glyph boxes.
-void Faces(Font& font, hb_unicode_funcs_t* unicode, const std::u32string& chars, Scratch& work) {
+// True when every character is a cluster of its own drawn by the primary face.
+bool Faces(Font& font, hb_unicode_funcs_t* unicode, const std::u32string& chars, Scratch& work) {
     std::vector<Cluster>& clusters = work.clusters;
     clusters.clear();
     bool allPrimary = true;
+    bool allAlone = true;
     for (size_t i = 0; i < chars.size(); ++i) {
-        if (clusters.empty() || !ExtendsCluster(unicode, chars[i])) clusters.push_back({i, i, true});
+        const bool extends = ExtendsCluster(unicode, chars[i]);
+        allAlone = allAlone && !extends;
+        if (clusters.empty() || !extends) clusters.push_back({i, i, true});
         Cluster& cluster = clusters.back();
         cluster.end = i + 1;
         if (IsDefaultIgnorable(chars[i])) continue;
@@ -149,7 +156,7 @@ void Faces(Font& font, hb_unicode_funcs_t* unicode, const std::u32string& chars,
     }
     std::vector<uint16_t>& faces = work.faces;
     faces.assign(chars.size(), 0);
-    if (allPrimary) return;
+    if (allPrimary) return allAlone;
     auto faceFor = [&](size_t from, size_t to) {
         work.needed.clear();
         for (size_t i = from; i < to; ++i) {
@@ -174,6 +181,7 @@ void Faces(Font& font, hb_unicode_funcs_t* unicode, const std::u32string& chars,
         }
         c = end;
     }
+    return false;
 }
 
 void Shape(Font& font, hb_buffer_t* buffer, const std::u32string& chars, Run& run) {
@@ -236,7 +244,8 @@ void VisualOrder(Scratch& work) {
     }
 }
 
-ShapedLine ShapeLine(Font& font, const std::u32string& chars) {
+// The line laid out; `shaped` tells whether it went through HarfBuzz (and is worth keeping).
+ShapedLine ShapeLine(Font& font, const std::u32string& chars, bool& shaped) {
     thread_local Scratch work;
     if (!work.buffer) {
         work.buffer = hb_buffer_create();
@@ -247,9 +256,28 @@ ShapedLine ShapeLine(Font& font, const std::u32string& chars) {
         }
     }
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
-    Levels(chars, work);
+    const bool rightToLeft = Levels(chars, work);
+    const bool simple = Faces(font, unicode, chars, work) && !rightToLeft;
+    ShapedLine line;
+    int64_t pen = 0;  // 26.6 pixels
+    auto place = [&](GlyphKey key, int32_t advance, int32_t xOffset, int32_t yOffset, uint32_t cluster) {
+        // The face's classic kerning between visual neighbours of one face.
+        if (!line.glyphs.empty()) pen += font.Kerning(line.glyphs.back().key, key);
+        line.glyphs.push_back({key, Pixels(pen + xOffset), -Pixels(yOffset), cluster});
+        pen += advance;
+    };
+    shaped = !(simple && font.Plain(0));
+    if (!shaped) {
+        // What shaping would give, without it: each character's own glyph at its advance.
+        line.glyphs.reserve(chars.size());
+        for (size_t i = 0; i < chars.size(); ++i) {
+            const GlyphKey key = font.Lookup(chars[i]);
+            place(key, font.Glyph(key).advance, 0, 0, static_cast<uint32_t>(i));
+        }
+        line.width = Pixels(pen);
+        return line;
+    }
     Scripts(unicode, chars, work);
-    Faces(font, unicode, chars, work);
 
     work.runCount = 0;
     for (size_t i = 0; i < chars.size(); ++i) {
@@ -276,17 +304,12 @@ ShapedLine ShapeLine(Font& font, const std::u32string& chars) {
     }
     VisualOrder(work);
 
-    ShapedLine line;
     line.glyphs.reserve(glyphs);
-    int64_t pen = 0;  // 26.6 pixels
     for (size_t r : work.order) {
         const Run& run = work.runs[r];
         for (const Run::Glyph& glyph : run.glyphs) {
-            const GlyphKey key{run.face, glyph.index};
-            // The face's classic kerning between visual neighbours of one face.
-            if (!line.glyphs.empty()) pen += font.Kerning(line.glyphs.back().key, key);
-            line.glyphs.push_back({key, Pixels(pen + glyph.xOffset), -Pixels(glyph.yOffset), glyph.cluster});
-            pen += glyph.advance;
+            place(GlyphKey{run.face, glyph.index}, glyph.advance, glyph.xOffset, glyph.yOffset,
+                  glyph.cluster);
         }
     }
     line.width = Pixels(pen);
@@ -310,16 +333,25 @@ TextLayout LayoutText(Font& font, std::u16string_view text) {
     layout.metrics = font.Metrics();
     std::u32string chars;         // of the current line, as shaped
     std::vector<size_t> offsets;  // where each of them begins in the text
+    chars.reserve(text.size());
+    offsets.reserve(text.size());
     auto endLine = [&] {
         LaidOutLine line;
         line.first = layout.glyphs.size();
         if (!chars.empty()) {
-            const ShapedLine* shaped = font.Shaped(chars);
-            if (!shaped) shaped = &font.Remember(chars, ShapeLine(font, chars));
-            for (const ShapedGlyph& glyph : shaped->glyphs) {
+            // Lines HarfBuzz shaped are kept with the font; the others cost less to lay out again.
+            ShapedLine fresh;
+            const ShapedLine* laidOut = font.Shaped(chars);
+            if (!laidOut) {
+                bool shaped = false;
+                fresh = ShapeLine(font, chars, shaped);
+                laidOut = shaped ? &font.Remember(chars, std::move(fresh)) : &fresh;
+            }
+            layout.glyphs.reserve(layout.glyphs.size() + laidOut->glyphs.size());
+            for (const ShapedGlyph& glyph : laidOut->glyphs) {
                 layout.glyphs.push_back({glyph.key, glyph.x, glyph.y, offsets[glyph.cluster]});
             }
-            line.width = shaped->width;
+            line.width = laidOut->width;
         }
         line.count = layout.glyphs.size() - line.first;
         layout.width = std::max(layout.width, line.width);
