@@ -1,14 +1,9 @@
-# Text rendering: FreeType rasterises, fontconfig chooses the faces.
+# Text rendering: FreeType rasterises, fontconfig chooses the faces, HarfBuzz shapes and FriBidi
+# orders mixed directions.
 find_package(Freetype REQUIRED)
-find_package(PkgConfig QUIET)
-if(PkgConfig_FOUND)
-  pkg_check_modules(KORAX_FONTCONFIG QUIET IMPORTED_TARGET fontconfig)
-endif()
-if(KORAX_FONTCONFIG_FOUND)
-  target_link_libraries(korax_platform PRIVATE Freetype::Freetype PkgConfig::KORAX_FONTCONFIG)
-else()
-  find_path(KORAX_FONTCONFIG_INCLUDE fontconfig/fontconfig.h REQUIRED)
-  find_library(KORAX_FONTCONFIG_LIBRARY fontconfig REQUIRED)
-  target_include_directories(korax_platform PRIVATE ${KORAX_FONTCONFIG_INCLUDE})
-  target_link_libraries(korax_platform PRIVATE Freetype::Freetype ${KORAX_FONTCONFIG_LIBRARY})
-endif()
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KORAX_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(KORAX_HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(KORAX_FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+target_link_libraries(korax_platform PRIVATE Freetype::Freetype PkgConfig::KORAX_FONTCONFIG
+  PkgConfig::KORAX_HARFBUZZ PkgConfig::KORAX_FRIBIDI)

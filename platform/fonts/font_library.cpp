@@ -2,6 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <hb-ft.h>
+#include <hb-ot.h>
+#include <hb.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_SIZES_H
@@ -19,6 +22,7 @@ namespace {
 
 constexpr size_t kMaxFonts = 32;
 constexpr size_t kMaxGlyphsPerFont = 8192;
+constexpr size_t kMaxLinesPerFont = 1024;
 constexpr double kMinPixels = 1.0;
 constexpr double kMaxPixels = 1024.0;
 constexpr int kDefaultCellHeight = 16;
@@ -111,15 +115,58 @@ int RoundToInt(double v) {
     return static_cast<int>(std::lround(v));
 }
 
+// No substitution features, and no positioning features but kerning (the tables may be there,
+// empty).
+bool FaceIsPlain(hb_face_t* face) {
+    if (hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GSUB, 0, nullptr, nullptr) != 0) return false;
+    hb_tag_t tags[16];
+    unsigned offset = 0;
+    for (;;) {
+        unsigned count = 16;
+        const unsigned total =
+            hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GPOS, offset, &count, tags);
+        for (unsigned i = 0; i < count; ++i) {
+            if (tags[i] != HB_TAG('k', 'e', 'r', 'n')) return false;
+        }
+        offset += count;
+        if (count == 0 || offset >= total) return true;
+    }
+}
+
+// What HarfBuzz's advance callback needs to find a glyph.
+struct AdvanceSource {
+    Font* font;
+    uint16_t face;
+};
+
+hb_position_t AdvanceOf(hb_font_t*, void* source, hb_codepoint_t glyph, void*) {
+    const auto* from = static_cast<const AdvanceSource*>(source);
+    return from->font->Glyph(GlyphKey{from->face, glyph}).advance;
+}
+
 }  // namespace
 
 // One opened face, shared by every size of it.
 class FaceEntry {
   public:
     ~FaceEntry() {
+        // HarfBuzz's face holds a reference to the FreeType face: let it go first.
+        if (shaping) hb_face_destroy(shaping);
         if (face) FT_Done_Face(face);
     }
+    hb_face_t* Shaping() {
+        if (!shaping && face) shaping = hb_ft_face_create_referenced(face);
+        return shaping;
+    }
+    // Whether the face's layout tables leave text as it is: no substitutions, and no positioning
+    // but the kerning the layout takes from the classic table instead.
+    bool Plain() {
+        if (plain < 0) plain = Shaping() && FaceIsPlain(shaping) ? 1 : 0;
+        return plain == 1;
+    }
     FT_Face face = nullptr;
+    hb_face_t* shaping = nullptr;  // made on first use
+    int plain = -1;                // not known yet
     std::string family;
     int weight = FC_WEIGHT_REGULAR;  // fontconfig's scale
     int slant = FC_SLANT_ROMAN;
@@ -129,6 +176,7 @@ class FaceEntry {
 
 Font::~Font() {
     for (Slot& slot : slots_) {
+        if (slot.shaping) hb_font_destroy(slot.shaping);
         if (slot.size) FT_Done_Size(slot.size);
     }
     if (candidates_) FcFontSetDestroy(candidates_);
@@ -156,34 +204,71 @@ bool Font::Activate(uint16_t slot) {
     return slot < slots_.size() && FT_Activate_Size(slots_[slot].size) == 0;
 }
 
-GlyphKey Font::Lookup(char32_t codePoint) {
-    if (auto found = lookups_.find(codePoint); found != lookups_.end()) return found->second;
-    GlyphKey key;
-    bool found = false;
-    for (size_t i = 0; i < slots_.size() && !found; ++i) {
-        if (FT_UInt index = FT_Get_Char_Index(slots_[i].face->face, codePoint)) {
-            key = {static_cast<uint16_t>(i), index};
-            found = true;
-        }
+std::optional<uint16_t> Font::FaceCovering(std::u32string_view characters) {
+    auto hasAll = [&](FT_Face face) {
+        return std::all_of(characters.begin(), characters.end(),
+                           [&](char32_t c) { return FT_Get_Char_Index(face, c) != 0; });
+    };
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (hasAll(slots_[i].face->face)) return static_cast<uint16_t>(i);
     }
     FontLibrary* library = FontLibrary::Instance();
-    for (int i = 0; !found && library && candidates_ && i < candidates_->nfont; ++i) {
+    for (int i = 0; library && candidates_ && i < candidates_->nfont; ++i) {
         FcPattern* pattern = candidates_->fonts[i];
         FcCharSet* coverage = nullptr;
         if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &coverage) != FcResultMatch ||
-            !FcCharSetHasChar(coverage, codePoint)) {
+            !std::all_of(characters.begin(), characters.end(),
+                         [&](char32_t c) { return FcCharSetHasChar(coverage, c); })) {
             continue;
         }
         FaceEntry* face = library->OpenFace(pattern);
         if (!face) continue;
         bool inUse = std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.face == face; });
-        FT_UInt index = FT_Get_Char_Index(face->face, codePoint);
-        if (inUse || index == 0 || !AddSlot(face, request_)) continue;
-        key = {static_cast<uint16_t>(slots_.size() - 1), index};
-        found = true;
+        if (inUse || !hasAll(face->face) || !AddSlot(face, request_)) continue;
+        return static_cast<uint16_t>(slots_.size() - 1);
+    }
+    return std::nullopt;
+}
+
+GlyphKey Font::Lookup(char32_t codePoint) {
+    if (auto found = lookups_.find(codePoint); found != lookups_.end()) return found->second;
+    GlyphKey key;
+    if (std::optional<uint16_t> face = FaceCovering(std::u32string_view(&codePoint, 1))) {
+        key = {*face, FT_Get_Char_Index(slots_[*face].face->face, codePoint)};
     }
     lookups_.emplace(codePoint, key);
     return key;
+}
+
+hb_font_t* Font::ShapingFont(uint16_t face) {
+    if (face >= slots_.size()) return nullptr;
+    Slot& slot = slots_[face];
+    if (slot.shaping) return slot.shaping;
+    FontLibrary* library = FontLibrary::Instance();
+    hb_face_t* shapingFace = slot.face->Shaping();
+    if (!library || !library->advances_ || !shapingFace) return nullptr;
+    // The parent reads the face's own tables (glyph classes, anchors, kerning) at the font's
+    // scale, 26.6 pixels; the child answers the advances as the pixels are drawn.
+    hb_font_t* parent = hb_font_create(shapingFace);
+    hb_font_set_scale(parent, static_cast<int>(xSize_), static_cast<int>(ySize_));
+    hb_font_set_ppem(parent, static_cast<unsigned>((xSize_ + 32) >> 6),
+                     static_cast<unsigned>((ySize_ + 32) >> 6));
+    hb_font_t* child = hb_font_create_sub_font(parent);
+    hb_font_destroy(parent);
+    hb_font_set_funcs(child, library->advances_, new AdvanceSource{this, face},
+                      [](void* source) { delete static_cast<AdvanceSource*>(source); });
+    slot.shaping = child;
+    return child;
+}
+
+const ShapedLine* Font::Shaped(std::u32string_view characters) const {
+    auto found = lines_.find(characters);
+    return found == lines_.end() ? nullptr : &found->second;
+}
+
+const ShapedLine& Font::Remember(std::u32string characters, ShapedLine line) {
+    if (lines_.size() >= kMaxLinesPerFont) lines_.clear();
+    return lines_.insert_or_assign(std::move(characters), std::move(line)).first->second;
 }
 
 const GlyphImage& Font::Glyph(GlyphKey key) {
@@ -244,10 +329,15 @@ const GlyphImage& Font::Glyph(GlyphKey key) {
     return image;
 }
 
+bool Font::Plain(uint16_t face) {
+    return face < slots_.size() && slots_[face].face->Plain();
+}
+
 int32_t Font::Kerning(GlyphKey left, GlyphKey right) {
-    if (left.face != right.face || left.index == 0 || right.index == 0 || !Activate(left.face)) return 0;
+    if (left.face != right.face || left.index == 0 || right.index == 0 || left.face >= slots_.size())
+        return 0;
     FT_Face face = slots_[left.face].face->face;
-    if (!FT_HAS_KERNING(face)) return 0;
+    if (!FT_HAS_KERNING(face) || !Activate(left.face)) return 0;
     FT_Vector delta{0, 0};
     if (FT_Get_Kerning(face, left.index, right.index, FT_KERNING_DEFAULT, &delta) != 0) return 0;
     return static_cast<int32_t>(delta.x);
@@ -271,6 +361,9 @@ bool FontLibrary::Start() {
         return false;
     }
     fontconfigStarted_ = FcInit() == FcTrue;
+    advances_ = hb_font_funcs_create();
+    hb_font_funcs_set_glyph_h_advance_func(advances_, AdvanceOf, nullptr, nullptr);
+    hb_font_funcs_make_immutable(advances_);
     return fontconfigStarted_;
 }
 
@@ -278,6 +371,7 @@ FontLibrary::~FontLibrary() {
     // Sizes belong to faces, faces to the library: release in that order.
     fonts_.clear();
     faces_.clear();
+    if (advances_) hb_font_funcs_destroy(advances_);
     if (library_) FT_Done_FreeType(library_);
     if (fontconfigStarted_) FcFini();
 }

@@ -1,8 +1,12 @@
 #pragma once
-// Line layout without shaping: each character is one glyph, placed by its advance and by kerning
-// between neighbours of the same face. Line breaks ("\n", "\r\n" or "\r") start a new line; a tab
-// is a space and other control characters take no room. UTF-16 in: surrogate pairs decode to one
-// character, a lone surrogate is U+FFFD.
+// Line layout with shaping, the one every text drawer of the platform uses. Each line is a
+// paragraph of its own: its direction comes from its first strong character, the Unicode
+// bidirectional algorithm (FriBidi) resolves the levels, runs of one level, script and face are
+// shaped with HarfBuzz (joining, ligatures, conjuncts, mark positioning, kerning) and laid out
+// in visual order. Characters the font's primary face lacks are drawn, run by run, from a face
+// that has them. Line breaks ("\n", "\r\n" or "\r") start a new line; a tab is a space, other
+// control characters take no room and invisible format characters draw nothing. UTF-16 in:
+// surrogate pairs decode to one character, a lone surrogate is U+FFFD.
 
 #include <string_view>
 #include <vector>
@@ -13,11 +17,13 @@ namespace fonts {
 
 struct PlacedGlyph {
     GlyphKey key;
-    int x = 0;  // pen position on its line, pixels from the line's left edge
+    int x = 0;           // origin on its line, pixels from the line's left edge
+    int y = 0;           // origin below the baseline, pixels (negative: raised)
+    size_t cluster = 0;  // UTF-16 offset in the text of the first character the glyph draws
 };
 
 struct LaidOutLine {
-    size_t first = 0;  // into TextLayout::glyphs
+    size_t first = 0;  // into TextLayout::glyphs, which run left to right
     size_t count = 0;
     int width = 0;  // sum of the advances, pixels
 };

@@ -69,7 +69,7 @@ void ForEachMark(Font& font, const TextLayout& layout, const FontRequest& reques
             const GlyphImage& image = font.Glyph(placed.key);
             if (image.width == 0 || image.height == 0) continue;
             const int64_t gx = left + placed.x + image.left;
-            const int64_t gy = baseline - image.top;
+            const int64_t gy = baseline + placed.y - image.top;
             glyph(Box{gx, gy, gx + image.width, gy + image.height}, image);
         }
         if (line.width <= 0) continue;

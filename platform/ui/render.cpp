@@ -140,7 +140,7 @@ class Painter {
             for (size_t i = line.first; i < line.first + line.count; ++i) {
                 const fonts::PlacedGlyph& placed = layout.glyphs[i];
                 const fonts::GlyphImage& glyph = font_->Glyph(placed.key);
-                const int left = x + placed.x + glyph.left, top = baseline - glyph.top;
+                const int left = x + placed.x + glyph.left, top = baseline + placed.y - glyph.top;
                 for (int gy = 0; gy < glyph.height; ++gy)
                     for (int gx = 0; gx < glyph.width; ++gx)
                         canvas_.Blend(left + gx, top + gy, colour,
@@ -448,7 +448,8 @@ int EditCaretAt(const CDialog& dialog, int control, int x) {
         int best = 0, bestDistance = std::abs(wanted);
         for (size_t i = 1; i <= shown.size(); ++i) {
             if (i < shown.size() && shown[i] >= 0xDC00 && shown[i] < 0xE000) continue;
-            const int distance = std::abs(painter.TextWidth(std::u16string_view(shown).substr(0, i)) - wanted);
+            const int distance =
+                std::abs(painter.TextWidth(std::u16string_view(shown).substr(0, i)) - wanted);
             if (distance < bestDistance) best = int(i), bestDistance = distance;
         }
         return best;
