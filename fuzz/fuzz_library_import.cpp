@@ -35,6 +35,8 @@ struct Scratch {
     fs::path pictures;
     std::unique_ptr<CDBResource> library;
     LibraryItem resident;
+    // The picture folder between inputs: the resident item's picture alone.
+    std::set<std::string> residentPictures;
 };
 
 Scratch& Library() {
@@ -51,6 +53,7 @@ Scratch& Library() {
                                     &ids) ||
             !made.library->GetItem(ids.at(0), made.resident))
             std::abort();
+        made.residentPictures = {made.resident.pictureName.ToUtf8()};
         return made;
     }();
     return scratch;
@@ -79,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         std::abort();
     }
-    const std::set<std::string> picturesBefore = PictureFiles(scratch.pictures);
     int count = 0;
     CString error;
     size_t reported = 0;
@@ -89,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<LibraryItem> items = library.ListItems();
     if (items.empty() || !SameItem(items.front(), scratch.resident)) std::abort();
     if (!imported) {
-        if (error.IsEmpty() || items.size() != 1 || PictureFiles(scratch.pictures) != picturesBefore)
+        if (error.IsEmpty() || items.size() != 1 ||
+            PictureFiles(scratch.pictures) != scratch.residentPictures)
             std::abort();
         return 0;
     }
@@ -102,5 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (pictures.count(items[i].pictureName.ToUtf8()) == 0) std::abort();
         if (!library.RemoveItem(items[i].id)) std::abort();
     }
+    if (PictureFiles(scratch.pictures) != scratch.residentPictures) std::abort();
     return 0;
 }
