@@ -14,7 +14,7 @@
 namespace picture {
 
 // Width x height above this is refused everywhere: decoders call it undecodable, Create fails.
-inline constexpr int64_t kMaxPixels = int64_t{64} * 1024 * 1024;
+inline constexpr int64_t kMaxPixels = KORAX_PICTURE_MAX_PIXELS;
 
 inline bool SizeAcceptable(int64_t width, int64_t height) noexcept {
     return width > 0 && height > 0 && width <= kMaxPixels && height <= kMaxPixels &&
