@@ -2,8 +2,6 @@
 // bytes), as a packed DIB, and once through a file, then saves what loaded. Nothing may crash,
 // leak or grow without bound.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +10,12 @@
 
 #include "platform/paths.h"
 #include "platform/picture/image.h"
+#include "scratch_folder.h"
 
 namespace {
 
-std::string& ScratchFile() {
-    static std::string path = [] {
-        char pattern[] = "/tmp/fuzz-picture-XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd >= 0) close(fd);
-        return std::string(pattern);
-    }();
+const std::string& ScratchFile() {
+    static const std::string path = (fuzz::ScratchFolder() / "picture").string();
     return path;
 }
 

@@ -213,6 +213,13 @@ bool DecodeDib(const uint8_t* data, size_t size, size_t bitsOffset, CImage& imag
         if (bitsOffset >= h.tableOffset + (h.bitCount <= 8 ? tableBytes : 0)) pixels = bitsOffset;
     }
 
+    const bool rle = h.compression == kBiRle8 || h.compression == kBiRle4;
+    const size_t stride = size_t(picture::DibStride(width, h.bitCount));
+    const size_t lastRow = (size_t(width) * size_t(h.bitCount) + 7) / 8;
+    // The last row may lack its padding; anything shorter is cut off. Checked before the picture
+    // is made, so a short file never costs the memory its header claims.
+    if (!rle && !b.Has(pixels, stride * size_t(height - 1) + lastRow)) return false;
+
     const int storedBits = h.bitCount == 2 ? 4 : h.bitCount;
     if (!image.Create(width, height, storedBits)) return false;
     if (h.bitCount <= 8) {
@@ -225,12 +232,7 @@ bool DecodeDib(const uint8_t* data, size_t size, size_t bitsOffset, CImage& imag
         image.SetColorTable(0, 256, table);
     }
 
-    if (h.compression == kBiRle8 || h.compression == kBiRle4) return DecodeRle(b, pixels, h, image);
-
-    const size_t stride = size_t(picture::DibStride(width, h.bitCount));
-    const size_t lastRow = (size_t(width) * size_t(h.bitCount) + 7) / 8;
-    // The last row may lack its padding; anything shorter is cut off.
-    if (!b.Has(pixels, stride * size_t(height - 1) + lastRow)) return false;
+    if (rle) return DecodeRle(b, pixels, h, image);
 
     const bool bitfields = h.compression != kBiRgb;
     bool alpha = false;

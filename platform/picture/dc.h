@@ -10,6 +10,13 @@
 
 #include "platform/environment.h"
 
+// The most pixels (width x height) a picture may have. A build may set a lower limit: the fuzz
+// build does, so that a header claiming a huge picture costs a run milliseconds rather than the
+// whole picture's memory, while the code that refuses it runs just the same.
+#ifndef KORAX_PICTURE_MAX_PIXELS
+#define KORAX_PICTURE_MAX_PIXELS (int64_t{64} * 1024 * 1024)
+#endif
+
 using COLORREF = uint32_t;  // 0x00BBGGRR
 
 #ifndef RGB

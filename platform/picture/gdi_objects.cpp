@@ -1,5 +1,6 @@
 #include "platform/picture/gdi_objects.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -69,7 +70,7 @@ bool AllocateSurface(Surface& surface, int width, int height, int bitsPerPixel, 
     if (!SizeAcceptable(width, height)) return false;
     const int64_t stride = DibStride(width, bitsPerPixel);
     const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
-    std::unique_ptr<uint8_t[]> memory(new (std::nothrow) uint8_t[bytes]());
+    std::unique_ptr<uint8_t[], FreeRows> memory(static_cast<uint8_t*>(std::calloc(bytes, 1)));
     if (!memory) return false;
     surface.width = width;
     surface.height = height;

@@ -46,7 +46,7 @@ class CImage {
   public:
     static constexpr uint32_t createAlphaChannel = 0x01;
     // The most pixels (width x height) a picture may have.
-    static constexpr int64_t kMaxPixels = int64_t{64} * 1024 * 1024;
+    static constexpr int64_t kMaxPixels = KORAX_PICTURE_MAX_PIXELS;
 
     CImage() noexcept = default;
     ~CImage();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/picture/dc.h"
@@ -13,7 +14,7 @@
 namespace picture {
 
 // Width x height above this is refused everywhere: decoders call it undecodable, Create fails.
-inline constexpr int64_t kMaxPixels = int64_t{64} * 1024 * 1024;
+inline constexpr int64_t kMaxPixels = KORAX_PICTURE_MAX_PIXELS;
 
 inline bool SizeAcceptable(int64_t width, int64_t height) noexcept {
     return width > 0 && height > 0 && width <= kMaxPixels && height <= kMaxPixels &&
@@ -29,13 +30,19 @@ inline int64_t DibStride(int64_t width, int bitsPerPixel) noexcept {
     return ((width * bitsPerPixel + 31) / 32) * 4;
 }
 
+// Rows come from calloc: a large picture's pages are zero without being written, so a file that
+// fails before its rows are decoded costs no more than what it touched.
+struct FreeRows {
+    void operator()(uint8_t* rows) const noexcept { std::free(rows); }
+};
+
 struct Surface {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;  // 1, 4, 8, 16, 24 or 32
     bool topDown = false;  // false: storage row 0 is the bottom row, as a DIB is stored
     int stride = 0;        // bytes per storage row, positive
-    std::unique_ptr<uint8_t[]> memory;
+    std::unique_ptr<uint8_t[], FreeRows> memory;
     // Indexed formats: 2^bpp entries, unused ones black. Reserved bytes stay 0.
     std::array<RGBQUAD, 256> table{};
     // 16 bits per pixel: masks of red, green and blue (5-5-5 unless a file declared others).
