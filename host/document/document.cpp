@@ -403,7 +403,7 @@ Document LoadDocument(const std::filesystem::path& file) {
 // The text of DocumentToJson, made a node at a time: a document of many labels never stands in
 // memory as a whole JSON value beside its text.
 std::string DocumentText(const Document& document) {
-    Json head = DocumentToJson(Document{document.scene, {}});
+    Json head = DocumentToJson(Document{document.scene, {}, {}});
     if (document.nodes.empty()) return PrettyJson(head) + "\n";
     head.erase("nodes");
     std::string text = PrettyJson(head);

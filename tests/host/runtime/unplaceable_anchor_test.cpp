@@ -143,7 +143,9 @@ TEST_F(UnplaceableAnchorTest, ALabelInTheEyesPlaneCostsOnlyItself) {
         }
         EXPECT_EQ(Showing(), kMiddleInTheEyesPlane);
         // The label after the one in the eye's plane followed the camera.
-        if (c.when == When::Moving) EXPECT_NE(Placement("后 C"), farPlacement);
+        if (c.when == When::Moving) {
+            EXPECT_NE(Placement("后 C"), farPlacement);
+        }
 
         host->SetCamera(FromFar());
         EXPECT_EQ(Showing(), kAllPlaced);

@@ -247,7 +247,7 @@ TEST_F(LabelUpdateTest, ModelsRebuiltDuringAHostCallKeepTheirOwnSignboardNodes) 
 }
 
 TEST_F(LabelUpdateTest, AnUnreadableCameraOrAFailedProjectionSkipsOnlyThatLabel) {
-    const KORAXAppLabel::LabelModelRecord first = AddModel(0);
+    AddModel(0);
     const KORAXAppLabel::LabelModelRecord second = AddModel(1);
     const KORAXAppLabel::LabelModelRecord third = AddModel(1);
 
