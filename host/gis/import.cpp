@@ -221,6 +221,24 @@ std::string SourceName(const std::string& data) {
 
 }  // namespace
 
+std::vector<LayerFields> ReadLayerFields(const std::string& data) {
+    GDALDatasetUniquePtr dataset = OpenVectorData(data);
+    std::vector<LayerFields> layers;
+    for (int i = 0; i < dataset->GetLayerCount(); ++i) {
+        OGRLayer& layer = *dataset->GetLayer(i);
+        OGRFeatureDefn& definition = *layer.GetLayerDefn();
+        LayerFields each;
+        each.name = layer.GetName();
+        for (int f = 0; f < definition.GetFieldCount(); ++f)
+            each.fields.emplace_back(definition.GetFieldDefn(f)->GetNameRef());
+        each.features = layer.GetFeatureCount(FALSE);
+        each.hasCrs = layer.GetSpatialRef() != nullptr;
+        layers.push_back(std::move(each));
+    }
+    if (layers.empty()) throw HostError("'" + data + "' holds no layer of features");
+    return layers;
+}
+
 ImportCounts ImportFeatures(Document& document, const ImportOptions& options, std::ostream& skips) {
     GDALDatasetUniquePtr dataset = OpenVectorData(options.data);
     OGRLayer& layer = ChooseLayer(*dataset, options.data, options.layer);
@@ -268,6 +286,7 @@ ImportCounts ImportFeatures(Document& document, const ImportOptions& options, st
     for (OGRFeatureUniquePtr feature(layer.GetNextFeature()); feature;
          feature.reset(layer.GetNextFeature())) {
         if (options.progress) progress.Step(read);
+        if (options.onProgress) options.onProgress(read, expected);
         const int64_t fid = feature->GetFID() == OGRNullFID ? read : feature->GetFID();
         ++read;
 
@@ -412,6 +431,7 @@ ImportCounts ImportFeatures(Document& document, const ImportOptions& options, st
         }
     }
     progress.Clear();
+    if (options.onProgress) options.onProgress(read, expected);
     if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal) {
         throw HostError("reading '" + options.data + "' failed after " + std::to_string(read) +
                         " feature(s): " + GdalError("GDAL stopped"));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/document/document.h"
 #include "host/records/label_records.h"
@@ -35,6 +36,9 @@ struct ImportOptions {
     // Progress on this stream (stderr); whether it is a terminal.
     std::ostream* progress = nullptr;
     bool progressTerminal = false;
+    // Called for every feature read (done so far, total expected or negative when unknown), and
+    // once at the end; a window's progress bar follows it.
+    std::function<void(int64_t done, int64_t total)> onProgress;
 };
 
 struct ImportCounts {
@@ -42,6 +46,18 @@ struct ImportCounts {
     int64_t updated = 0;
     int64_t skipped = 0;
 };
+
+// A layer of vector data as a chooser shows it: its name, its fields, how many features it has
+// (negative when the driver would have to read them all to tell) and whether it names its system.
+struct LayerFields {
+    std::string name;
+    std::vector<std::string> fields;
+    int64_t features = -1;
+    bool hasCrs = false;
+};
+
+// Every layer of the data. Throws HostError when GDAL cannot open it or it holds no layer.
+std::vector<LayerFields> ReadLayerFields(const std::string& data);
 
 // Adds a label node to `document` for every feature, or updates the node an earlier import of the
 // same data made for it. A feature that cannot become a label is named on `skips` with the reason

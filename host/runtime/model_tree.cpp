@@ -83,7 +83,8 @@ void ModelTree::AddName(const std::string& nameUtf8) {
 namespace {
 
 bool SameName(std::u16string_view kept, std::u16string_view asked) {
-    return kept.size() == asked.size() && std::memcmp(kept.data(), asked.data(), asked.size() * sizeof(char16_t)) == 0;
+    return kept.size() == asked.size() &&
+           std::memcmp(kept.data(), asked.data(), asked.size() * sizeof(char16_t)) == 0;
 }
 
 }  // namespace
@@ -124,6 +125,12 @@ void ModelTree::AddNode(size_t index, DocumentNode node) {
     const DocumentNode& added = document.nodes.back();
     AddName(added.name);
     AddNames(added.children);
+}
+
+void ModelTree::ReplaceDocument(size_t index, Document document) {
+    OpenDocument& open = documents_.at(index);
+    AddNames(document.nodes);
+    open.document = std::move(document);
 }
 
 bool ModelTree::SetModelHidden(const CString& name, bool hidden) {

@@ -54,6 +54,8 @@ class ModelTree {
     // The host's own edits of an open document; a node added through AddNode is a named model.
     Document& EditDocument(size_t index) { return documents_.at(index).document; }
     void AddNode(size_t index, DocumentNode node);
+    // An open document changed as a whole (a copy edited and taken back); its new names are models.
+    void ReplaceDocument(size_t index, Document document);
 
     // False when no model has that name (an empty name names none).
     bool SetModelHidden(const CString& name, bool hidden);
@@ -73,7 +75,8 @@ class ModelTree {
     // as they are (their texts lie one after the other in the order added, so this reads memory
     // in order and hashes nothing), then an index of the names' hashes.
     std::u16string_view NameAt(uint32_t slot) const {
-        return std::u16string_view(nameTexts_.data() + nameStarts_[slot], nameStarts_[slot + 1] - nameStarts_[slot]);
+        return std::u16string_view(nameTexts_.data() + nameStarts_[slot],
+                                   nameStarts_[slot + 1] - nameStarts_[slot]);
     }
     uint32_t FindName(std::u16string_view name) const;
     std::vector<std::pair<const std::u16string, bool>*> namedSlots_;  // in the order added

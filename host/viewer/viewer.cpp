@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "host/document/json_text.h"
+#include "host/gis/georef.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
 #include "host/render/view_renderer.h"
@@ -44,6 +45,7 @@
 #include "host/viewer/camera_navigation.h"
 #include "host/viewer/document_error_text.h"
 #include "host/viewer/drawn_labels.h"
+#include "host/viewer/gis_import_window.h"
 #include "host/viewer/sdl_dialog_windows.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -83,7 +85,8 @@ constexpr const char* kChromeCharacters =
     "—一三上个中了件位保停先全关出击分切列到加北单取合名向固图在地场型复外字存定小层屏已帧幕平并库度开式态恢"
     "悬成或所打执"
     "择拾指换放文显景有朝未果标档模水没注测消添点牌状理生示离称管类组结维编置藏行表视识请超距辑退适选部野量针"
-    "闭隐面高，";
+    "闭隐面高，"
+    "导入浏览读取图层要素字段源坐标系数据未注明如完成更新跳过失败自带东";
 
 std::string FindCjkFont() {
     std::string file;
@@ -250,6 +253,8 @@ class Viewer {
     void SelectAndPlaceSignboard();
     void CommitDrawnSignboards();
     void Open();
+    void BrowseGisData();
+    void ImportGisData();
     void Save();
     void Tool(uint32_t message, const char* name);
     void SetMode(bool threeD);
@@ -290,6 +295,10 @@ class Viewer {
 
     // What the chrome shows.
     std::string status_;
+    // The status bar's pointer positions as last drawn, in the scene and in the document's system.
+    std::string groundText_;
+    std::string crsText_;
+    GisImportWindow importWindow_;
     std::deque<double> frameTimes_;
     LabelCensus census_;
     uint32_t censusAt_ = 0;
@@ -466,6 +475,17 @@ void Viewer::DrawChrome() {
     DrawToolbar();
     DrawStatus();
     DrawPanel();
+    const float x = std::max(0.0f, (float(viewWidth_) - 480.0f) / 2), y = float(ViewTop()) + 40.0f;
+    switch (importWindow_.Draw(x, y)) {
+        case GisImportWindow::Request::Browse:
+            Later([this] { BrowseGisData(); });
+            break;
+        case GisImportWindow::Request::Import:
+            Later([this] { ImportGisData(); });
+            break;
+        case GisImportWindow::Request::None:
+            break;
+    }
 }
 
 void Viewer::DrawSelection() {
@@ -498,6 +518,7 @@ void Viewer::DrawMenu() {
     if (!ImGui::BeginMainMenuBar()) return;
     if (ImGui::BeginMenu("文件")) {
         if (ImGui::MenuItem("打开...", "Ctrl+O")) Later([this] { Open(); });
+        if (ImGui::MenuItem("导入...", nullptr, false, CurrentDocument().has_value())) importWindow_.Show();
         if (ImGui::MenuItem("保存", "Ctrl+S", false, CurrentDocument().has_value()))
             Later([this] { Save(); });
         ImGui::Separator();
@@ -594,26 +615,44 @@ void Viewer::DrawStatus() {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 3));
     ImGui::Begin("##status", nullptr, flags);
     std::string ground = "地面点: —";
+    std::string crs;
+    const auto document = CurrentDocument();
+    const Document* shownDocument =
+        document ? &host_->State().modelTree.Documents()[*document].document : nullptr;
+    const bool georeferenced = shownDocument && shownDocument->scene.georef;
     if (InView(pointer_.x, pointer_.y)) {
         if (auto point = WorldPointUnder(host_->State(), ToView(pointer_.x, pointer_.y))) {
-            const AcGePoint3d document = *point - host_->State().modelTree.originOffset;
+            const AcGePoint3d scene = *point - host_->State().modelTree.originOffset;
             char text[96];
-            std::snprintf(text, sizeof text, "地面点: %.2f, %.2f, %.2f", document.x, document.y, document.z);
+            std::snprintf(text, sizeof text, "地面点: %.2f, %.2f, %.2f", scene.x, scene.y, scene.z);
             ground = text;
+            if (georeferenced) {
+                const auto at = gis::SceneToCrs(*shownDocument->scene.georef, {scene.x, scene.y, scene.z});
+                std::snprintf(text, sizeof text, "东 %.2f, 北 %.2f", at[0], at[1]);
+                crs = text;
+            }
         }
     }
+    if (georeferenced && crs.empty()) crs = "东 —, 北 —";
+    groundText_ = ground, crsText_ = crs;
     double average = 0.0;
     for (double t : frameTimes_) average += t;
     if (!frameTimes_.empty()) average /= double(frameTimes_.size());
     char frame[48];
     std::snprintf(frame, sizeof frame, "帧: %.1f ms", average);
+    // The position in the document's system, when it has one, moves the rest along.
+    const float shift = georeferenced ? 230.0f : 0.0f;
     ImGui::TextUnformatted(ground.c_str());
-    ImGui::SameLine(260);
+    if (georeferenced) {
+        ImGui::SameLine(250);
+        ImGui::TextUnformatted(crs.c_str());
+    }
+    ImGui::SameLine(260 + shift);
     ImGui::TextUnformatted(frame);
-    ImGui::SameLine(380);
+    ImGui::SameLine(380 + shift);
     std::string tool = tool_ ? std::string("测量: ") + tool_ : std::string("测量: 关");
     ImGui::TextUnformatted(tool.c_str());
-    ImGui::SameLine(500);
+    ImGui::SameLine(500 + shift);
     ImGui::TextUnformatted(status_.c_str());
     ImGui::End();
     ImGui::PopStyleVar();
@@ -846,7 +885,8 @@ void Viewer::HandleEvent(const SDL_Event& event) {
             // The view's own rectangle decides, not what the chrome saw on its last frame: a press
             // right after the pointer came from the tool bar belongs to the view.
             if (event.button.windowID != SDL_GetWindowID(window_) ||
-                !InView(event.button.x, event.button.y) || MenuOpen())
+                !InView(event.button.x, event.button.y) || MenuOpen() ||
+                importWindow_.Covers(event.button.x, event.button.y))
                 return;
             Button(event.button, true);
             return;
@@ -1071,6 +1111,56 @@ void Viewer::Open() {
     Notice("已打开 " + file);
 }
 
+void Viewer::BrowseGisData() {
+    CFileDialog dialog(
+        true, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+        u"GIS 数据 (*.geojson;*.json;*.gpkg;*.shp;*.csv;*.kml)|*.geojson;*.json;*.gpkg;*.shp;*.csv;*.kml|"
+        u"所有文件 (*.*)|*.*||");
+    dialog.m_ofn.lpstrTitle = u"导入 GIS 数据";
+    if (dialog.DoModal() != IDOK) return;
+    importWindow_.ChooseData(ToNativePath(dialog.GetPathName().View()));
+}
+
+void Viewer::ImportGisData() {
+    const auto document = CurrentDocument();
+    if (!document) return Notice("没有打开文档");
+    gis::ImportOptions options = importWindow_.Options();
+    // The bar is redrawn a few times a second; what the user does meanwhile waits, but a close
+    // of the window is kept for after.
+    auto lastPaint = std::chrono::steady_clock::now();
+    options.onProgress = [&](int64_t done, int64_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPaint < std::chrono::milliseconds(50)) return;
+        lastPaint = now;
+        importWindow_.Progressed(done, total);
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                quit_ = true;
+        PaintFrame();
+    };
+    importWindow_.Started();
+    PaintFrame();
+    const OpenDocument& open = host_->State().modelTree.Documents()[*document];
+    const std::string name = fs::path(options.data).filename().string();
+    GisImportOutcome outcome;
+    try {
+        outcome = ::korax::host::viewer::ImportGisData(open.document, options);
+        SaveDocument(outcome.document, open.source);
+    } catch (const HostError& error) {
+        importWindow_.Failed(error.what());
+        return Notice("导入失败: " + std::string(error.what()));
+    }
+    host_->State().modelTree.ReplaceDocument(*document, std::move(outcome.document));
+    AnnounceDocumentChange(*host_);
+    const std::string result = "已导入 " + name + ": 新增 " + std::to_string(outcome.counts.imported) +
+                               "，更新 " + std::to_string(outcome.counts.updated) + "，跳过 " +
+                               std::to_string(outcome.counts.skipped) + "，已保存";
+    importWindow_.Finished(result, outcome.skips);
+    Notice(result);
+}
+
 void Viewer::Save() {
     const auto document = CurrentDocument();
     if (!document) return Notice("没有打开文档");
@@ -1121,6 +1211,7 @@ void Viewer::Switch(const std::string& command) {
 void Viewer::DumpOnExit() {
     if (options_.dumpOnExit.empty()) return;
     nlohmann::ordered_json json = DumpHostState(*host_);
+    json["statusBar"] = {{"ground", groundText_}, {"crs", crsText_}};
     std::ofstream out(options_.dumpOnExit, std::ios::binary | std::ios::trunc);
     out << PrettyJson(json) << "\n";
     if (!out) throw HostError("cannot write the dump to '" + options_.dumpOnExit + "'");

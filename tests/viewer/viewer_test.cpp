@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -799,6 +800,90 @@ TEST_F(ViewerTest, OpeningAnOpenDocumentAgainSaysSoAndABadOneExplainsItself) {
     const Json dump = ReadJson(space_.Dump());
     EXPECT_EQ(Count(dump, "labels"), 34u) << "the document was not loaded twice";
     EXPECT_EQ(dump["documents"].size(), 1u);
+}
+
+// 文件 › 导入...: data without a system is refused in the window and nothing is written; a GeoJSON
+// in the document's system becomes labels that are saved and shown, and the status bar tells the
+// pointer's position in that system.
+TEST_F(ViewerTest, ImportWindowImportsGisDataAndTheStatusBarShowsTheDocumentsSystem) {
+    constexpr double kEast = 448000.0, kNorth = 4418000.0;
+    const std::string georef = std::string("'") + KORAX_HOST_BINARY + "' doc georef '" +
+                               space_.Document().string() + "' --crs EPSG:32650 --origin 448000,4418000";
+    ASSERT_EQ(std::system((georef + " >/dev/null 2>&1").c_str()), 0);
+    const fs::path points = space_.Root() / "pois.geojson";
+    std::ofstream(points) << R"({"type": "FeatureCollection",
+ "crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32650"}},
+ "features": [
+  {"type": "Feature", "properties": {"name": "North Gate"},
+   "geometry": {"type": "Point", "coordinates": [448000.0, 4418060.0]}},
+  {"type": "Feature", "properties": {"name": "Pond"},
+   "geometry": {"type": "Point", "coordinates": [448030.0, 4417990.0]}}]})";
+    const fs::path local = space_.Root() / "local.csv";
+    std::ofstream(local) << "name,X,Y\nWell,5,5\n";
+    auto bytes = [&] {
+        std::ifstream in(space_.Document(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    auto item = [&] {
+        return Screenshot(x_->Display(), viewer->View()->x + 10, viewer->View()->y - kChromeTop + 26, 100,
+                          18);
+    };
+    const auto shut = item();
+    ASSERT_TRUE(viewer->ClickWindow(24, 10));
+    ASSERT_TRUE(WaitFor([&] { return Difference(*item(), *shut).second > 0.05; })) << "the File menu opened";
+    ASSERT_TRUE(viewer->ClickWindow(40, 55));
+    Pause(300ms);
+    // The window stands at a fixed place over the view: its path field, then Import once the
+    // file's layers are read (Enter in the field reads them).
+    auto importFile = [&](const fs::path& file) {
+        EXPECT_TRUE(viewer->ClickWindow(290, 132));
+        Pause(150ms);
+        // Held for a while: the chrome reads a key's state once a frame.
+        auto press = [&](const std::string& keys) {
+            EXPECT_TRUE(viewer->Do("keydown " + keys));
+            Pause(100ms);
+            EXPECT_TRUE(viewer->Do("keyup " + keys));
+        };
+        press("ctrl+a");
+        EXPECT_TRUE(viewer->Do("type --delay 10 '" + file.string() + "'"));
+        press("Return");
+        Pause(500ms);
+        EXPECT_TRUE(viewer->ClickWindow(105, 235));
+    };
+    importFile(local);
+    ASSERT_TRUE(viewer->WaitForOutput("导入失败: ")) << viewer->Output();
+    EXPECT_NE(viewer->Output().find("does not say which coordinate reference system"), std::string::npos)
+        << viewer->Output();
+    EXPECT_EQ(bytes(), before) << "a failed import writes nothing";
+    EXPECT_EQ(viewer->Output().find("没有选中标注"), std::string::npos)
+        << "a click in the window is not the view's";
+
+    importFile(points);
+    ASSERT_TRUE(viewer->WaitForOutput("已导入 pois.geojson: 新增 2，更新 0，跳过 0，已保存"))
+        << viewer->Output();
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight - 60));
+    Pause(400ms);
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+
+    const Json saved = ReadJson(space_.Document());
+    std::vector<std::string> names;
+    for (const Json& node : saved["nodes"]) names.push_back(node["name"]);
+    EXPECT_NE(std::find(names.begin(), names.end(), "North Gate"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Pond"), names.end());
+    const Json dump = ReadJson(space_.Dump());
+    EXPECT_EQ(Count(dump, "labels"), 36u) << "the plug-in was told of the imported labels";
+    EXPECT_EQ(Count(dump, "notBuilt"), 0u);
+
+    double x = 0, y = 0, z = 0, east = 0, north = 0;
+    const std::string ground = dump["statusBar"]["ground"], crs = dump["statusBar"]["crs"];
+    ASSERT_EQ(std::sscanf(ground.c_str(), "地面点: %lf, %lf, %lf", &x, &y, &z), 3) << ground;
+    ASSERT_EQ(std::sscanf(crs.c_str(), "东 %lf, 北 %lf", &east, &north), 2) << crs;
+    EXPECT_NEAR(east, x + kEast, 0.011);
+    EXPECT_NEAR(north, y + kNorth, 0.011);
 }
 
 }  // namespace
