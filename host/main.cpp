@@ -6,6 +6,9 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <streambuf>
+
+#include <unistd.h>
 
 #include "host/cli/command.h"
 #include "host/cli/doc_command.h"
@@ -26,13 +29,59 @@ namespace {
 
 int RunCommandLine(int argc, char** argv);
 
+// Standard output of std::cout, written straight to its descriptor: the first write that fails
+// keeps its reason, which later calls would otherwise overwrite in errno before the command ends.
+class DescriptorOutput : public std::streambuf {
+public:
+    explicit DescriptorOutput(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+    bool Failed() const { return failed_; }
+    int Error() const { return error_; }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (!Drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain() {
+        const char* at = pbase();
+        bool drained = true;
+        while (at < pptr()) {
+            const ssize_t n = ::write(fd_, at, static_cast<size_t>(pptr() - at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (!failed_) error_ = n < 0 ? errno : EIO;
+                failed_ = true;
+                drained = false;
+                break;
+            }
+            at += n;
+        }
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return drained;
+    }
+
+    int fd_;
+    bool failed_ = false;
+    int error_ = 0;
+    char buffer_[1 << 16];
+};
+
 // What a command printed counts only once it has reached its file: standard output is flushed
 // and closed here, and a write that failed on it (a full disk, a file size limit) fails the command
 // with one line. A failure on standard error itself can only be told by the status.
-int FinishOutput(int status) {
+int FinishOutput(int status, DescriptorOutput& output, std::streambuf* original) {
     std::cout.flush();
-    bool written = !std::cout.fail();
-    int why = written ? 0 : errno;
+    std::cout.rdbuf(original);
+    bool written = !output.Failed() && !std::cout.fail();
+    int why = output.Error();
+    // Anything written through the C streams goes out here.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         if (written) why = errno;
         written = false;
@@ -58,7 +107,9 @@ int FinishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return FinishOutput(RunCommandLine(argc, argv));
+    static DescriptorOutput output(STDOUT_FILENO);
+    std::streambuf* const original = std::cout.rdbuf(&output);
+    return FinishOutput(RunCommandLine(argc, argv), output, original);
 }
 
 namespace {
