@@ -16,9 +16,9 @@
 // Counters per case (one process): move_ms (the median move of that process, and its smallest and
 // largest), open_s, peak_MiB_after_open, first_move_MiB (what the first move adds to the peak),
 // growth_MiB_20_moves and peak_growth_MiB_20_moves (the resident size and the peak after the 21st
-// move minus after the first; printed at the end also for the 20 moves after those). At the end the figures are printed as the median with the
-// smallest and largest value over the processes (--benchmark_repetitions), and the ratio
-// move(100 000) / move(10 000) over every pairing of their processes.
+// move minus after the first; printed at the end also for the 20 moves after those). At the end the figures
+// are printed as the median with the smallest and largest value over the processes (--benchmark_repetitions),
+// and the ratio move(100 000) / move(10 000) over every pairing of their processes.
 //
 // A move is not all per-label work, so its parts are printed too: the camera step alone, the
 // idle alone, and the moves whose idle ran the plug-in's timed work (here every 11th move, 550 ms
@@ -75,9 +75,9 @@ using Json = nlohmann::ordered_json;
 using korax::host::Document;
 using korax::host::DocumentNode;
 
-constexpr int kMoves = 40;          // camera moves per session
-constexpr int kGrowthMoves = 20;    // the moves over which memory growth is taken
-constexpr int kMoveAdvanceMs = 50;  // the time a move takes, before its idle
+constexpr int kMoves = 40;              // camera moves per session
+constexpr int kGrowthMoves = 20;        // the moves over which memory growth is taken
+constexpr int kMoveAdvanceMs = 50;      // the time a move takes, before its idle
 constexpr double kCopySpacing = 150.0;  // metres between copies of the sample on the grid
 
 constexpr const char* kFixedCaption = "固定名标注";
@@ -116,7 +116,8 @@ Document ScaleDocument(size_t count) {
         if (node.data.text2 == kFixedCaption) fixed.push_back(&node);
         if (node.data.text2 == kSignboardCaption) signboards.push_back(&node);
     }
-    if (fixed.empty() || signboards.empty()) throw std::runtime_error("the labels sample has no labels of a kind");
+    if (fixed.empty() || signboards.empty())
+        throw std::runtime_error("the labels sample has no labels of a kind");
     // One copy of the sample is a signboard of each picture and as many fixed labels.
     const size_t perCopy = 2 * signboards.size();
     const size_t copies = (count + perCopy - 1) / perCopy;
@@ -232,7 +233,8 @@ HostRun RunHost(const fs::path& script, int run) {
     const fs::path folder = TheWorkspace().Root() / ("run-" + std::to_string(run));
     fs::remove_all(folder);
     fs::create_directories(folder / "home");
-    fs::copy(fs::path(KORAX_SOURCE_DIR) / "examples" / "library", folder / "library", fs::copy_options::recursive);
+    fs::copy(fs::path(KORAX_SOURCE_DIR) / "examples" / "library", folder / "library",
+             fs::copy_options::recursive);
     const fs::path times = folder / "steps.tsv";
     const fs::path out = folder / "stdout.txt";
     const fs::path err = folder / "stderr.txt";
@@ -252,8 +254,10 @@ HostRun RunHost(const fs::path& script, int run) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     HostRun result;
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -276,15 +280,15 @@ HostRun RunHost(const fs::path& script, int run) {
 // Figures.
 
 struct CaseFigures {
-    std::vector<double> moveMs;  // the median move of each process
-    std::vector<double> cameraMs;      // the median camera step of each process
-    std::vector<double> idleMs;        // the median idle of each process
-    std::vector<double> meanMoveMs;    // the mean move of each process, timed work included
-    std::vector<double> timedIdles;    // idles of each process that ran timed work
-    std::vector<double> timedIdleMs;   // their median, per process
-    std::vector<double> everyMoveMs;   // every move of every process
-    std::vector<int> rounds;           // the round each process ran in
-    std::vector<double> inReach;       // labels within their display distance after the last move
+    std::vector<double> moveMs;       // the median move of each process
+    std::vector<double> cameraMs;     // the median camera step of each process
+    std::vector<double> idleMs;       // the median idle of each process
+    std::vector<double> meanMoveMs;   // the mean move of each process, timed work included
+    std::vector<double> timedIdles;   // idles of each process that ran timed work
+    std::vector<double> timedIdleMs;  // their median, per process
+    std::vector<double> everyMoveMs;  // every move of every process
+    std::vector<int> rounds;          // the round each process ran in
+    std::vector<double> inReach;      // labels within their display distance after the last move
     std::vector<double> openS;
     std::vector<double> peakAfterOpenMiB;
     std::vector<double> growthMiB;
@@ -520,13 +524,15 @@ void BM_HostCalls(benchmark::State& state) {
 void PrintSpread(const char* what, const std::vector<double>& values) {
     if (values.empty()) return;
     std::printf("  %-34s %10.3f  [%.3f .. %.3f]\n", what, Median(values),
-                *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
 }
 
 // Every ratio a / b of a figure of the large case to one of the small case: over every pairing of
 // their processes, or only between processes of the same round.
-std::vector<double> Ratios(const CaseFigures& large, const CaseFigures& small, const std::vector<double> CaseFigures::*figure,
-                           bool sameRound, double less = 0.0) {
+std::vector<double> Ratios(const CaseFigures& large, const CaseFigures& small,
+                           const std::vector<double> CaseFigures::*figure, bool sameRound,
+                           double less = 0.0) {
     std::vector<double> ratios;
     const std::vector<double>& a = large.*figure;
     const std::vector<double>& b = small.*figure;
@@ -576,10 +582,11 @@ void PrintFigures() {
             const double m1 = Median(tiny->second.moveMs);
             const double m10 = Median(b.moveMs);
             const double fixed = (10.0 * m1 - m10) / 9.0;
-            std::printf("  %-34s %10.3f  (1 000: %.3f ms, 10 000: %.3f ms)\n", "fixed part of a move, fitted, ms",
-                        fixed, m1, m10);
+            std::printf("  %-34s %10.3f  (1 000: %.3f ms, 10 000: %.3f ms)\n",
+                        "fixed part of a move, fitted, ms", fixed, m1, m10);
             if (fixed > 0.0)
-                PrintSpread("  ratio without the fixed part", Ratios(a, b, &CaseFigures::moveMs, false, fixed));
+                PrintSpread("  ratio without the fixed part",
+                            Ratios(a, b, &CaseFigures::moveMs, false, fixed));
             else
                 std::printf("  %-34s\n", "no fixed part: nothing to take out");
         }

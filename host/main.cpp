@@ -1,5 +1,7 @@
 // korax-host: the reference host of the label plug-in. Today: its command-line tools.
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -7,8 +9,6 @@
 #include <exception>
 #include <iostream>
 #include <streambuf>
-
-#include <unistd.h>
 
 #include "host/cli/command.h"
 #include "host/cli/doc_command.h"
@@ -32,12 +32,12 @@ int RunCommandLine(int argc, char** argv);
 // Standard output of std::cout, written straight to its descriptor: the first write that fails
 // keeps its reason, which later calls would otherwise overwrite in errno before the command ends.
 class DescriptorOutput : public std::streambuf {
-public:
+  public:
     explicit DescriptorOutput(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
     bool Failed() const { return failed_; }
     int Error() const { return error_; }
 
-protected:
+  protected:
     int_type overflow(int_type ch) override {
         if (!Drain()) return traits_type::eof();
         if (!traits_type::eq_int_type(ch, traits_type::eof())) {
@@ -48,7 +48,7 @@ protected:
     }
     int sync() override { return Drain() ? 0 : -1; }
 
-private:
+  private:
     bool Drain() {
         const char* at = pbase();
         bool drained = true;

@@ -1,8 +1,8 @@
 #include "host/render/frame.h"
 
-#include <cctype>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>

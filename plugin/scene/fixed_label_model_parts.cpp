@@ -62,7 +62,7 @@ SceneModelNode MakeLabelNode(const GUID& nodeId, double width, double height) {
 }
 
 std::shared_ptr<const SceneModelNode> LabelTemplateBodies::Body(const SceneModelNode& node, double width,
-                                                               double height) {
+                                                                double height) {
     const uint64_t widthBits = std::bit_cast<uint64_t>(width);
     const uint64_t heightBits = std::bit_cast<uint64_t>(height);
     for (const Kept& kept : kept_) {

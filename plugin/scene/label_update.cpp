@@ -97,7 +97,8 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         // ahead, their lines are there when the spot is written.
         if (i + 8 < spots.size()) __builtin_prefetch(&spots[i + 8], 1);
         // The signboard entries lie where the reload allocated them: asked for ahead as well.
-        if (const SignboardModelEntry* ahead = registry.ResolvedSignboardModelOf(i + 4)) ahead->PrefetchPlacement();
+        if (const SignboardModelEntry* ahead = registry.ResolvedSignboardModelOf(i + 4))
+            ahead->PrefetchPlacement();
         ModelSpot spot;
         spot.noted = true;
         const bool projected = host.p4->ProjectPoint(anchor, spot.screen, spot.depth);
@@ -139,7 +140,8 @@ bool UpdateLabelModels(LabelRegistry& registry) {
     if (spots.size() > registry.labelModels.size()) spots.resize(registry.labelModels.size());
     if (collecting) {
         for (size_t i = 0; i < spots.size(); ++i) {
-            if (spots[i].noted) NoteLabelOnScreen(ModelLabelOnScreen(registry.labelModels[i], i, spots[i], sizes));
+            if (spots[i].noted)
+                NoteLabelOnScreen(ModelLabelOnScreen(registry.labelModels[i], i, spots[i], sizes));
         }
     }
     FinishLabelFrame();

@@ -140,7 +140,8 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
     registry.AppendLabelModel(std::move(model));
     // Filled where it stands. The template is the node as the host got it, its body shared by
     // the signboards of its size.
-    if (SignboardModelEntry* entry = registry.PutEmptySignboardModelOf(registry.labelModels.size() - 1, nodeName)) {
+    if (SignboardModelEntry* entry =
+            registry.PutEmptySignboardModelOf(registry.labelModels.size() - 1, nodeName)) {
         entry->hoverText = record.hintText;
         entry->position = position;
         entry->SetTemplate(nodeName, std::move(body));

@@ -117,7 +117,9 @@ TEST_F(UserData, NonFiniteNumbersAreRefusedNamingTheField) {
         {{"add-fixed", "d.json", R"({"maxDistance":"Infinity"})"},
          1,
          "field 'maxDistance' must be a finite number"},
-        {{"add-signboard", "d.json", R"({"height":1e309})"}, 1, "field 'height': the number 1e309 is out of range"},
+        {{"add-signboard", "d.json", R"({"height":1e309})"},
+         1,
+         "field 'height': the number 1e309 is out of range"},
         {{"add-signboard", "d.json", R"({"width":"-Infinity"})"}, 1, "field 'width' must be a finite number"},
     };
     for (const Case& c : cases) {

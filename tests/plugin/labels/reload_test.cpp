@@ -1,3 +1,5 @@
+#include "plugin/labels/reload.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -6,11 +8,10 @@
 
 #include "host/runtime/describe.h"
 #include "platform/paths.h"
-#include "sdk/entry_point.h"
-#include "plugin/labels/reload.h"
 #include "plugin/overlays/north_arrow.h"
 #include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/settings/settings_store.h"
+#include "sdk/entry_point.h"
 #include "tests/support/files.h"
 #include "tests/support/label_scene.h"
 
@@ -163,14 +164,16 @@ TEST_F(ReloadTest, ThreeDimensionalModeBuildsModelsTurnedToTheCamera) {
 TEST_F(ReloadTest, EveryModelNodeIsNamedForItselfAndHoldsItsOwnRectangle) {
     Listener().otherLabelMode = true;
     PutPicture("board.png");
-    const double sizes[][2] = {{3, 4}, {5, 4}, {3, 2}, {1, 1}, {6, 3}, {3, 4}, {5, 4}, {2, 7}, {3, 2}, {3, 4}};
+    const double sizes[][2] = {{3, 4}, {5, 4}, {3, 2}, {1, 1}, {6, 3},
+                               {3, 4}, {5, 4}, {2, 7}, {3, 2}, {3, 4}};
     for (size_t i = 0; i < std::size(sizes); ++i) {
         CLabelProc::PicLabel board = Board(u"board.png", static_cast<double>(i), 0.0, 0.0);
         board.width = sizes[i][0];
         board.height = sizes[i][1];
         Report(SignboardNode(u"牌" + std::u16string(1, static_cast<char16_t>(u'A' + i)), board));
     }
-    for (const char16_t* text : {u"北门", u"北门东侧", u"北门"}) Report(FixedLabelNode(text, Fixed(text, 0.0, 0.0, 0.0)));
+    for (const char16_t* text : {u"北门", u"北门东侧", u"北门"})
+        Report(FixedLabelNode(text, Fixed(text, 0.0, 0.0, 0.0)));
 
     // The host's node of every model is the node made for it afresh, and a signboard's template
     // is that node.
@@ -287,7 +290,8 @@ TEST_F(ReloadTest, AMissingPictureIsRestoredFromTheDocumentsCopy) {
 
     const fs::path restored = PictureFolder() / "新建" / "board.png";
     EXPECT_EQ(ReadBytes(restored), bytes);
-    EXPECT_EQ(FilesUnder(PictureFolder()), (std::set<std::string>{restored.parent_path().string(), restored.string()}));
+    EXPECT_EQ(FilesUnder(PictureFolder()),
+              (std::set<std::string>{restored.parent_path().string(), restored.string()}));
     EXPECT_EQ(SignboardPictures(), 1u);
 
     // Two missing folder levels: the one-level folder creation cannot help; skipped, nothing left.
@@ -306,7 +310,8 @@ TEST_F(ReloadTest, APictureNamedInAnotherCaseOfAnyLetterIsFoundNotRestoredAgain)
     Report(SignboardNode(u"城", Board(u"łÓDŹ-σΠΊΤΙ.PNG", 0.0, 0.0, 0.0), &bytes));
     ASSERT_TRUE(Send(kReload));
     EXPECT_EQ(SignboardPictures(), 1u);
-    EXPECT_EQ(FilesUnder(PictureFolder()), (std::set<std::string>{(PictureFolder() / "Łódź-Σπίτι.png").string()}));
+    EXPECT_EQ(FilesUnder(PictureFolder()),
+              (std::set<std::string>{(PictureFolder() / "Łódź-Σπίτι.png").string()}));
 }
 
 TEST_F(ReloadTest, ACopyIsNeverWrittenOutsideThePictureFolder) {
@@ -318,8 +323,8 @@ TEST_F(ReloadTest, ACopyIsNeverWrittenOutsideThePictureFolder) {
         u"..\\..\\..\\escape.png",
         u"sub\\..\\..\\..\\..\\escape.png",
         u"../../../escape.png",
-        outsideWindows,                 // Z:\...\escape.png
-        outsideWindows.substr(2),       // \...\escape.png
+        outsideWindows,                    // Z:\...\escape.png
+        outsideWindows.substr(2),          // \...\escape.png
         CString::FromUtf8(outside).Str(),  // /.../escape.png
         u"board.png:stream",
     };
@@ -343,12 +348,24 @@ TEST(PictureNames, OnlyNamesInsideTheirFolderAreContained) {
         const char16_t* name;
         bool contained;
     } cases[] = {
-        {u"a.png", true},          {u"sub\\a.png", true},      {u"sub/a.png", true},
-        {u"a..b.png", true},       {u"..a.png", true},         {u"a\\..b\\c.png", true},
-        {u"", false},              {u"\\a.png", false},        {u"/a.png", false},
-        {u"\\\\server\\a.png", false}, {u"C:a.png", false},    {u"Z:\\a.png", false},
-        {u"a.png:stream", false},  {u"..", false},             {u"..\\a.png", false},
-        {u"a\\..\\b.png", false},  {u"a/../b.png", false},     {u"a\\..", false},
+        {u"a.png", true},
+        {u"sub\\a.png", true},
+        {u"sub/a.png", true},
+        {u"a..b.png", true},
+        {u"..a.png", true},
+        {u"a\\..b\\c.png", true},
+        {u"", false},
+        {u"\\a.png", false},
+        {u"/a.png", false},
+        {u"\\\\server\\a.png", false},
+        {u"C:a.png", false},
+        {u"Z:\\a.png", false},
+        {u"a.png:stream", false},
+        {u"..", false},
+        {u"..\\a.png", false},
+        {u"a\\..\\b.png", false},
+        {u"a/../b.png", false},
+        {u"a\\..", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KORAXAppLabel::IsContainedPictureName(c.name), c.contained) << CString(c.name).ToUtf8();
@@ -358,7 +375,9 @@ TEST(PictureNames, OnlyNamesInsideTheirFolderAreContained) {
 class PictureFileTest : public ::testing::Test {
   protected:
     CString Windows(const fs::path& path) const { return FromNativePath(path.string()); }
-    HostVector<uint8_t> Bytes(std::initializer_list<uint8_t> bytes) const { return HostVector<uint8_t>(bytes); }
+    HostVector<uint8_t> Bytes(std::initializer_list<uint8_t> bytes) const {
+        return HostVector<uint8_t>(bytes);
+    }
     TempFolder temp{"picture"};
     const fs::path folder = temp.path();
 };

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "host/runtime/describe.h"
 #include "platform/profile.h"
 #include "plugin/records/scene_model.h"
 #include "plugin/settings/settings_store.h"
 #include "sdk/image_outline.h"
-#include "host/runtime/describe.h"
 #include "tests/plugin/scene/scene_fixture.h"
 
 namespace scene_test {
@@ -28,12 +28,13 @@ TEST_F(FixedLabelModelTest, ThreeDimensionalBuildMakesTexturedRectangleAndRegist
     const auto record = MakeFixedLabel();  // 32 pixels: H = 3 m; picture 200 x 40: W = 15 m
     ASSERT_TRUE(BuildFixedLabelModel(record, u"标注对象", false, u"楼.三维块标注"));
 
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"RenderTextImage", "AddTexture", "AddMaterial", "CreateGroup",
-                                                 "AddModelNode"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"RenderTextImage", "AddTexture", "AddMaterial",
+                                                 "CreateGroup", "AddModelNode"}));
     const auto renders = Entries("p5.RenderTextImage");
     ASSERT_EQ(renders.size(), 1u);
     EXPECT_EQ(renders[0]->arguments, "\"标注\" face \"\" height -25 weight 500 charset 134 colour " +
-                                         korax::host::Hex(0xFFFFFFFFu) + " background " + korax::host::Hex(0u));
+                                         korax::host::Hex(0xFFFFFFFFu) + " background " +
+                                         korax::host::Hex(0u));
 
     ASSERT_EQ(Entries("p5.AddTexture").size(), 1u);
     EXPECT_EQ(host.JournalSince(mark).Ids("p5.AddTexture"), std::vector<GUID>{GUID_NULL})
@@ -334,8 +335,11 @@ namespace {
 TEST_F(FixedLabelModelTest, EveryRenderingShowsTheHaloOfItsOwnPixels) {
     const CString& file = KORAXAppLabel::GetSettingsFilePath();
     ASSERT_FALSE(file.IsEmpty());
-    for (const auto& [key, value] :
-         {std::pair{u"WidthPixels", u"2"}, {u"Red", u"10"}, {u"Green", u"20"}, {u"Blue", u"30"}, {u"Alpha", u"200"}}) {
+    for (const auto& [key, value] : {std::pair{u"WidthPixels", u"2"},
+                                     {u"Red", u"10"},
+                                     {u"Green", u"20"},
+                                     {u"Blue", u"30"},
+                                     {u"Alpha", u"200"}}) {
         WritePrivateProfileString(u"LabelHalo", key, value, file);
     }
     WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);

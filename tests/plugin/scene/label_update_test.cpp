@@ -1,13 +1,13 @@
+#include "plugin/scene/label_update.h"
+
 #include <cmath>
 #include <memory>
-
 #include <optional>
 
-#include "sdk/entry_point.h"
-#include "plugin/records/scene_model.h"
 #include "plugin/overlays/model_hover.h"
-#include "plugin/scene/label_update.h"
+#include "plugin/records/scene_model.h"
 #include "plugin/scene/other_labels_option.h"
+#include "sdk/entry_point.h"
 #include "tests/support/label_scene.h"
 
 using KORAXAppLabel::LabelKind;
@@ -63,8 +63,12 @@ class LabelUpdateTest : public LabelSceneTest {
         return entry;
     }
 
-    const korax::host::SceneObject& Node(const KORAXAppLabel::LabelModelRecord& model) { return LabelSceneTest::Node(model.objectId); }
-    size_t Transforms(const KORAXAppLabel::LabelModelRecord& model) { return LabelSceneTest::Transforms(model.objectId); }
+    const korax::host::SceneObject& Node(const KORAXAppLabel::LabelModelRecord& model) {
+        return LabelSceneTest::Node(model.objectId);
+    }
+    size_t Transforms(const KORAXAppLabel::LabelModelRecord& model) {
+        return LabelSceneTest::Transforms(model.objectId);
+    }
     uint64_t CallsSinceMark(const char* operation) const { return host.JournalSince(mark).Count(operation); }
 
     // The projected height of the model's left edge under its placement, in pixels.
@@ -134,9 +138,9 @@ TEST_F(LabelUpdateTest, TheDistanceRuleShowsHidesAndSkipsPlacement) {
         bool placed;
         std::optional<bool> nodeHidden;  // none: the node's flag is not touched
     } cases[] = {
-        {0, true, false, 300.0, true, false},  {0, true, false, 301.0, false, true},
-        {1, true, false, 300.0, true, false},  {1, true, false, 301.0, false, true},
-        {1, true, true, 10.0, false, true},    {1, false, true, 10.0, true, std::nullopt},
+        {0, true, false, 300.0, true, false},       {0, true, false, 301.0, false, true},
+        {1, true, false, 300.0, true, false},       {1, true, false, 301.0, false, true},
+        {1, true, true, 10.0, false, true},         {1, false, true, 10.0, true, std::nullopt},
         {0, false, false, 1e6, true, std::nullopt},
     };
     for (const auto& c : cases) {

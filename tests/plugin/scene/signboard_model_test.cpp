@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "plugin/records/scene_model.h"
 #include "host/runtime/describe.h"
+#include "plugin/records/scene_model.h"
 #include "tests/plugin/scene/scene_fixture.h"
 
 namespace scene_test {
@@ -63,7 +63,8 @@ TEST_F(SignboardModelTest, MissingPictureShowsNothingAndCachesNothing) {
     // A name that climbs out of the picture folder reads nothing there either.
     for (const char* separator : {"\\", "/"}) {
         std::string climb = std::filesystem::relative(Root() / "outside.png", Pictures()).string();
-        for (size_t at = 0; (at = climb.find('/', at)) != std::string::npos; at += 1) climb.replace(at, 1, separator);
+        for (size_t at = 0; (at = climb.find('/', at)) != std::string::npos; at += 1)
+            climb.replace(at, 1, separator);
         record.picture = CString::FromUtf8(climb);
         EXPECT_EQ(GetSignboardPicture(record), nullptr) << climb;
         EXPECT_FALSE(BuildSignboardModel(record, u"o", false)) << climb;
@@ -309,7 +310,8 @@ TEST_F(SignboardModelTest, APointTheViewCannotProjectIsBuiltOutOfTheViewWithItsH
 // every signboard of a picture the same pixels, and a picture cache cleared during the run (the
 // file changed meanwhile) gives the new picture.
 TEST_F(SignboardModelTest, SignboardsOfOneRunShareTheirPictureRecordsButNotTheirPlacement) {
-    SavePicture("gate.png", 2, 3, [](int column, int row) { return PackRgba(200, 0, 0, 255) + column + row; });
+    SavePicture("gate.png", 2, 3,
+                [](int column, int row) { return PackRgba(200, 0, 0, 255) + column + row; });
     KORAXAppLabel::SignboardPictureRecords pictures;
     struct Board {
         const char16_t* picture;
