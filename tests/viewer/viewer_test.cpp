@@ -181,6 +181,11 @@ class ViewerRun {
     bool PointAt(int x, int y) const {
         return Do("mousemove " + std::to_string(view_->x + x) + " " + std::to_string(view_->y + y));
     }
+    // The pointer into a window of its own (a dialog, a message box), which then takes the keys.
+    bool PointInto(const ScreenRect& window) const {
+        return Do("mousemove " + std::to_string(window.x + 40) + " " + std::to_string(window.y + 12)) &&
+               (Pause(150ms), true);
+    }
     bool ClickView(int x, int y, int button = 1) const {
         return PointAt(x, y) && (Pause(150ms), true) && Do("click " + std::to_string(button));
     }
@@ -541,9 +546,7 @@ TEST_F(ViewerTest, EscapeInADialogChangesNothingAndClosingUnloadsCleanly) {
     ASSERT_TRUE(viewer->Do("key ctrl+l"));
     const auto dialog = WaitForWindow("固定标注配置");
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(
-        viewer->Do("mousemove " + std::to_string(dialog->x + 40) + " " + std::to_string(dialog->y + 12)));
-    Pause(150ms);
+    ASSERT_TRUE(viewer->PointInto(*dialog));
     ASSERT_TRUE(viewer->Do("type abc"));
     ASSERT_TRUE(viewer->Do("key Escape"));
     ASSERT_FALSE(WaitForWindow("固定标注配置", false));
@@ -628,9 +631,7 @@ TEST_F(ViewerTest, AClickSelectsTheLabelDrawnThereAndACancelledEditChangesNothin
     ASSERT_TRUE(viewer->Do("key ctrl+e"));
     const auto dialog = WaitForWindow("固定标注配置");
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(
-        viewer->Do("mousemove " + std::to_string(dialog->x + 40) + " " + std::to_string(dialog->y + 12)));
-    Pause(150ms);
+    ASSERT_TRUE(viewer->PointInto(*dialog));
     ASSERT_TRUE(viewer->Do("key Escape"));
     ASSERT_TRUE(viewer->WaitForOutput("已取消，没有标注改动")) << viewer->Output();
     EXPECT_EQ(viewer->Output().find("已编辑"), std::string::npos) << viewer->Output();
@@ -778,9 +779,7 @@ TEST_F(ViewerTest, OpeningAnOpenDocumentAgainSaysSoAndABadOneExplainsItself) {
         const auto dialog = WaitForWindow("打开文档");
         EXPECT_TRUE(dialog);
         if (!dialog) return;
-        EXPECT_TRUE(
-            viewer->Do("mousemove " + std::to_string(dialog->x + 40) + " " + std::to_string(dialog->y + 12)));
-        Pause(150ms);
+        EXPECT_TRUE(viewer->PointInto(*dialog));
         EXPECT_TRUE(viewer->Do("type --delay 20 '" + file.string() + "'"));
         EXPECT_TRUE(viewer->Do("key Return"));
     };
@@ -792,8 +791,7 @@ TEST_F(ViewerTest, OpeningAnOpenDocumentAgainSaysSoAndABadOneExplainsItself) {
     ASSERT_TRUE(box) << viewer->Output();
     EXPECT_LT(box->width, 600) << "the message is wrapped";
     EXPECT_GT(box->height, 100) << "over several lines";
-    ASSERT_TRUE(viewer->Do("mousemove " + std::to_string(box->x + 40) + " " + std::to_string(box->y + 12)));
-    Pause(150ms);
+    ASSERT_TRUE(viewer->PointInto(*box));
     ASSERT_TRUE(viewer->Do("key Return"));
     ASSERT_TRUE(viewer->WaitForOutput("无法打开 bad.kxdoc.json")) << viewer->Output();
     ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
