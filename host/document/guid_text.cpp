@@ -1,37 +1,15 @@
 #include "host/document/guid_text.h"
 
-#include <array>
 #include <cctype>
-#include <cstdint>
-#include <random>
+
+#include "platform/guid.h"
 
 namespace korax::host {
 
 std::string NewGuidText() {
-    // Seeded once from the system's entropy: an import makes a million ids, and asking the system
-    // for each costs more than the rest of the label.
-    thread_local std::mt19937_64 source = [] {
-        std::random_device entropy;
-        std::seed_seq seed{entropy(), entropy(), entropy(), entropy(),
-                           entropy(), entropy(), entropy(), entropy()};
-        return std::mt19937_64(seed);
-    }();
-    std::array<uint8_t, 16> bytes;
-    for (size_t i = 0; i < bytes.size(); i += 8) {
-        const uint64_t word = source();
-        for (size_t k = 0; k < 8; ++k) bytes[i + k] = static_cast<uint8_t>(word >> (8 * k));
-    }
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text = "{";
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-        text.push_back(kDigits[bytes[i] >> 4]);
-        text.push_back(kDigits[bytes[i] & 0x0f]);
-    }
-    text.push_back('}');
-    return text;
+    // The platform's GUIDs: kernel randomness fetched in blocks, so an import that makes a million
+    // ids asks the kernel a few thousand times rather than once per id.
+    return GuidToString(NewGuid()).ToUtf8();
 }
 
 std::optional<std::string> CanonicalGuidText(std::string_view text) {
