@@ -25,7 +25,7 @@
 #include "host/render/scene_geometry.h"
 #include "host/render/view_renderer.h"
 #include "host/render/view_target.h"
-#include "host/runtime/reference_host.h"
+#include "host/services/reference_host.h"
 #include "host/viewer/camera_navigation.h"
 #include "platform/paths.h"
 #include "sdk/label_proc.h"

@@ -19,7 +19,7 @@
 #include "resource-manager/library_folder.h"
 #include "sdk/entry_point.h"
 #include "sdk/label_proc.h"
-#include "host/runtime/host_environment.h"
+#include "host/model/host_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

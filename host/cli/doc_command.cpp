@@ -22,7 +22,7 @@
 #include "host/document/json_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
-#include "host/runtime/document_nodes.h"
+#include "host/document/document_nodes.h"
 
 namespace korax::host {
 

@@ -15,9 +15,9 @@
 #include "host/host_error.h"
 #include "host/render/frame.h"
 #include "host/render/headless_view.h"
-#include "host/runtime/plugin_module.h"
-#include "host/runtime/reference_host.h"
-#include "host/runtime/view_projection.h"
+#include "host/module/plugin_module.h"
+#include "host/services/reference_host.h"
+#include "host/picking/view_projection.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 

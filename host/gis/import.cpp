@@ -14,8 +14,8 @@
 #include "host/gis/label_groups.h"
 #include "host/gis/progress.h"
 #include "host/host_error.h"
-#include "host/runtime/document_nodes.h"
-#include "host/runtime/scene_pick.h"
+#include "host/document/document_nodes.h"
+#include "host/picking/scene_pick.h"
 
 namespace korax::host::gis {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/reference_host.h"
+#include "host/services/reference_host.h"
 #include "host/session/step_times.h"
 
 namespace korax::host {

@@ -6,7 +6,7 @@
 
 #include "host/render/camera_matrices.h"
 #include "host/render/screen_placement.h"
-#include "host/runtime/view_projection.h"
+#include "host/picking/view_projection.h"
 
 namespace korax::host {
 namespace {

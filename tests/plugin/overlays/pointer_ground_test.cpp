@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "plugin/state/host_table.h"
-#include "host/runtime/describe.h"
+#include "host/model/describe.h"
 #include "tests/plugin/overlays/measure_fixture.h"
 
 using namespace KORAXAppLabel;

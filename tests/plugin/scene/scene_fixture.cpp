@@ -1,6 +1,6 @@
 #include "tests/plugin/scene/scene_fixture.h"
 
-#include "host/runtime/describe.h"
+#include "host/model/describe.h"
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "platform/profile.h"
