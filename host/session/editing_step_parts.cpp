@@ -97,8 +97,7 @@ std::vector<std::string> NodesOf(const Json& step, const std::string& place) {
     return names;
 }
 
-std::unique_ptr<ui::ScriptedDriver> DriverOf(const Json& step, const std::string& place,
-                                             const fs::path& folder) {
+std::string DriverStepsOf(const Json& step, const std::string& place, const fs::path& folder) {
     if (!step.contains("ui")) Fail(place, "missing \"ui\"");
     Json steps = step["ui"];
     if (steps.is_array()) {
@@ -116,8 +115,14 @@ std::unique_ptr<ui::ScriptedDriver> DriverOf(const Json& step, const std::string
             }
         }
     }
+    std::string text = steps.dump();
+    DriverFrom(text, place);
+    return text;
+}
+
+std::unique_ptr<ui::ScriptedDriver> DriverFrom(const std::string& steps, const std::string& place) {
     std::string error;
-    auto driver = ui::ScriptedDriver::FromJson(steps.dump(), error);
+    auto driver = ui::ScriptedDriver::FromJson(steps, error);
     if (!driver) Fail(place + ".ui", error);
     return driver;
 }

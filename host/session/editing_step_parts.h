@@ -29,11 +29,13 @@ std::string StringOf(const Json& step, const char* key, const std::string& place
 // "nodes": a list of node names, not empty.
 std::vector<std::string> NodesOf(const Json& step, const std::string& place);
 
-// "ui": the dialog's steps as the scripted driver reads them. Relative paths are taken from the
-// script's folder like every other path of a session: snapshots (written as native paths) and
-// the files chosen in file dialogs, exported to or imported from (given as Windows paths).
-std::unique_ptr<ui::ScriptedDriver> DriverOf(const Json& step, const std::string& place,
-                                             const std::filesystem::path& folder);
+// "ui": the dialog's steps as the scripted driver reads them, checked, as the text DriverFrom
+// makes the driver of. Relative paths are taken from the script's folder like every other path of
+// a session: snapshots (written as native paths) and the files chosen in file dialogs, exported
+// to or imported from (given as Windows paths).
+std::string DriverStepsOf(const Json& step, const std::string& place, const std::filesystem::path& folder);
+// A driver that plays `steps`, a text DriverStepsOf gave for `place`.
+std::unique_ptr<ui::ScriptedDriver> DriverFrom(const std::string& steps, const std::string& place);
 // Fails `place`.ui when a ui step could not be carried out or steps were left over.
 void CheckUserFinished(const ui::ScriptedDriver& driver, const std::string& place);
 

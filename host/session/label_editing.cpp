@@ -1,6 +1,8 @@
 #include "host/session/label_editing.h"
 
-#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "host/document/document.h"
 #include "host/host_error.h"
@@ -8,7 +10,6 @@
 #include "host/session/editing_step_parts.h"
 #include "host/session/fixed_label_editing.h"
 #include "host/session/host_label_proc.h"
-#include "host/session/signboard_steps.h"
 
 namespace korax::host {
 
@@ -18,20 +19,16 @@ using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 using steps::CurrentDocument;
-using steps::DriverOf;
 using steps::Fail;
-using steps::NodesOf;
-using steps::PickOf;
-using steps::StringOf;
 
-const std::map<std::string, std::set<std::string>, std::less<>>& StepKeys() {
-    static const std::map<std::string, std::set<std::string>, std::less<>> keys{
-        {"addFixed", {"ui", "pick", "name"}},
-        {"editFixed", {"nodes", "ui", "pick"}},
-        {"save", {"file"}},
-    };
-    return keys;
-}
+struct FixedEditValues {
+    std::string word;  // "addFixed" or "editFixed"
+    bool adding = false;
+    std::vector<std::string> nodes;
+    std::string name;
+    std::optional<POINT> pick;
+    std::string ui;
+};
 
 Json StoredJson(const StoredLabel& label) {
     std::vector<unsigned char> buffer;
@@ -40,20 +37,19 @@ Json StoredJson(const StoredLabel& label) {
 }
 
 // Runs the dialog with the step's user, and stores what was confirmed.
-void PlayEdit(const LabelEditingContext& context, const Json& step, const std::string& place,
-              FixedLabelEditing editing, std::unique_ptr<ui::ScriptedDriver> driver,
-              std::optional<POINT> pick) {
-    ReferenceHost& host = *context.host;
+void PlayEdit(const StepContext& context, const FixedEditValues& values, FixedLabelEditing editing) {
+    ReferenceHost& host = context.host;
+    auto driver = steps::DriverFrom(values.ui, context.place);
     HostLabelProc proc(host.State());
-    proc.AimAt(pick);
+    proc.AimAt(values.pick);
     bool confirmed = false;
     {
         ui::ScopedUiDriver installed(*driver);
         confirmed = editing.RunDialog(proc);
     }
-    steps::CheckUserFinished(*driver, place);
+    steps::CheckUserFinished(*driver, context.place);
 
-    Json reply{{"step", place}, {"do", step["do"]}, {"confirmed", confirmed}};
+    Json reply{{"step", context.place}, {"do", values.word}, {"confirmed", confirmed}};
     Json stored = Json::array();
     if (confirmed) {
         for (const StoredLabel& label : editing.Commit()) stored.push_back(StoredJson(label));
@@ -61,56 +57,60 @@ void PlayEdit(const LabelEditingContext& context, const Json& step, const std::s
     reply["stored"] = std::move(stored);
     reply["picks"] = steps::PicksJson(proc.Picks());
     steps::AddUserReplies(*driver, reply);
-    context.replies->push_back(std::move(reply));
-}
-
-void Save(const LabelEditingContext& context, const Json& step, const std::string& place) {
-    const std::string file = StringOf(step, "file", place);
-    if (step.contains("file") && file.empty()) Fail(place + ".file", "expected a file name");
-    if (!context.host) return;
-    const size_t index = CurrentDocument(*context.host, place);
-    const OpenDocument& open = context.host->State().modelTree.Documents()[index];
-    const fs::path target = file.empty() ? fs::path(open.source) : context.folder / file;
-    try {
-        SaveDocument(open.document, target);
-    } catch (const HostError& error) {
-        Fail(place, error.what());
-    }
-    context.replies->push_back(Json{{"step", place}, {"do", "save"}, {"file", target.string()}});
+    context.replies.push_back(std::move(reply));
 }
 
 }  // namespace
 
-bool IsLabelEditingStep(std::string_view word) {
-    return StepKeys().find(word) != StepKeys().end() || IsSignboardStep(word);
+std::any ParseAddFixed(const StepInput& input) {
+    FixedEditValues values;
+    values.word = "addFixed";
+    values.adding = true;
+    values.name = steps::StringOf(input.json, "name", input.place);
+    values.pick = steps::PickOf(input.json, input.place);
+    values.ui = steps::DriverStepsOf(input.json, input.place, input.folder);
+    return values;
 }
 
-const std::set<std::string>& LabelEditingStepKeys(std::string_view word) {
-    if (IsSignboardStep(word)) return SignboardStepKeys(word);
-    return StepKeys().find(word)->second;
+std::any ParseEditFixed(const StepInput& input) {
+    FixedEditValues values;
+    values.word = "editFixed";
+    values.nodes = steps::NodesOf(input.json, input.place);
+    values.pick = steps::PickOf(input.json, input.place);
+    values.ui = steps::DriverStepsOf(input.json, input.place, input.folder);
+    return values;
 }
 
-void RunLabelEditingStep(const LabelEditingContext& context, const Json& step, const std::string& place) {
-    const std::string word = step.value("do", "");
-    if (word == "save") return Save(context, step, place);
-    if (IsSignboardStep(word)) return RunSignboardStep(context, step, place);
-
-    const bool adding = word == "addFixed";
-    const std::vector<std::string> nodes = adding ? std::vector<std::string>{} : NodesOf(step, place);
-    const std::string name = adding ? StringOf(step, "name", place) : "";
-    const std::optional<POINT> pick = PickOf(step, place);
-    auto driver = DriverOf(step, place, context.folder);
-    if (!context.host) return;
-
-    const size_t document = CurrentDocument(*context.host, place);
+void RunFixedLabelEdit(const std::any& any, const StepContext& context) {
+    const auto& values = ValuesOf<FixedEditValues>(any);
+    const size_t document = CurrentDocument(context.host, context.place);
     std::optional<FixedLabelEditing> editing;
     try {
-        editing.emplace(adding ? FixedLabelEditing::ForNewLabel(*context.host, document, name)
-                               : FixedLabelEditing::ForNodes(*context.host, document, nodes));
+        editing.emplace(values.adding ? FixedLabelEditing::ForNewLabel(context.host, document, values.name)
+                                             : FixedLabelEditing::ForNodes(context.host, document, values.nodes));
     } catch (const HostError& error) {
-        Fail(place, error.what());
+        Fail(context.place, error.what());
     }
-    PlayEdit(context, step, place, std::move(*editing), std::move(driver), pick);
+    PlayEdit(context, values, std::move(*editing));
+}
+
+std::any ParseSave(const StepInput& input) {
+    const std::string file = steps::StringOf(input.json, "file", input.place);
+    if (input.json.contains("file") && file.empty()) Fail(input.place + ".file", "expected a file name");
+    return file;
+}
+
+void RunSave(const std::any& any, const StepContext& context) {
+    const std::string& file = ValuesOf<std::string>(any);
+    const size_t index = CurrentDocument(context.host, context.place);
+    const OpenDocument& open = context.host.State().modelTree.Documents()[index];
+    const fs::path target = file.empty() ? fs::path(open.source) : context.folder / file;
+    try {
+        SaveDocument(open.document, target);
+    } catch (const HostError& error) {
+        Fail(context.place, error.what());
+    }
+    context.replies.push_back(Json{{"step", context.place}, {"do", "save"}, {"file", target.string()}});
 }
 
 }  // namespace korax::host

@@ -5,7 +5,8 @@
 //   {"do": "editFixed", "nodes": ["A", ...], "ui": [...], "pick": [x, y]}   existing ones
 //   {"do": "save", "file": "F"}                                      write the document
 //
-// and the signboard steps of signboard_steps.h. They work on the document opened last. "ui" is
+// and the signboard steps of signboard_steps.h. They work on the document opened last; their rows
+// are in step_table.cpp. "ui" is
 // the scripted driver's list of steps for the dialog (platform/ui/scripted_driver.h; a relative
 // path is taken from the script's folder); "pick" is the view pixel the pick button picks
 // (default: the pointer). What each step got, with the message boxes shown, goes into the
@@ -15,28 +16,17 @@
 // be carried out, or ui steps left over once the dialog closed, fail the step before anything is
 // stored.
 
-#include <filesystem>
-#include <nlohmann/json.hpp>
-#include <set>
-#include <string>
-#include <string_view>
+#include <any>
 
-#include "host/services/reference_host.h"
+#include "host/session/step_table.h"
 
 namespace korax::host {
 
-bool IsLabelEditingStep(std::string_view word);
-// The keys the step may carry besides "do".
-const std::set<std::string>& LabelEditingStepKeys(std::string_view word);
-
-struct LabelEditingContext {
-    ReferenceHost* host = nullptr;  // null: only check the step
-    std::filesystem::path folder;   // the script's folder
-    nlohmann::ordered_json* replies = nullptr;
-};
-
-// Throws HostError naming `place` (or one of its keys).
-void RunLabelEditingStep(const LabelEditingContext& context, const nlohmann::ordered_json& step,
-                         const std::string& place);
+std::any ParseAddFixed(const StepInput& input);
+std::any ParseEditFixed(const StepInput& input);
+// Both fixed-label steps.
+void RunFixedLabelEdit(const std::any& values, const StepContext& context);
+std::any ParseSave(const StepInput& input);
+void RunSave(const std::any& values, const StepContext& context);
 
 }  // namespace korax::host

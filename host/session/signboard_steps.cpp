@@ -1,7 +1,8 @@
 #include "host/session/signboard_steps.h"
 
-#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/host_error.h"
 #include "host/records/label_records.h"
@@ -22,14 +23,14 @@ using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 using steps::Fail;
 
-const std::map<std::string, std::set<std::string>, std::less<>>& StepKeys() {
-    static const std::map<std::string, std::set<std::string>, std::less<>> keys{
-        {"manageSignboards", {"ui", "pick", "library"}},
-        {"selectSignboard", {"ui", "library"}},
-        {"editSignboards", {"nodes", "ui", "library"}},
-    };
-    return keys;
-}
+// What the signboard steps read: the library folder, the pick, the nodes and the user's steps.
+struct SignboardValues {
+    std::string word;
+    std::optional<fs::path> library;
+    std::optional<POINT> pick;
+    std::vector<std::string> nodes;
+    std::string ui;
+};
 
 std::optional<fs::path> LibraryOf(const Json& step, const std::string& place, const fs::path& folder) {
     if (!step.contains("library")) return std::nullopt;
@@ -79,18 +80,16 @@ Json LibraryItemsJson() {
     return items;
 }
 
-void Manage(const LabelEditingContext& context, const Json& step, const std::string& place) {
-    const std::optional<POINT> pick = steps::PickOf(step, place);
-    const auto library = LibraryOf(step, place, context.folder);
-    auto driver = steps::DriverOf(step, place, context.folder);
-    if (!context.host) return;
-    ReferenceHost& host = *context.host;
-    UseLibrary(library, place);
+void Manage(const StepContext& context, const SignboardValues& values) {
+    const std::string& place = context.place;
+    ReferenceHost& host = context.host;
+    auto driver = steps::DriverFrom(values.ui, place);
+    UseLibrary(values.library, place);
 
     const size_t documents = host.State().modelTree.Documents().size();
     SignboardDrawing drawing(host, documents ? std::optional<size_t>(documents - 1) : std::nullopt);
     HostLabelProc proc(host.State());
-    proc.AimAt(pick);
+    proc.AimAt(values.pick);
     proc.DrawSignboardsWith([&drawing](const PicLabel& placed) { return drawing.Take(placed); });
     {
         ui::ScopedUiDriver installed(*driver);
@@ -100,21 +99,20 @@ void Manage(const LabelEditingContext& context, const Json& step, const std::str
     }
     steps::CheckUserFinished(*driver, place);
 
-    Json reply{{"step", place}, {"do", step["do"]}};
+    Json reply{{"step", place}, {"do", values.word}};
     reply["drawn"] = StoredJson(drawing.Commit());
     reply["refused"] = drawing.Refusals();
     reply["picks"] = steps::PicksJson(proc.Picks());
     reply["items"] = LibraryItemsJson();
     steps::AddUserReplies(*driver, reply);
-    context.replies->push_back(std::move(reply));
+    context.replies.push_back(std::move(reply));
 }
 
-void Select(const LabelEditingContext& context, const Json& step, const std::string& place) {
-    const auto library = LibraryOf(step, place, context.folder);
-    auto driver = steps::DriverOf(step, place, context.folder);
-    if (!context.host) return;
-    ReferenceHost& host = *context.host;
-    UseLibrary(library, place);
+void Select(const StepContext& context, const SignboardValues& values) {
+    const std::string& place = context.place;
+    ReferenceHost& host = context.host;
+    auto driver = steps::DriverFrom(values.ui, place);
+    UseLibrary(values.library, place);
 
     KORAXAppLabel::CLabelProc proc;
     PicLabel record;
@@ -127,24 +125,22 @@ void Select(const LabelEditingContext& context, const Json& step, const std::str
     }
     steps::CheckUserFinished(*driver, place);
 
-    Json reply{{"step", place}, {"do", step["do"]}, {"chosen", chosen}};
+    Json reply{{"step", place}, {"do", values.word}, {"chosen", chosen}};
     reply["record"] = chosen ? RecordJson(record) : Json();
     steps::AddUserReplies(*driver, reply);
-    context.replies->push_back(std::move(reply));
+    context.replies.push_back(std::move(reply));
 }
 
-void Edit(const LabelEditingContext& context, const Json& step, const std::string& place) {
-    const std::vector<std::string> nodes = steps::NodesOf(step, place);
-    const auto library = LibraryOf(step, place, context.folder);
-    auto driver = steps::DriverOf(step, place, context.folder);
-    if (!context.host) return;
-    ReferenceHost& host = *context.host;
-    UseLibrary(library, place);
+void Edit(const StepContext& context, const SignboardValues& values) {
+    const std::string& place = context.place;
+    ReferenceHost& host = context.host;
+    auto driver = steps::DriverFrom(values.ui, place);
+    UseLibrary(values.library, place);
 
     const size_t document = steps::CurrentDocument(host, place);
     std::optional<SignboardEditing> editing;
     try {
-        editing.emplace(SignboardEditing::ForNodes(host, document, nodes));
+        editing.emplace(SignboardEditing::ForNodes(host, document, values.nodes));
     } catch (const HostError& error) {
         Fail(place, error.what());
     }
@@ -162,28 +158,51 @@ void Edit(const LabelEditingContext& context, const Json& step, const std::strin
     } catch (const HostError& error) {
         Fail(place, error.what());
     }
-    Json reply{{"step", place}, {"do", step["do"]}};
+    Json reply{{"step", place}, {"do", values.word}};
     reply["confirmed"] = editing->Confirmed();
     reply["stored"] = StoredJson(stored);
     steps::AddUserReplies(*driver, reply);
-    context.replies->push_back(std::move(reply));
+    context.replies.push_back(std::move(reply));
 }
 
 }  // namespace
 
-bool IsSignboardStep(std::string_view word) {
-    return StepKeys().find(word) != StepKeys().end();
+std::any ParseManageSignboards(const StepInput& input) {
+    SignboardValues values;
+    values.word = "manageSignboards";
+    values.pick = steps::PickOf(input.json, input.place);
+    values.library = LibraryOf(input.json, input.place, input.folder);
+    values.ui = steps::DriverStepsOf(input.json, input.place, input.folder);
+    return values;
 }
 
-const std::set<std::string>& SignboardStepKeys(std::string_view word) {
-    return StepKeys().find(word)->second;
+void RunManageSignboards(const std::any& values, const StepContext& context) {
+    Manage(context, ValuesOf<SignboardValues>(values));
 }
 
-void RunSignboardStep(const LabelEditingContext& context, const Json& step, const std::string& place) {
-    const std::string word = step.value("do", "");
-    if (word == "manageSignboards") return Manage(context, step, place);
-    if (word == "selectSignboard") return Select(context, step, place);
-    Edit(context, step, place);
+std::any ParseSelectSignboard(const StepInput& input) {
+    SignboardValues values;
+    values.word = "selectSignboard";
+    values.library = LibraryOf(input.json, input.place, input.folder);
+    values.ui = steps::DriverStepsOf(input.json, input.place, input.folder);
+    return values;
+}
+
+void RunSelectSignboard(const std::any& values, const StepContext& context) {
+    Select(context, ValuesOf<SignboardValues>(values));
+}
+
+std::any ParseEditSignboards(const StepInput& input) {
+    SignboardValues values;
+    values.word = "editSignboards";
+    values.nodes = steps::NodesOf(input.json, input.place);
+    values.library = LibraryOf(input.json, input.place, input.folder);
+    values.ui = steps::DriverStepsOf(input.json, input.place, input.folder);
+    return values;
+}
+
+void RunEditSignboards(const std::any& values, const StepContext& context) {
+    Edit(context, ValuesOf<SignboardValues>(values));
 }
 
 }  // namespace korax::host

@@ -15,22 +15,19 @@
 // relative to the script's folder; without it the library is where the resource manager finds it
 // (KORAX_LIBRARY_DIR, else beside the host). What goes into the document is stored only when the
 // user's steps all played (the library keeps what its window stored all the same), then the
-// change is announced so that the plug-in shows it.
+// change is announced so that the plug-in shows it. Their rows are in step_table.cpp.
 
-#include <nlohmann/json.hpp>
-#include <set>
-#include <string>
-#include <string_view>
+#include <any>
 
-#include "host/session/label_editing.h"
+#include "host/session/step_table.h"
 
 namespace korax::host {
 
-bool IsSignboardStep(std::string_view word);
-// The keys the step may carry besides "do".
-const std::set<std::string>& SignboardStepKeys(std::string_view word);
-// Throws HostError naming `place` (or one of its keys).
-void RunSignboardStep(const LabelEditingContext& context, const nlohmann::ordered_json& step,
-                      const std::string& place);
+std::any ParseManageSignboards(const StepInput& input);
+void RunManageSignboards(const std::any& values, const StepContext& context);
+std::any ParseSelectSignboard(const StepInput& input);
+void RunSelectSignboard(const std::any& values, const StepContext& context);
+std::any ParseEditSignboards(const StepInput& input);
+void RunEditSignboards(const std::any& values, const StepContext& context);
 
 }  // namespace korax::host

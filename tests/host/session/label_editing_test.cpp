@@ -323,3 +323,22 @@ TEST_F(EditingTest, StepsNeedAnOpenDocument) {
 }
 
 }  // namespace
+
+// A script is read once and may be played again: each play's dialogs get the user's steps afresh.
+TEST_F(EditingTest, AScriptReadOncePlaysItsDialogsAgain) {
+    WriteDocument({});
+    Json steps = OpenSteps();
+    steps.push_back(Json{{"do", "addFixed"},
+                         {"ui", Json::array({Json{{"type", {{"control", 192}, {"text", "丙"}}}}, Json{{"click", 1}}})}});
+    steps.push_back(Json{{"do", "dump"}});
+    const Json script{{"format", "korax-session"}, {"version", 1}, {"steps", steps}};
+    const auto parsed = korax::host::SessionScriptFromJson(script, Home(), "s.json");
+    for (int play = 0; play < 2; ++play) {
+        std::ostringstream out;
+        korax::host::PlaySession(parsed, *host_, out);
+        const Json reply = ReplyOf(Json::parse(out.str()), "addFixed");
+        EXPECT_TRUE(reply["confirmed"]) << "play " << play;
+        EXPECT_EQ(reply["stored"].size(), 1u) << "play " << play;
+        EXPECT_TRUE(reply["stops"].empty()) << "play " << play;
+    }
+}
