@@ -28,8 +28,8 @@
 #include "host/services/reference_host.h"
 #include "host/viewer/camera_navigation.h"
 #include "platform/paths.h"
-#include "sdk/label_proc.h"
 #include "resource-manager/library_folder.h"
+#include "sdk/label_proc.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

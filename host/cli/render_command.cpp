@@ -13,11 +13,11 @@
 #include "host/cli/usage.h"
 #include "host/document/document.h"
 #include "host/host_error.h"
+#include "host/module/plugin_module.h"
+#include "host/picking/view_projection.h"
 #include "host/render/frame.h"
 #include "host/render/headless_view.h"
-#include "host/module/plugin_module.h"
 #include "host/services/reference_host.h"
-#include "host/picking/view_projection.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "host/document/document.h"
+#include "host/module/plugin_module.h"
 #include "host/services/host_state.h"
 #include "host/services/optional_services.h"
-#include "host/module/plugin_module.h"
 #include "host/services/services.h"
 
 namespace korax::host {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "host/model/describe.h"
-#include "host/services/services.h"
 #include "host/picking/view_projection.h"
+#include "host/services/services.h"
 
 namespace korax::host {
 

@@ -1,8 +1,8 @@
 // The screen-object service (p4): overlay layers, pictures, texts and the view's projection.
 
 #include "host/model/describe.h"
-#include "host/services/services.h"
 #include "host/picking/view_projection.h"
+#include "host/services/services.h"
 
 namespace korax::host {
 

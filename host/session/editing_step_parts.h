@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/session/host_label_proc.h"
 #include "host/services/reference_host.h"
+#include "host/session/host_label_proc.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/scripted_driver.h"
 

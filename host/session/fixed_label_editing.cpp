@@ -3,10 +3,10 @@
 #include <functional>
 #include <set>
 
+#include "host/document/document_nodes.h"
 #include "host/document/guid_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
-#include "host/document/document_nodes.h"
 
 namespace korax::host {
 

@@ -10,12 +10,12 @@
 #include "host/document/json_text.h"
 #include "host/host_error.h"
 #include "host/model/describe.h"
+#include "host/picking/view_projection.h"
 #include "host/records/label_records.h"
 #include "host/render/frame.h"
 #include "host/render/headless_view.h"
 #include "host/reports/label_census.h"
 #include "host/reports/state_dump.h"
-#include "host/picking/view_projection.h"
 #include "platform/guid.h"
 #include "platform/paths.h"
 
@@ -216,7 +216,6 @@ GUID CommandOf(const StepFields& fields) {
     return id;
 }
 
-
 void Reply(const StepContext& context, const char* what, const MessageAnswer& answer, Json extra = Json()) {
     Json reply;
     reply["step"] = context.place;
@@ -336,7 +335,8 @@ void RunOpen(const std::any& any, const StepContext& context) {
         Fail(context.place, error.what());
     }
     PrintDocumentWarnings(document, values.file, std::cerr);
-    const size_t reported = context.host.OpenDocument(std::move(document), values.file.string(), values.messages);
+    const size_t reported =
+        context.host.OpenDocument(std::move(document), values.file.string(), values.messages);
     context.replies.push_back(Json{{"step", context.place}, {"do", "open"}, {"reportedNodes", reported}});
 }
 
@@ -357,7 +357,8 @@ std::any ParseResize(const StepInput& input) {
 
 void RunResize(const std::any& any, const StepContext& context) {
     const auto& values = ValuesOf<ResizeValues>(any);
-    if (values.mainWindow) context.host.Environment().SetMainWindowSize(values.mainWindow->x, values.mainWindow->y);
+    if (values.mainWindow)
+        context.host.Environment().SetMainWindowSize(values.mainWindow->x, values.mainWindow->y);
     context.host.ResizeView(values.width, values.height);
 }
 
@@ -438,7 +439,9 @@ std::any ParseOption(const StepInput& input) {
     values.value = OptionValue(fields);
     // A line break would end the setting's line in Config.ini and start lines of its own.
     const std::pair<const char*, const std::string*> texts[] = {
-        {"section", &values.section}, {"key", &values.key}, {"value", values.value ? &*values.value : nullptr}};
+        {"section", &values.section},
+        {"key", &values.key},
+        {"value", values.value ? &*values.value : nullptr}};
     for (const auto& [name, text] : texts) {
         if (text && text->find_first_of("\r\n") != std::string::npos)
             Fail(fields.At(name), "must not hold a line break (CR or LF)");
@@ -470,8 +473,7 @@ std::any ParseMessage(const StepInput& input) {
         values.receive = receive == "text" ? Receive::Text : Receive::TextRecords;
         ++payloads;
     }
-    if (payloads > 1)
-        Fail(input.place, "a message carries one payload: \"text\", \"paths\" or \"receive\"");
+    if (payloads > 1) Fail(input.place, "a message carries one payload: \"text\", \"paths\" or \"receive\"");
     return values;
 }
 
@@ -633,7 +635,8 @@ std::any ParseRender(const StepInput& input) {
 void RunRender(const std::any& any, const StepContext& context) {
     try {
         if (!context.view) context.view = std::make_unique<HeadlessView>();
-        SaveFramePng(context.view->Render(context.host.State()), context.folder / ValuesOf<TextValues>(any).text);
+        SaveFramePng(context.view->Render(context.host.State()),
+                     context.folder / ValuesOf<TextValues>(any).text);
     } catch (const HostError& error) {
         Fail(context.place, error.what());
     }

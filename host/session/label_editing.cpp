@@ -87,7 +87,7 @@ void RunFixedLabelEdit(const std::any& any, const StepContext& context) {
     std::optional<FixedLabelEditing> editing;
     try {
         editing.emplace(values.adding ? FixedLabelEditing::ForNewLabel(context.host, document, values.name)
-                                             : FixedLabelEditing::ForNodes(context.host, document, values.nodes));
+                                      : FixedLabelEditing::ForNodes(context.host, document, values.nodes));
     } catch (const HostError& error) {
         Fail(context.place, error.what());
     }

@@ -84,7 +84,9 @@ SessionScript SessionScriptFromJson(const Json& json, const fs::path& folder, co
     // Every step's values are read and checked now, so that a mistake stops the script before it
     // starts.
     for (SessionStep& step : script.steps) {
-        Named(script, [&] { step.values = step.row->parse(StepInput{step.json, step.place, script.folder}); });
+        Named(script, [&] {
+            step.values = step.row->parse(StepInput{step.json, step.place, script.folder});
+        });
     }
     return script;
 }

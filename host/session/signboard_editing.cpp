@@ -5,10 +5,10 @@
 #include <set>
 
 #include "host/document/bounded_input.h"
+#include "host/document/document_nodes.h"
 #include "host/document/guid_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
-#include "host/document/document_nodes.h"
 #include "host/session/fixed_label_editing.h"
 #include "platform/paths.h"
 #include "resource-manager/db_resource.h"

@@ -6,9 +6,9 @@
 
 #include "host/host_error.h"
 #include "host/records/label_records.h"
+#include "host/services/main_window_owner.h"
 #include "host/session/editing_step_parts.h"
 #include "host/session/host_label_proc.h"
-#include "host/services/main_window_owner.h"
 #include "host/session/signboard_editing.h"
 #include "platform/paths.h"
 #include "platform/ui/wnd.h"
@@ -37,6 +37,17 @@ std::optional<fs::path> LibraryOf(const Json& step, const std::string& place, co
     const std::string text = steps::StringOf(step, "library", place);
     if (text.empty()) Fail(place + ".library", "expected a folder");
     return (fs::absolute(folder) / text).lexically_normal();
+}
+
+// The keys in the order the steps read them: "nodes", "pick", "library", "ui".
+SignboardValues Parse(const StepInput& input, const char* word, bool nodes, bool pick) {
+    SignboardValues values;
+    values.word = word;
+    if (nodes) values.nodes = steps::NodesOf(input.json, input.place);
+    if (pick) values.pick = steps::PickOf(input.json, input.place);
+    values.library = LibraryOf(input.json, input.place, input.folder);
+    values.ui = steps::DriverStepsOf(input.json, input.place, input.folder);
+    return values;
 }
 
 void UseLibrary(const std::optional<fs::path>& library, const std::string& place) {
@@ -168,37 +179,23 @@ void Edit(const StepContext& context, const SignboardValues& values) {
 }  // namespace
 
 std::any ParseManageSignboards(const StepInput& input) {
-    SignboardValues values;
-    values.word = "manageSignboards";
-    values.pick = steps::PickOf(input.json, input.place);
-    values.library = LibraryOf(input.json, input.place, input.folder);
-    values.ui = steps::DriverStepsOf(input.json, input.place, input.folder);
-    return values;
+    return Parse(input, "manageSignboards", false, true);
+}
+
+std::any ParseSelectSignboard(const StepInput& input) {
+    return Parse(input, "selectSignboard", false, false);
+}
+
+std::any ParseEditSignboards(const StepInput& input) {
+    return Parse(input, "editSignboards", true, false);
 }
 
 void RunManageSignboards(const std::any& values, const StepContext& context) {
     Manage(context, ValuesOf<SignboardValues>(values));
 }
 
-std::any ParseSelectSignboard(const StepInput& input) {
-    SignboardValues values;
-    values.word = "selectSignboard";
-    values.library = LibraryOf(input.json, input.place, input.folder);
-    values.ui = steps::DriverStepsOf(input.json, input.place, input.folder);
-    return values;
-}
-
 void RunSelectSignboard(const std::any& values, const StepContext& context) {
     Select(context, ValuesOf<SignboardValues>(values));
-}
-
-std::any ParseEditSignboards(const StepInput& input) {
-    SignboardValues values;
-    values.word = "editSignboards";
-    values.nodes = steps::NodesOf(input.json, input.place);
-    values.library = LibraryOf(input.json, input.place, input.folder);
-    values.ui = steps::DriverStepsOf(input.json, input.place, input.folder);
-    return values;
 }
 
 void RunEditSignboards(const std::any& values, const StepContext& context) {

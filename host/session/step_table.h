@@ -26,8 +26,8 @@ class HeadlessView;
 
 // What reading a step sees.
 struct StepInput {
-    const nlohmann::ordered_json& json;  // the step as written
-    const std::string& place;            // "steps[3]"
+    const nlohmann::ordered_json& json;   // the step as written
+    const std::string& place;             // "steps[3]"
     const std::filesystem::path& folder;  // the script's folder
 };
 

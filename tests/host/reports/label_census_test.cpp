@@ -17,8 +17,8 @@
 
 #include "host/document/guid_text.h"
 #include "host/records/label_records.h"
-#include "host/services/reference_host.h"
 #include "host/reports/state_dump.h"
+#include "host/services/reference_host.h"
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
 #include "tests/support/files.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "host/document/guid_text.h"
-#include "host/records/label_records.h"
 #include "host/picking/view_projection.h"
+#include "host/records/label_records.h"
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
 

@@ -18,9 +18,9 @@
 #include "host/model/journal.h"
 #include "host/model/model_tree.h"
 #include "host/model/object_slots.h"
-#include "host/services/reference_host.h"
 #include "host/model/slot_index.h"
 #include "host/picking/view_projection.h"
+#include "host/services/reference_host.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include "host/picking/view_projection.h"
 #include "host/services/reference_host.h"
+#include "sdk/entry.h"
+#include "sdk/interfaces.h"
 #include "tests/support/files.h"
 #include "tests/support/journal_view.h"
 #include "tests/support/temp_folder.h"
-#include "sdk/entry.h"
-#include "sdk/interfaces.h"
 
 namespace {
 

@@ -328,8 +328,9 @@ TEST_F(EditingTest, StepsNeedAnOpenDocument) {
 TEST_F(EditingTest, AScriptReadOncePlaysItsDialogsAgain) {
     WriteDocument({});
     Json steps = OpenSteps();
-    steps.push_back(Json{{"do", "addFixed"},
-                         {"ui", Json::array({Json{{"type", {{"control", 192}, {"text", "丙"}}}}, Json{{"click", 1}}})}});
+    steps.push_back(
+        Json{{"do", "addFixed"},
+             {"ui", Json::array({Json{{"type", {{"control", 192}, {"text", "丙"}}}}, Json{{"click", 1}}})}});
     steps.push_back(Json{{"do", "dump"}});
     const Json script{{"format", "korax-session"}, {"version", 1}, {"steps", steps}};
     const auto parsed = korax::host::SessionScriptFromJson(script, Home(), "s.json");

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "host/session/host_label_proc.h"
 #include "host/picking/view_projection.h"
 #include "host/services/reference_host.h"
+#include "host/session/host_label_proc.h"
 #include "tests/support/files.h"
 #include "tests/support/journal_view.h"
 #include "tests/support/temp_folder.h"
