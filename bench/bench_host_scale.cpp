@@ -32,7 +32,7 @@
 // (one process of each size per round, in a random order), so that the ratio is also taken
 // between processes of the same round: on a busy machine those ran in the same minute.
 //
-// BM_HostCalls is the host's own share, in this process: the reference host of host/runtime with
+// BM_HostCalls is the host's own share, in this process: the reference host of host/services with
 // as many label rectangles in its scene and label nodes in its model tree, answering the calls the
 // plug-in's three-dimensional update makes for each label on a camera move (the camera, three
 // projections, the object's and, for fixed labels, the named model's hidden state, the transform),
@@ -62,7 +62,7 @@
 #include <vector>
 
 #include "host/document/document.h"
-#include "host/runtime/reference_host.h"
+#include "host/services/reference_host.h"
 #include "sdk/label_proc.h"
 #include "tests/support/temp_folder.h"
 

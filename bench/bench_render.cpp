@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host/render/headless_view.h"
-#include "host/runtime/reference_host.h"
+#include "host/services/reference_host.h"
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
 #include "tests/support/temp_folder.h"

@@ -1,6 +1,6 @@
 # The viewer's frame: the reference host with the real plug-in module and a large document, the
 # messages a moving camera sends, and the view renderer into an offscreen target.
-target_link_libraries(bench_viewer PRIVATE korax_viewer korax_test_support korax_host_runtime korax_label_impl KORAXResourceManager)
+target_link_libraries(bench_viewer PRIVATE korax_viewer korax_test_support KORAXResourceManager)
 add_dependencies(bench_viewer KORAXAppLabel)
 target_compile_definitions(bench_viewer PRIVATE KORAX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KORAX_PLUGIN_FILE="$<TARGET_FILE:KORAXAppLabel>")

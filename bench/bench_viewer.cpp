@@ -25,11 +25,11 @@
 #include "host/render/scene_geometry.h"
 #include "host/render/view_renderer.h"
 #include "host/render/view_target.h"
-#include "host/runtime/reference_host.h"
+#include "host/services/reference_host.h"
 #include "host/viewer/camera_navigation.h"
 #include "platform/paths.h"
-#include "sdk/label_proc.h"
 #include "resource-manager/library_folder.h"
+#include "sdk/label_proc.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "host/model/host_environment.h"
 #include "platform/paths.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/state/label_registry.h"
@@ -19,7 +20,6 @@
 #include "resource-manager/library_folder.h"
 #include "sdk/entry_point.h"
 #include "sdk/label_proc.h"
-#include "host/runtime/host_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

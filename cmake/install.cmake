@@ -39,7 +39,7 @@ set_target_properties(korax_platform KORAXAppLabel KORAXResourceManager PROPERTI
   VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 # How the host finds the installed module: its SONAME in the module folder, relative to bin/.
 file(RELATIVE_PATH KORAX_MODULE_DIR_FROM_BIN /root/${CMAKE_INSTALL_BINDIR} /root/${KORAX_MODULE_DIR})
-target_compile_definitions(korax_host_services PRIVATE
+target_compile_definitions(korax_host_module PRIVATE
   KORAX_PLUGIN_FILE_NAME="libKORAXAppLabel.so.${PROJECT_VERSION_MAJOR}"
   KORAX_MODULE_DIR_FROM_BIN="${KORAX_MODULE_DIR_FROM_BIN}")
 

@@ -36,18 +36,24 @@ function(korax_expose target)
   endif()
 endfunction()
 
-# korax_part(TARGET FOLDER [DEPENDS target...]) makes the sources under FOLDER (a path from the
-# repository root) one object library that shows FOLDER and uses exactly the targets it depends
-# on. Parts are gathered into one archive by their aggregate (korax_label_impl, korax_host_runtime);
-# the dependencies between parts must form a DAG, which CMake's object libraries enforce as well.
+# korax_part(TARGET FOLDER [ARCHIVE] [DEPENDS target...]) makes the sources under FOLDER (a path
+# from the repository root) one library that shows FOLDER and uses exactly the targets it depends
+# on. Without ARCHIVE it is an object library, gathered into one archive by its aggregate
+# (korax_label_impl); with ARCHIVE it is a static library of its own, which programs link with
+# what it depends on, in the order CMake takes from these edges (the host's folders). Either way
+# the dependencies between parts must form a DAG.
 function(korax_part target folder)
-  cmake_parse_arguments(PART "" "" "DEPENDS;SOURCES" ${ARGN})
+  cmake_parse_arguments(PART "ARCHIVE" "" "DEPENDS;SOURCES" ${ARGN})
   if(PART_SOURCES)
     set(sources ${PART_SOURCES})
   else()
     korax_sources(sources ${CMAKE_SOURCE_DIR}/${folder})
   endif()
-  add_library(${target} OBJECT ${sources})
+  if(PART_ARCHIVE)
+    add_library(${target} STATIC ${sources})
+  else()
+    add_library(${target} OBJECT ${sources})
+  endif()
   korax_expose(${target} ${folder})
   target_link_libraries(${target} PUBLIC ${PART_DEPENDS})
 endfunction()

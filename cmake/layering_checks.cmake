@@ -15,7 +15,7 @@ function(korax_layering_probe name target header expect)
   endif()
 endfunction()
 
-korax_layering_probe(plugin_sees_no_host korax_plugin_scene host/runtime/host_state.h refused)
+korax_layering_probe(plugin_sees_no_host korax_plugin_scene host/services/host_state.h refused)
 korax_layering_probe(platform_sees_no_plugin korax_platform plugin/state/host_table.h refused)
 korax_layering_probe(sdk_sees_no_plugin korax_sdk plugin/state/label_registry.h refused)
 korax_layering_probe(overlays_see_no_scene korax_plugin_overlays plugin/scene/label_update.h refused)
@@ -23,8 +23,21 @@ korax_layering_probe(scene_sees_no_dispatch korax_plugin_scene plugin/dispatch/l
 korax_layering_probe(render_sees_no_session korax_host_render host/session/session_script.h refused)
 korax_layering_probe(scene_sees_overlays korax_plugin_scene plugin/overlays/overlay_pictures_load.h compiles)
 korax_layering_probe(session_sees_render korax_host_session host/render/headless_view.h compiles)
-# GIS data is the host's command line's business: the plug-in and the host's runtime see neither
+# The host's folders, from the bottom: model, picking and module, services, reports, session. Each
+# sees the ones below it and none above.
+korax_layering_probe(model_sees_no_picking korax_host_model host/picking/scene_pick.h refused)
+korax_layering_probe(picking_sees_no_services korax_host_picking host/services/host_state.h refused)
+korax_layering_probe(module_sees_no_services korax_host_module host/services/reference_host.h refused)
+korax_layering_probe(services_see_no_reports korax_host_services host/reports/label_census.h refused)
+korax_layering_probe(reports_see_no_session korax_host_reports host/session/label_editing.h refused)
+korax_layering_probe(picking_sees_model korax_host_picking host/model/model_tree.h compiles)
+korax_layering_probe(services_see_picking korax_host_services host/picking/scene_pick.h compiles)
+korax_layering_probe(session_sees_reports korax_host_session host/reports/state_dump.h compiles)
+# The host calls the plug-in's exported class (sdk/label_proc.h) and sees nothing else of it.
+korax_layering_probe(session_sees_label_class korax_host_session sdk/label_proc.h compiles)
+korax_layering_probe(session_sees_no_plugin korax_host_session plugin/state/label_registry.h refused)
+# GIS data is the host's command line's business: the plug-in and the host's services see neither
 # the GIS part nor GDAL.
 korax_layering_probe(plugin_sees_no_gdal korax_plugin_scene gdal_priv.h refused)
-korax_layering_probe(runtime_sees_no_gis korax_host_services host/gis/import.h refused)
+korax_layering_probe(services_see_no_gis korax_host_services host/gis/import.h refused)
 korax_layering_probe(cli_sees_gis korax_host_cli host/gis/import.h compiles)

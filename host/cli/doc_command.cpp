@@ -18,11 +18,11 @@
 #include "host/document/bounded_input.h"
 #include "host/document/document.h"
 #include "host/document/document_dump.h"
+#include "host/document/document_nodes.h"
 #include "host/document/guid_text.h"
 #include "host/document/json_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
-#include "host/runtime/document_nodes.h"
 
 namespace korax::host {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "host/host_error.h"
-#include "host/runtime/plugin_module.h"
+#include "host/module/plugin_module.h"
 #include "platform/native_file.h"
 #include "platform/paths.h"
 #include "platform/profile.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/cli/host_folders.h"
-#include "host/runtime/reference_host.h"
+#include "host/services/reference_host.h"
 
 namespace korax::host {
 

@@ -9,8 +9,8 @@
 
 #include "host/cli/plugin_options.h"
 #include "host/host_error.h"
-#include "host/runtime/plugin_module.h"
-#include "host/runtime/reference_host.h"
+#include "host/module/plugin_module.h"
+#include "host/services/reference_host.h"
 #include "host/session/journal_file.h"
 #include "host/session/session_script.h"
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/document/document_nodes.h"
 #include "host/gis/crs.h"
 #include "host/gis/gdal_data.h"
 #include "host/gis/georef.h"
@@ -14,8 +15,7 @@
 #include "host/gis/label_groups.h"
 #include "host/gis/progress.h"
 #include "host/host_error.h"
-#include "host/runtime/document_nodes.h"
-#include "host/runtime/scene_pick.h"
+#include "host/picking/scene_pick.h"
 
 namespace korax::host::gis {
 

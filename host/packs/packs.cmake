@@ -11,4 +11,4 @@ add_custom_command(
   DEPENDS ${KORAX_PACKS_PICTURES} ${CMAKE_CURRENT_LIST_DIR}/embed_packs.cmake
   COMMENT "Embedding the host's packs pictures"
   VERBATIM)
-korax_part(korax_host_packs host/packs SOURCES ${KORAX_PACKS_DATA})
+korax_part(korax_host_packs host/packs ARCHIVE SOURCES ${KORAX_PACKS_DATA})

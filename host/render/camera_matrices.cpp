@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/runtime/view_projection.h"
+#include "host/picking/view_projection.h"
 
 namespace korax::host {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The GL form of the host's camera model (host/runtime/view_projection.h): a matrix that takes a
+// The GL form of the host's camera model (host/picking/view_projection.h): a matrix that takes a
 // point relative to the eye to clip space, so that the drawn view agrees with ProjectPoint.
 //
 // Geometry is handed to GL relative to the eye (subtracted in double precision), so scenes far

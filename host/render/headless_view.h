@@ -11,7 +11,7 @@
 #include "host/render/egl_context.h"
 #include "host/render/frame.h"
 #include "host/render/gl_resources.h"
-#include "host/runtime/host_state.h"
+#include "host/services/host_state.h"
 
 namespace korax::host {
 

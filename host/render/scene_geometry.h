@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/runtime/host_state.h"
+#include "host/services/host_state.h"
 
 namespace korax::host {
 

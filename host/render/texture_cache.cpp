@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/runtime/text_rendering.h"
+#include "host/services/text_rendering.h"
 #include "sdk/image_outline.h"
 
 namespace korax::host {

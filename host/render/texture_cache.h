@@ -14,7 +14,7 @@
 #include <tuple>
 
 #include "host/render/gl_resources.h"
-#include "host/runtime/host_state.h"
+#include "host/services/host_state.h"
 
 namespace korax::host {
 

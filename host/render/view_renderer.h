@@ -26,7 +26,7 @@
 #include "host/render/scene_geometry.h"
 #include "host/render/texture_atlas.h"
 #include "host/render/texture_cache.h"
-#include "host/runtime/host_state.h"
+#include "host/services/host_state.h"
 
 namespace korax::host {
 

@@ -1,7 +1,7 @@
 #include "host/session/journal_file.h"
 
 #include "host/host_error.h"
-#include "host/runtime/state_dump.h"
+#include "host/reports/state_dump.h"
 
 namespace korax::host {
 

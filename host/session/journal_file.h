@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/runtime/journal.h"
+#include "host/model/journal.h"
 
 namespace korax::host {
 

@@ -6,8 +6,9 @@
 //
 // Reading is strict and happens before anything runs: an unknown step or key, a wrong type or a
 // missing value is an error that names its place ("steps[3].eye: expected 3 numbers"). Paths in
-// a script are taken relative to the script's folder.
+// a script are taken relative to the script's folder. The steps are the rows of step_table.h.
 
+#include <any>
 #include <bitset>
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/reference_host.h"
+#include "host/services/reference_host.h"
 #include "host/session/step_times.h"
 
 namespace korax::host {
@@ -25,31 +26,13 @@ namespace korax::host {
 inline constexpr const char* kSessionFormat = "korax-session";
 inline constexpr int kSessionVersion = 1;
 
-enum class StepKind {
-    Start,
-    Open,
-    Resize,
-    Camera,
-    Offset,
-    Pointer,
-    Click,
-    Key,
-    Option,
-    Message,
-    Place,
-    Clock,
-    Idle,
-    Refuse,
-    Dump,
-    LabelEditing,  // the steps of label_editing.h
-    Render,
-    Census
-};
+struct StepRow;
 
 struct SessionStep {
-    StepKind kind = StepKind::Start;
-    std::string place;            // "steps[3]"
-    nlohmann::ordered_json json;  // the step as written; checked when the script is read
+    const StepRow* row = nullptr;  // what the step is (step_table.h)
+    std::string place;             // "steps[3]"
+    nlohmann::ordered_json json;   // the step as written
+    std::any values;               // what its row's parse read from it, for its run
 };
 
 struct SessionScript {

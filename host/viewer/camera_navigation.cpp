@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/picking/scene_pick.h"
+#include "host/picking/view_projection.h"
+#include "host/picking/view_ray.h"
 #include "host/records/label_records.h"
-#include "host/runtime/scene_pick.h"
-#include "host/runtime/view_projection.h"
-#include "host/runtime/view_ray.h"
 #include "sdk/label_proc.h"
 
 namespace korax::host::viewer {

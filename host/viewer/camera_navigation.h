@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/runtime/host_state.h"
+#include "host/services/host_state.h"
 
 namespace korax::host::viewer {
 

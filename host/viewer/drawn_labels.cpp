@@ -4,7 +4,7 @@
 #include <limits>
 #include <map>
 
-#include "host/runtime/view_projection.h"
+#include "host/picking/view_projection.h"
 
 namespace korax::host::viewer {
 

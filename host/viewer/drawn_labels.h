@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/render/screen_placement.h"
-#include "host/runtime/host_state.h"
-#include "host/runtime/label_census.h"
+#include "host/reports/label_census.h"
+#include "host/services/host_state.h"
 
 namespace korax::host::viewer {
 

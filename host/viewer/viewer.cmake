@@ -10,10 +10,11 @@ korax_sources(HOST_VIEWER_SOURCES ${CMAKE_CURRENT_LIST_DIR})
 list(REMOVE_ITEM HOST_VIEWER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_command.cpp)
 add_library(korax_viewer STATIC ${HOST_VIEWER_SOURCES})
 korax_expose(korax_viewer host/viewer)
-target_link_libraries(korax_viewer PUBLIC korax_host_runtime korax_host_gis KORAXResourceManager korax_platform
+target_link_libraries(korax_viewer PUBLIC korax_host_session korax_host_reports korax_host_render korax_host_services
+  korax_host_picking korax_host_document korax_host_gis KORAXResourceManager korax_platform
   PkgConfig::KORAX_SDL2 PkgConfig::KORAX_IMGUI PkgConfig::KORAX_FONTCONFIG ${CMAKE_DL_LIBS})
 
 # The subcommand's file, registered by main beside the other subcommands.
 korax_part(korax_host_view_command host/viewer SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_command.cpp
   DEPENDS korax_viewer korax_host_cli)
-target_link_libraries(korax-host PRIVATE korax_host_view_command korax_viewer)
+target_link_libraries(korax-host PRIVATE korax_host_view_command)

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host/document/document.h"
-#include "host/runtime/reference_host.h"
+#include "host/services/reference_host.h"
 
 namespace korax::host::viewer {
 

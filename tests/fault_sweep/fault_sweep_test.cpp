@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/host_error.h"
-#include "host/runtime/reference_host.h"
+#include "host/services/reference_host.h"
 #include "host/session/session_script.h"
 #include "tests/support/temp_folder.h"
 

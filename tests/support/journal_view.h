@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/runtime/journal.h"
+#include "host/model/journal.h"
 #include "platform/guid.h"
 
 namespace korax::test {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/reference_host.h"
+#include "host/services/reference_host.h"
 #include "tests/support/journal_view.h"
 #include "tests/support/temp_folder.h"
 

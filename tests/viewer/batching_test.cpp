@@ -13,7 +13,7 @@
 #include "host/render/egl_context.h"
 #include "host/render/view_renderer.h"
 #include "host/render/view_target.h"
-#include "host/runtime/reference_host.h"
+#include "host/services/reference_host.h"
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
 #include "tests/support/temp_folder.h"

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "host/document/base64.h"
-#include "host/runtime/host_state.h"
-#include "host/runtime/view_projection.h"
+#include "host/picking/view_projection.h"
+#include "host/services/host_state.h"
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "platform/ui/window_state.h"

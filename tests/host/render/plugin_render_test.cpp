@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "host/picking/view_projection.h"
 #include "host/records/label_records.h"
-#include "host/runtime/reference_host.h"
-#include "host/runtime/view_projection.h"
+#include "host/services/reference_host.h"
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
 #include "tests/host/render/render_fixture.h"

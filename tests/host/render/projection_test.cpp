@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "host/picking/view_projection.h"
 #include "host/render/camera_matrices.h"
 #include "host/render/screen_placement.h"
-#include "host/runtime/view_projection.h"
 
 namespace korax::host {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "host/render/frame.h"
 #include "host/render/headless_view.h"
-#include "host/runtime/host_state.h"
+#include "host/services/host_state.h"
 #include "tests/support/temp_folder.h"
 
 namespace korax::test {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/runtime/view_projection.h"
+#include "host/picking/view_projection.h"
 #include "tests/host/render/render_fixture.h"
 
 namespace korax::test {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "host/host_error.h"
-#include "host/runtime/state_dump.h"
-#include "host/runtime/reference_host.h"
+#include "host/reports/state_dump.h"
+#include "host/services/reference_host.h"
 #include "tests/support/files.h"
 #include "tests/support/journal_view.h"
 #include "tests/support/temp_folder.h"

@@ -1,4 +1,5 @@
-# The tests make their fixture pictures with the reference codecs themselves.
+# The platform's pictures; the tests make their fixture pictures with the reference codecs themselves.
+target_link_libraries(test_${area} PRIVATE korax_platform)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(TIFF REQUIRED)

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "host/runtime/describe.h"
+#include "host/model/describe.h"
 #include "plugin/state/host_table.h"
 #include "tests/support/plugin_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <set>
 
-#include "host/runtime/describe.h"
+#include "host/model/describe.h"
 #include "platform/paths.h"
 #include "plugin/overlays/north_arrow.h"
 #include "plugin/scene/fixed_label_model_parts.h"

@@ -1,6 +1,6 @@
+#include "host/model/describe.h"
 #include "plugin/state/host_table.h"
 #include "sdk/scene_records.h"
-#include "host/runtime/describe.h"
 #include "tests/plugin/overlays/measure_fixture.h"
 
 using namespace KORAXAppLabel;

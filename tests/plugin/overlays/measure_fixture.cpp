@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "host/runtime/view_projection.h"
-#include "host/runtime/view_ray.h"
+#include "host/picking/view_projection.h"
+#include "host/picking/view_ray.h"
 
 MeasureTest::MeasureTest() {
     korax::host::HostEnvironment& environment = host.Environment();

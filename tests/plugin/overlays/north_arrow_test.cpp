@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-#include "plugin/state/host_table.h"
+#include "host/model/describe.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/picture_objects.h"
-#include "host/runtime/describe.h"
+#include "plugin/state/host_table.h"
 #include "tests/plugin/overlays/overlay_fixture.h"
 
 namespace overlay_test {

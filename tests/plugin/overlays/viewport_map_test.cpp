@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-#include "plugin/state/host_table.h"
-#include "plugin/state/singletons.h"
+#include "host/model/describe.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/picture_objects.h"
-#include "host/runtime/describe.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
 #include "tests/plugin/overlays/map_world.h"
 
 namespace map_test {

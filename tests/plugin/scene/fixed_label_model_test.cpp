@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "host/runtime/describe.h"
+#include "host/model/describe.h"
 #include "platform/profile.h"
 #include "plugin/records/scene_model.h"
 #include "plugin/settings/settings_store.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/runtime/describe.h"
+#include "host/model/describe.h"
 #include "tests/plugin/scene/scene_fixture.h"
 #include "tests/support/files.h"
 

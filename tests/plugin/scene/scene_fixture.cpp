@@ -1,13 +1,13 @@
 #include "tests/plugin/scene/scene_fixture.h"
 
-#include "host/runtime/describe.h"
+#include "host/model/describe.h"
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "platform/profile.h"
+#include "plugin/settings/settings_store.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/singletons.h"
-#include "plugin/settings/settings_store.h"
 
 namespace scene_test {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "host/runtime/describe.h"
+#include "host/model/describe.h"
 #include "plugin/records/scene_model.h"
 #include "tests/plugin/scene/scene_fixture.h"
 
