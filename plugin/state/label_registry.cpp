@@ -12,27 +12,6 @@
 
 namespace KORAXAppLabel {
 
-namespace {
-
-// The fixed-size fields, which LabelModel and LabelModelRecord name alike: one list for both
-// directions.
-template <typename To, typename From>
-void CopyModelFields(To& to, const From& from) {
-    to.objectId = from.objectId;
-    to.position = from.position;
-    to.topLeft = from.topLeft;
-    to.bottomLeft = from.bottomLeft;
-    to.pictureWidth = from.pictureWidth;
-    to.pictureHeight = from.pictureHeight;
-    to.maxDistance = from.maxDistance;
-    to.edge = from.edge;
-    to.kind = from.kind;
-    to.hidden = from.hidden;
-    to.limitDistance = from.limitDistance;
-}
-
-}  // namespace
-
 // std::vector::push_back copies an argument that aliases one of its own elements before it
 // reallocates, so appending from the same list is safe.
 void LabelRegistry::AppendNode(std::vector<SceneModelNode>& list, const SceneModelNode& node) {
@@ -53,11 +32,8 @@ void LabelRegistry::AppendLabelModel(LabelModel model) {
 }
 
 void LabelModelList::push_back(LabelModel model) {
-    LabelModelRecord record;
-    CopyModelFields(record, model);
-    records_.push_back(record);
-    strings_.push_back(LabelModelStrings{std::move(model.groupName), std::move(model.name), std::move(model.text),
-                                         std::move(model.nodeName)});
+    records_.push_back(LabelModelRecord{static_cast<const LabelModelFields&>(model)});
+    strings_.push_back(std::move(static_cast<LabelModelStrings&>(model)));
 }
 
 void LabelModelList::clear() noexcept {
@@ -66,14 +42,7 @@ void LabelModelList::clear() noexcept {
 }
 
 LabelModel LabelModelList::Model(size_t id) const {
-    const LabelModelStrings& strings = strings_[id];
-    LabelModel model;
-    CopyModelFields(model, records_[id]);
-    model.groupName = strings.groupName;
-    model.name = strings.name;
-    model.text = strings.text;
-    model.nodeName = strings.nodeName;
-    return model;
+    return LabelModel{records_[id], strings_[id]};
 }
 
 void LabelRegistry::AppendTextRecord(LabelTextRecord record) {

@@ -32,43 +32,26 @@
 
 namespace KORAXAppLabel {
 
-// A label built as a three-dimensional scene object, as the builders make it and hand it to
-// AppendLabelModel. The registry keeps it in two parts, LabelModelRecord and LabelModelStrings.
-struct LabelModel {
-    bool hidden = false;
-    CString groupName;  // a fixed label's group name; a signboard's node name (its signboardModels key)
-    CString name;       // matched by substring; empty for fixed labels, the object name for signboards
-    LabelKind kind = LabelKind::FixedLabel;
-    AcGePoint3d position;
-    AcGeVector3d edge;
-    GUID objectId{};             // the host scene object
-    double pictureWidth = 0.0;   // pixels
-    double pictureHeight = 0.0;  // pixels
-    AcGePoint3d topLeft;
-    AcGePoint3d bottomLeft;
-    bool limitDistance = false;
-    double maxDistance = 0.0;
-    CString text;
-    CString nodeName;  // the model node the three-dimensional update shows or hides
-};
-
 inline constexpr uint32_t kUnresolvedSignboardEntry = 0xFFFFFFFFu;
 inline constexpr uint32_t kNoSignboardEntry = 0xFFFFFFFEu;
 
-// What the three-dimensional update reads of a label model on every frame: the fixed-size fields,
-// one contiguous record per model. Fields as in LabelModel.
-struct LabelModelRecord {
-    GUID objectId{};
+// The fixed-size fields of a label model, what the three-dimensional update reads on every frame.
+struct LabelModelFields {
+    GUID objectId{};  // the host scene object
     AcGePoint3d position;
     AcGePoint3d topLeft;
     AcGePoint3d bottomLeft;
-    double pictureWidth = 0.0;
-    double pictureHeight = 0.0;
+    double pictureWidth = 0.0;   // pixels
+    double pictureHeight = 0.0;  // pixels
     double maxDistance = 0.0;
     AcGeVector3d edge;
     LabelKind kind = LabelKind::FixedLabel;
     bool hidden = false;
     bool limitDistance = false;
+};
+
+// A label model's fields as the list keeps them, one contiguous record per model.
+struct LabelModelRecord : LabelModelFields {
     // Where the model's signboard entry stands among the registry's entries: worked out by
     // LabelRegistry::SignboardModelOf from groupName (kUnresolvedSignboardEntry until then,
     // kNoSignboardEntry when there is none).
@@ -77,11 +60,18 @@ struct LabelModelRecord {
 
 // The strings of a label model, apart from its record under the same id.
 struct LabelModelStrings {
-    CString groupName;  // fixed once the model is appended: its signboard entry is found by it
-    CString name;
+    // A fixed label's group name; a signboard's node name (its signboardModels key). Fixed once
+    // the model is appended: its signboard entry is found by it.
+    CString groupName;
+    CString name;  // matched by substring; empty for fixed labels, the object name for signboards
     CString text;
-    CString nodeName;
+    CString nodeName;  // the model node the three-dimensional update shows or hides
 };
+
+// A label built as a three-dimensional scene object, as the builders make it and hand it to
+// AppendLabelModel: its fields and its strings, each declared once in one of the two parts, which
+// the list keeps apart.
+struct LabelModel : LabelModelFields, LabelModelStrings {};
 
 // The label models by dense id (0, 1, ... in append order): records and strings in two parallel
 // arrays. References stay valid until the next push_back or clear.
