@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/paths.h"
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/labels/label_visibility.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/label_readability.h"
@@ -224,7 +224,7 @@ bool WritePictureFile(const CString& fullName, const HostVector<uint8_t>& bytes)
     return false;
 }
 
-bool ReloadLabels(ListenerState& listener, bool pending) {
+bool ReloadLabels(PluginContext& context, ListenerState& listener, bool pending) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p4) return false;
     CString currentLayer;
@@ -235,7 +235,7 @@ bool ReloadLabels(ListenerState& listener, bool pending) {
     listener.lastClientWidth = metrics.clientWidth;
     listener.lastClientHeight = metrics.clientHeight;
 
-    LabelRegistry& registry = GetLabelRegistry();
+    LabelRegistry& registry = GetLabelRegistry(context);
     registry.ClearPlacedLabels();
     registry.RemoveLabelModels();
     registry.ClearTextRecords();
@@ -247,7 +247,7 @@ bool ReloadLabels(ListenerState& listener, bool pending) {
     RebuildLayer(*host.p4, kSignboardLayer, kSignboardLayerOrder);
     BuildSignboards(listener, registry);
     if (!registry.hoverList.empty()) registry.SortHoverList();
-    if (!listener.otherLabelMode) RefreshPlacedLabelsForReadability(listener.otherLabelsHidden);
+    if (!listener.otherLabelMode) RefreshPlacedLabelsForReadability(context, listener.otherLabelsHidden);
 
     UpdateNorthArrow(listener, true);
     if (listener.otherLabelMode) UpdateLabelModelsByOption(listener.otherLabelsHidden, registry);
@@ -258,21 +258,21 @@ bool ReloadLabels(ListenerState& listener, bool pending) {
     return true;
 }
 
-bool RefreshView(ListenerState& listener) {
+bool RefreshView(PluginContext& context, ListenerState& listener) {
     UpdateClientSize();
     const HostWindowMetrics& metrics = GetHostWindowMetrics();
     if (metrics.clientWidth != listener.lastClientWidth ||
         metrics.clientHeight != listener.lastClientHeight) {
-        return ReloadLabels(listener, false);
+        return ReloadLabels(context, listener, false);
     }
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p4) return false;
 
     BeginLabelFrame(LabelFrameMode::Screen);
-    RefreshLabelPlacements(listener.otherLabelsHidden);
+    RefreshLabelPlacements(context, listener.otherLabelsHidden);
     FinishLabelFrame();
 
-    bool& first = Singleton<RefreshPasses>().first;
+    bool& first = context.Get<RefreshPasses>().first;
     const bool force = first;
     UpdateNorthArrow(listener, force);
     first = false;

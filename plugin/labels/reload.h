@@ -30,6 +30,7 @@
 
 namespace KORAXAppLabel {
 
+class PluginContext;
 struct ListenerState;
 
 // Host layer names and drawing orders of the two label kinds.
@@ -40,11 +41,11 @@ inline constexpr int32_t kSignboardLayerOrder = 20;
 
 // False only when host interface p4 is missing (nothing changed then). pending is true for the
 // reload that follows a document open: it also hides the configured label models.
-bool ReloadLabels(ListenerState& listener, bool pending);
+bool ReloadLabels(PluginContext& context, ListenerState& listener, bool pending);
 
 // The reload's result when the client size changed since the last reload; false when p4 is
 // missing; else true. Only the first pass of the process replaces the north arrow.
-bool RefreshView(ListenerState& listener);
+bool RefreshView(PluginContext& context, ListenerState& listener);
 
 // The group a fixed label's node belongs to: the part of its name before the last "." when the
 // name contains "三维块标注" and a "."; else empty.

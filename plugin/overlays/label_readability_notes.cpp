@@ -43,9 +43,9 @@ LabelOnScreen ModelLabelOnScreen(const LabelModelRecord& model, size_t id, const
     return label;
 }
 
-void RefreshPlacedLabelsForReadability(bool labelsHidden) {
+void RefreshPlacedLabelsForReadability(PluginContext& context, bool labelsHidden) {
     if (!BeginLabelFrame(LabelFrameMode::Screen)) return;
-    RefreshLabelPlacements(labelsHidden);
+    RefreshLabelPlacements(context, labelsHidden);
     FinishLabelFrame();
 }
 

@@ -8,6 +8,8 @@
 
 namespace KORAXAppLabel {
 
+class PluginContext;
+
 // A placed label after the screen refresh moved it; hidden: the refresh's own verdict.
 LabelOnScreen ScreenLabelOnScreen(const PlacedLabelRecord& record, const AcGePoint3d& screen, double depth,
                                   bool hidden);
@@ -20,6 +22,6 @@ LabelOnScreen ModelLabelOnScreen(const LabelModelRecord& model, size_t id, const
 
 // Screen mode after a reload: when the readability pass has work, one refresh of every placed
 // label inside a frame, so that a document opens decluttered.
-void RefreshPlacedLabelsForReadability(bool labelsHidden);
+void RefreshPlacedLabelsForReadability(PluginContext& context, bool labelsHidden);
 
 }  // namespace KORAXAppLabel

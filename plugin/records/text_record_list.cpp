@@ -37,7 +37,8 @@ void CopyFromCompact(const Compact& from, LabelTextRecord& to) {
 }  // namespace
 
 // The host's record holds the plain fields, the object name and the picture.
-static_assert(kFieldCount<LabelTextRecord> == std::tuple_size_v<decltype(kPlainFields<TextRecordList::Record>)> + 2,
+static_assert(kFieldCount<LabelTextRecord> ==
+                  std::tuple_size_v<decltype(kPlainFields<TextRecordList::Record>)> + 2,
               "a field of LabelTextRecord is missing from kPlainFields");
 // The compact record holds them, the name's place in the block and the shared picture.
 static_assert(kFieldCount<TextRecordList::Record> ==

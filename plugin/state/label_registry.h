@@ -3,8 +3,8 @@
 //
 // What a caller may rely on:
 // - Vectors and the hover list keep append order; only SortHoverList and the refresh pass's moves
-//   reorder the hover list, stably by depth (HoverList says how). The maps order and compare their keys case-sensitively (ordinal);
-//   signboardModels compares its keys the same way and keeps put order.
+//   reorder the hover list, stably by depth (HoverList says how). The maps order and compare their keys
+//   case-sensitively (ordinal); signboardModels compares its keys the same way and keeps put order.
 // - Appending an element taken from the same container is safe, also when it has to grow.
 // - placedLabels is a flat table by label id (PlacedLabels says what holds across host calls).
 // - Only RemoveLabelModels calls the host; everything else just changes containers, and
@@ -23,9 +23,10 @@
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
+#include "plugin/records/field_count.h"
+#include "plugin/records/text_record_list.h"
 #include "plugin/state/hover_list.h"
 #include "plugin/state/placed_labels.h"
-#include "plugin/records/text_record_list.h"
 #include "sdk/host_vector.h"
 #include "sdk/label_records.h"
 #include "sdk/scene_records.h"
@@ -48,6 +49,8 @@ struct LabelModelFields {
     LabelKind kind = LabelKind::FixedLabel;
     bool hidden = false;
     bool limitDistance = false;
+
+    bool operator==(const LabelModelFields&) const = default;
 };
 
 // A label model's fields as the list keeps them, one contiguous record per model.
@@ -66,15 +69,21 @@ struct LabelModelStrings {
     CString name;  // matched by substring; empty for fixed labels, the object name for signboards
     CString text;
     CString nodeName;  // the model node the three-dimensional update shows or hides
+
+    bool operator==(const LabelModelStrings&) const = default;
 };
 
 // A label built as a three-dimensional scene object, as the builders make it and hand it to
 // AppendLabelModel: its fields and its strings, each declared once in one of the two parts, which
 // the list keeps apart.
 struct LabelModel : LabelModelFields, LabelModelStrings {};
+// The two parts, nothing else: a field declared in LabelModel itself would not be kept.
+static_assert(kFieldCount<LabelModel> == 2, "declare a label model's field in its fields or its strings");
+static_assert(kFieldCount<LabelModelRecord> == 2, "declare a label model's field in LabelModelFields");
 
 // The label models by dense id (0, 1, ... in append order): records and strings in two parallel
-// arrays. References stay valid until the next push_back or clear.
+// arrays. References stay valid until the next push_back or clear. Generation() changes at every
+// clear: the models that follow are another build.
 class LabelModelList {
   public:
     size_t size() const noexcept { return records_.size(); }
@@ -93,9 +102,12 @@ class LabelModelList {
     // Both parts of a model as one value.
     LabelModel Model(size_t id) const;
 
+    uint64_t Generation() const noexcept { return generation_; }
+
   private:
     std::vector<LabelModelRecord> records_;
     std::vector<LabelModelStrings> strings_;
+    uint64_t generation_ = 0;
 };
 
 // A three-dimensional signboard, by key in signboardModels.

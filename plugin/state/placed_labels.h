@@ -23,6 +23,7 @@
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
+#include "plugin/records/field_count.h"
 #include "plugin/state/hover_list.h"
 
 namespace KORAXAppLabel {
@@ -49,6 +50,8 @@ struct PlacedLabelRecord {
     bool limitDistance = false;
     bool hasNode = false;  // a named host model node follows the label's visibility
     bool hidden = false;   // hidden by a scene-tree command
+
+    bool operator==(const PlacedLabelRecord&) const = default;
 };
 
 // The strings of a placed label.
@@ -56,6 +59,8 @@ struct PlacedLabelStrings {
     CString nodeName;
     CString groupName;  // signboards: their name field, matched by the switch commands
     CString text;
+
+    bool operator==(const PlacedLabelStrings&) const = default;
 };
 
 // A label drawn as a view-anchored picture object, whole, as builders make it: its record and its
@@ -64,6 +69,9 @@ struct PlacedLabelStrings {
 struct PlacedLabel : PlacedLabelRecord, PlacedLabelStrings {
     int32_t reserved = 0;  // always 0; not kept by the table
 };
+// The two parts and reserved, nothing else: a field declared in PlacedLabel itself would not be
+// kept.
+static_assert(kFieldCount<PlacedLabel> == 3, "declare a placed label's field in its record or its strings");
 
 class PlacedLabels {
   public:
