@@ -10,10 +10,10 @@
 
 #include "label_bench_host.h"
 #include "plugin/base/plugin_context.h"
-#include "plugin/labels/reload.h"
 #include "plugin/overlays/declutter_grid.h"
 #include "plugin/overlays/optional_services.h"
-#include "plugin/scene/label_update.h"
+#include "plugin/placement/label_update.h"
+#include "plugin/placement/reload.h"
 #include "plugin/settings/settings_store.h"
 
 namespace {

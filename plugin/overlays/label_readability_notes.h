@@ -8,8 +8,6 @@
 
 namespace KORAXAppLabel {
 
-class PluginContext;
-
 // A placed label after the screen refresh moved it; hidden: the refresh's own verdict.
 LabelOnScreen ScreenLabelOnScreen(const PlacedLabelRecord& record, const AcGePoint3d& screen, double depth,
                                   bool hidden);
@@ -19,9 +17,5 @@ LabelOnScreen ScreenLabelOnScreen(const PlacedLabelRecord& record, const AcGePoi
 // client height, centred above the anchor, in fractions of the view the frame measured.
 LabelOnScreen ModelLabelOnScreen(const LabelModelRecord& model, size_t id, const ModelSpot& spot,
                                  const ModelFrameSizes& sizes);
-
-// Screen mode after a reload: when the readability pass has work, one refresh of every placed
-// label inside a frame, so that a document opens decluttered.
-void RefreshPlacedLabelsForReadability(PluginContext& context, bool labelsHidden);
 
 }  // namespace KORAXAppLabel

@@ -33,4 +33,8 @@ bool RefreshLabelPlacement(const PlacedLabel& label, bool labelsHidden);
 // re-read whenever a host call delivered messages that rebuilt the labels).
 void RefreshLabelPlacements(PluginContext& context, bool labelsHidden);
 
+// Screen mode after a reload: when the readability pass has work, one refresh of every placed
+// label inside a frame, so that a document opens decluttered.
+void RefreshPlacedLabelsForReadability(PluginContext& context, bool labelsHidden);
+
 }  // namespace KORAXAppLabel

@@ -1,4 +1,4 @@
-#include "plugin/overlays/label_screen_refresh.h"
+#include "plugin/placement/label_screen_refresh.h"
 
 #include "plugin/overlays/label_readability_notes.h"
 #include "plugin/state/host_call.h"
@@ -144,6 +144,12 @@ void RefreshLabelPlacements(PluginContext& context, bool labelsHidden) {
             count = labels.size();
         }
     }
+}
+
+void RefreshPlacedLabelsForReadability(PluginContext& context, bool labelsHidden) {
+    if (!BeginLabelFrame(LabelFrameMode::Screen)) return;
+    RefreshLabelPlacements(context, labelsHidden);
+    FinishLabelFrame();
 }
 
 }  // namespace KORAXAppLabel

@@ -1,4 +1,4 @@
-#include "plugin/scene/label_update.h"
+#include "plugin/placement/label_update.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "plugin/labels/reload.h"
+#include "plugin/placement/reload.h"
 
 #include <filesystem>
 #include <fstream>

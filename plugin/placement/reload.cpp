@@ -1,4 +1,4 @@
-#include "plugin/labels/reload.h"
+#include "plugin/placement/reload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,27 +9,28 @@
 
 #include "platform/paths.h"
 #include "plugin/base/plugin_context.h"
-#include "plugin/labels/label_visibility.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/label_readability_notes.h"
-#include "plugin/overlays/label_screen_refresh.h"
 #include "plugin/overlays/north_arrow.h"
 #include "plugin/overlays/view_position.h"
 #include "plugin/overlays/viewport_map.h"
+#include "plugin/placement/label_screen_refresh.h"
+#include "plugin/placement/label_update.h"
+#include "plugin/placement/other_labels_option.h"
 #include "plugin/records/data_file.h"
 #include "plugin/records/label_decode.h"
 #include "plugin/scene/fixed_label_model.h"
 #include "plugin/scene/fixed_label_model_parts.h"
-#include "plugin/scene/label_update.h"
-#include "plugin/scene/other_labels_option.h"
 #include "plugin/scene/signboard_model.h"
+#include "plugin/settings/settings_store.h"
 #include "plugin/signboards/restore_leftovers.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
 #include "plugin/state/listener_state.h"
 #include "plugin/state/singletons.h"
+#include "plugin/state/text_parsing.h"
 #include "resource-manager/db_resource.h"
 #include "sdk/label_proc.h"
 
@@ -222,6 +223,27 @@ bool WritePictureFile(const CString& fullName, const HostVector<uint8_t>& bytes)
     if (written && MoveFilePath(temporary.View(), fullName.View())) return true;
     DeleteFilePath(temporary.View());
     return false;
+}
+
+void HideConfiguredLabelModels() {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (!host.p5) return;
+    const CString names = ReadHiddenLayerNames();
+    if (names.IsEmpty()) return;
+    std::vector<CString> pieces;
+    SplitString(u';', names, pieces);
+    if (pieces.empty()) return;
+    LabelRegistry& registry = GetLabelRegistry();
+    for (size_t i = 0; i < registry.labelModels.size(); ++i) {
+        for (const CString& piece : pieces) {
+            LabelModelRecord& model = registry.labelModels[i];
+            if (registry.labelModels.Strings(i).name.Find(piece.View()) < 0) continue;
+            model.hidden = true;
+            const GUID id = model.objectId;
+            host.p5->SetObjectHidden(id, true);
+            if (i >= registry.labelModels.size()) return;
+        }
+    }
 }
 
 bool ReloadLabels(PluginContext& context, ListenerState& listener, bool pending) {
