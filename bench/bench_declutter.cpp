@@ -9,10 +9,11 @@
 // 100 000 over its time at 10 000.
 
 #include "label_bench_host.h"
-#include "plugin/labels/reload.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/overlays/declutter_grid.h"
 #include "plugin/overlays/optional_services.h"
-#include "plugin/scene/label_update.h"
+#include "plugin/placement/label_update.h"
+#include "plugin/placement/reload.h"
 #include "plugin/settings/settings_store.h"
 
 namespace {
@@ -47,14 +48,14 @@ void Refresh(benchmark::State& state, bool declutter) {
     Declutter(plugin, declutter);
     plugin.Open(state.range(0), false);
     KORAXAppLabel::CListener& listener = KORAXAppLabel::GetListener();
-    KORAXAppLabel::ReloadLabels(listener, false);
+    KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), listener, false);
     int pass = 0;
     TurnCamera(pass++);
-    KORAXAppLabel::RefreshView(listener);
+    KORAXAppLabel::RefreshView(KORAXAppLabel::CurrentPluginContext(), listener);
     for (auto _ : state) {
         TurnCamera(pass++);
         plugin.env.clock += 16;  // a frame: fades move on
-        benchmark::DoNotOptimize(KORAXAppLabel::RefreshView(listener));
+        benchmark::DoNotOptimize(KORAXAppLabel::RefreshView(KORAXAppLabel::CurrentPluginContext(), listener));
     }
     PerLabel(state, state.range(0));
 }
@@ -71,9 +72,10 @@ void BM_RefreshDecluttered(benchmark::State& state) {
 void BM_DeclutterDecision(benchmark::State& state) {
     Plugin& plugin = GetPlugin();
     plugin.Open(state.range(0), false);
-    KORAXAppLabel::ReloadLabels(KORAXAppLabel::GetListener(), false);
+    KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), KORAXAppLabel::GetListener(), false);
     std::vector<KORAXAppLabel::DeclutterCandidate> candidates;
-    for (const KORAXAppLabel::PlacedLabelRecord& label : KORAXAppLabel::GetLabelRegistry().placedLabels.Records()) {
+    for (const KORAXAppLabel::PlacedLabelRecord& label :
+         KORAXAppLabel::GetLabelRegistry().placedLabels.Records()) {
         AcGePoint3d screen;
         double depth = 0.0;
         Project(label.position, screen, depth);
@@ -98,7 +100,7 @@ void Update(benchmark::State& state, bool declutter) {
     Plugin& plugin = GetPlugin();
     Declutter(plugin, declutter);
     plugin.Open(state.range(0), true);
-    KORAXAppLabel::ReloadLabels(KORAXAppLabel::GetListener(), false);
+    KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), KORAXAppLabel::GetListener(), false);
     KORAXAppLabel::LabelRegistry& registry = KORAXAppLabel::GetLabelRegistry();
     int pass = 0;
     for (auto _ : state) {

@@ -32,11 +32,12 @@
 #include "label_bench_host.h"
 #include "label_floors.h"
 #include "platform/paths.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/dispatch/listener.h"
-#include "plugin/labels/reload.h"
+#include "plugin/placement/label_update.h"
+#include "plugin/placement/reload.h"
 #include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/scene/label_text_style.h"
-#include "plugin/scene/label_update.h"
 #include "plugin/state/label_registry.h"
 #include "plugin/state/singletons.h"
 #include "resource-manager/library_folder.h"
@@ -93,16 +94,18 @@ void BM_RefreshPass(benchmark::State& state) {
     Plugin& plugin = GetPlugin();
     plugin.Open(state.range(0), false);
     KORAXAppLabel::CListener& listener = KORAXAppLabel::GetListener();
-    KORAXAppLabel::ReloadLabels(listener, false);
+    KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), listener, false);
     int pass = 0;
     TurnCamera(pass++);
-    KORAXAppLabel::RefreshView(listener);  // from the reload's camera to the turning one
+    KORAXAppLabel::RefreshView(KORAXAppLabel::CurrentPluginContext(),
+                               listener);  // from the reload's camera to the turning one
     // Both see the same camera: it turns before the pass, the floor follows at the same place.
     PassBesideFloor(
         state, "refresh pass",
         [&](int) {
             TurnCamera(pass++);
-            benchmark::DoNotOptimize(KORAXAppLabel::RefreshView(listener));
+            benchmark::DoNotOptimize(
+                KORAXAppLabel::RefreshView(KORAXAppLabel::CurrentPluginContext(), listener));
         },
         [&](int) { RefreshFloor(plugin.table); });
 }
@@ -113,13 +116,13 @@ void BM_HoverOrderAfterPass(benchmark::State& state) {
     Plugin& plugin = GetPlugin();
     plugin.Open(state.range(0), false);
     KORAXAppLabel::CListener& listener = KORAXAppLabel::GetListener();
-    KORAXAppLabel::ReloadLabels(listener, false);
+    KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), listener, false);
     KORAXAppLabel::HoverList& hovers = KORAXAppLabel::GetLabelRegistry().hoverList;
     int pass = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TurnCamera(pass++);
-        KORAXAppLabel::RefreshView(listener);
+        KORAXAppLabel::RefreshView(KORAXAppLabel::CurrentPluginContext(), listener);
         state.ResumeTiming();
         benchmark::DoNotOptimize(&hovers.front());
     }
@@ -129,7 +132,7 @@ void BM_HoverOrderAfterPass(benchmark::State& state) {
 void BM_LabelUpdate(benchmark::State& state) {
     Plugin& plugin = GetPlugin();
     plugin.Open(state.range(0), true);
-    KORAXAppLabel::ReloadLabels(KORAXAppLabel::GetListener(), false);
+    KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), KORAXAppLabel::GetListener(), false);
     KORAXAppLabel::LabelRegistry& registry = KORAXAppLabel::GetLabelRegistry();
     int pass = 0;
     PassBesideFloor(
@@ -145,11 +148,15 @@ void BM_ReloadScreen(benchmark::State& state) {
     Plugin& plugin = GetPlugin();
     plugin.Open(state.range(0), false);
     KORAXAppLabel::CListener& listener = KORAXAppLabel::GetListener();
-    KORAXAppLabel::ReloadLabels(listener, false);  // the pictures are in the cache from here on
+    KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), listener,
+                                false);  // the pictures are in the cache from here on
     const ReloadFloor floor(plugin.table, plugin.pictureNames);
     PassBesideFloor(
         state, "reload, screen mode",
-        [&](int) { benchmark::DoNotOptimize(KORAXAppLabel::ReloadLabels(listener, false)); },
+        [&](int) {
+            benchmark::DoNotOptimize(
+                KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), listener, false));
+        },
         [&](int) { floor.Screen(); });
 }
 
@@ -157,11 +164,14 @@ void BM_Reload3D(benchmark::State& state) {
     Plugin& plugin = GetPlugin();
     plugin.Open(state.range(0), true);
     KORAXAppLabel::CListener& listener = KORAXAppLabel::GetListener();
-    KORAXAppLabel::ReloadLabels(listener, false);
+    KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), listener, false);
     const ReloadFloor floor(plugin.table, plugin.pictureNames);
     PassBesideFloor(
         state, "reload, 3D mode",
-        [&](int) { benchmark::DoNotOptimize(KORAXAppLabel::ReloadLabels(listener, false)); },
+        [&](int) {
+            benchmark::DoNotOptimize(
+                KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), listener, false));
+        },
         [&](int) { floor.ThreeDimensional(); });
 }
 
@@ -184,10 +194,10 @@ int PeakMemoryChild(int64_t count, int kinds) {
     const long loaded = PeakResidentKiB();
     plugin.Open(count, false, static_cast<Plugin::Kinds>(kinds));
     const long opened = PeakResidentKiB();
-    KORAXAppLabel::ReloadLabels(KORAXAppLabel::GetListener(), false);
+    KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), KORAXAppLabel::GetListener(), false);
     const long screen = PeakResidentKiB();
     KORAXAppLabel::GetListener().otherLabelMode = true;
-    KORAXAppLabel::ReloadLabels(KORAXAppLabel::GetListener(), false);
+    KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), KORAXAppLabel::GetListener(), false);
     const long model = PeakResidentKiB();
     std::printf("%ld %ld %ld %ld %ld\n", start, loaded, opened, screen, model);
     return 0;
@@ -214,20 +224,22 @@ void BM_ReloadPeakMemory(benchmark::State& state) {
         posix_spawn_file_actions_addclose(&actions, channel[0]);
         const std::string countText = std::to_string(count);
         const std::string kindsText = std::to_string(kinds);
-        char* argv[] = {SelfPath().data(), const_cast<char*>(kPeakMemoryChild), const_cast<char*>(countText.c_str()),
-                        const_cast<char*>(kindsText.c_str()), nullptr};
+        char* argv[] = {SelfPath().data(), const_cast<char*>(kPeakMemoryChild),
+                        const_cast<char*>(countText.c_str()), const_cast<char*>(kindsText.c_str()), nullptr};
         pid_t child = 0;
         const int spawned = posix_spawn(&child, SelfPath().c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(channel[1]);
         std::string output;
         char buffer[256];
-        for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(got));
+        for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+            output.append(buffer, static_cast<size_t>(got));
         close(channel[0]);
         int status = 0;
         if (spawned == 0) waitpid(child, &status, 0);
         if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(output.c_str(), "%ld %ld %ld %ld %ld", &peaks[0], &peaks[1], &peaks[2], &peaks[3], &peaks[4]) != 5) {
+            std::sscanf(output.c_str(), "%ld %ld %ld %ld %ld", &peaks[0], &peaks[1], &peaks[2], &peaks[3],
+                        &peaks[4]) != 5) {
             state.SkipWithError("the child did not report");
             return;
         }
@@ -237,9 +249,12 @@ void BM_ReloadPeakMemory(benchmark::State& state) {
     state.counters["peak_MiB_after_screen_reload"] = mib(peaks[3]);
     state.counters["peak_MiB_after_3d_reload"] = mib(peaks[4]);
     // What the labels add on top of the reported document, per label.
-    state.counters["bytes_per_label_screen"] = static_cast<double>(peaks[3] - peaks[2]) * 1024.0 / static_cast<double>(count);
-    state.counters["bytes_per_label_3d"] = static_cast<double>(peaks[4] - peaks[2]) * 1024.0 / static_cast<double>(count);
-    state.counters["bytes_per_label_document"] = static_cast<double>(peaks[2] - peaks[1]) * 1024.0 / static_cast<double>(count);
+    state.counters["bytes_per_label_screen"] =
+        static_cast<double>(peaks[3] - peaks[2]) * 1024.0 / static_cast<double>(count);
+    state.counters["bytes_per_label_3d"] =
+        static_cast<double>(peaks[4] - peaks[2]) * 1024.0 / static_cast<double>(count);
+    state.counters["bytes_per_label_document"] =
+        static_cast<double>(peaks[2] - peaks[1]) * 1024.0 / static_cast<double>(count);
 }
 
 // Second argument: 0 the mixed document, 1 fixed labels only, 2 signboards only.
@@ -259,7 +274,8 @@ double Median(std::vector<double> values) {
 
 void PrintSpread(const char* what, const std::vector<double>& values) {
     std::printf("  %-30s %10.3f  [%.3f .. %.3f]\n", what, Median(values),
-                *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
 }
 
 void PrintRatios() {
@@ -268,7 +284,8 @@ void PrintRatios() {
         std::printf("%s\n", name.c_str());
         for (const auto& [labels, figures] : byCount) {
             std::vector<double> ratios;
-            for (size_t i = 0; i < figures.pass.size(); ++i) ratios.push_back(figures.pass[i] / figures.floor[i]);
+            for (size_t i = 0; i < figures.pass.size(); ++i)
+                ratios.push_back(figures.pass[i] / figures.floor[i]);
             std::printf(" %lld labels\n", static_cast<long long>(labels));
             PrintSpread("pass, ns per label", figures.pass);
             PrintSpread("floor, ns per label", figures.floor);

@@ -3,17 +3,17 @@
 #include <cstdlib>
 
 #include "plugin/base/host_boundary.h"
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/dispatch/dispatch.h"
 #include "plugin/labels/label_visibility.h"
-#include "plugin/labels/reload.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/sweep_label.h"
 #include "plugin/overlays/view_position.h"
 #include "plugin/overlays/view_position_commands.h"
 #include "plugin/overlays/viewport_map.h"
-#include "plugin/scene/label_update.h"
+#include "plugin/placement/label_update.h"
+#include "plugin/placement/reload.h"
 #include "plugin/settings/display_options.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
@@ -33,7 +33,7 @@ struct DispatchFlags {
 };
 
 DispatchFlags& Dispatch() {
-    return Singleton<DispatchFlags>();
+    return CurrentPluginContext().Get<DispatchFlags>();
 }
 
 }  // namespace
@@ -74,10 +74,12 @@ bool CListener::OnMessage(const HostMessage* message) {
 }
 
 bool CListener::Route(const HostMessage* message) {
+    // Found once at the boundary and handed to the passes.
+    PluginContext& context = CurrentPluginContext();
     const HostInterfaceTable host = GetHostInterfaceTable();
     switch (message->code) {
         case HostMessageCode::LabelUpdateTick: {
-            LabelRegistry& registry = GetLabelRegistry();
+            LabelRegistry& registry = GetLabelRegistry(context);
             if (registry.sceneChanged && otherLabelMode) {
                 if (!otherLabelsHidden) {
                     UpdateLabelModels(registry);
@@ -87,19 +89,19 @@ bool CListener::Route(const HostMessage* message) {
             return true;
         }
         case HostMessageCode::DocumentReload:
-            ReloadLabels(*this, reloadPending);
+            ReloadLabels(context, *this, reloadPending);
             reloadPending = false;
             return true;
         case HostMessageCode::ViewIdle: {
             if (PollDisplayOptions()) {
-                RefreshView(*this);
+                RefreshView(context, *this);
             }
             UpdateSweepLabel(*this, false);
             AdvanceLabelFades();
             UpdateClientSize();
             const HostWindowMetrics& metrics = GetHostWindowMetrics();
             if (metrics.clientWidth != lastClientWidth || metrics.clientHeight != lastClientHeight) {
-                ReloadLabels(*this, false);
+                ReloadLabels(context, *this, false);
             }
             return true;
         }
@@ -107,7 +109,7 @@ bool CListener::Route(const HostMessage* message) {
             return host.p2 != nullptr;
         case HostMessageCode::ViewChanged:
             if (!host.p2) return false;
-            GetLabelRegistry().sceneChanged = true;
+            GetLabelRegistry(context).sceneChanged = true;
             if (bool& refreshing = Dispatch().refreshInProgress; !refreshing) {
                 // Cleared however the pass ends, so that a pass stopped by an error does not
                 // keep every later one from running.
@@ -116,7 +118,7 @@ bool CListener::Route(const HostMessage* message) {
                     ~EndOfPass() { refreshing = false; }
                 } end{refreshing};
                 refreshing = true;
-                RefreshView(*this);
+                RefreshView(context, *this);
                 UpdateSweepLabel(*this, true);
             }
             return true;
@@ -140,7 +142,7 @@ bool CListener::Route(const HostMessage* message) {
             }
             return true;
         case HostMessageCode::RemoveLabelModels:
-            GetLabelRegistry().RemoveLabelModels();
+            GetLabelRegistry(context).RemoveLabelModels();
             return true;
         case HostMessageCode::ReloadPending:
             reloadPending = true;
@@ -152,13 +154,13 @@ bool CListener::Route(const HostMessage* message) {
             return true;
         case HostMessageCode::DocumentOpened:
             PollDisplayOptions();
-            ReloadLabels(*this, false);
+            ReloadLabels(context, *this, false);
             UpdateSweepLabel(*this, true);
             return true;
         case HostMessageCode::ModelNodeReported: {
             const auto* node = static_cast<const SceneModelNode*>(message->payload);
             if (!node) return true;
-            LabelRegistry& registry = GetLabelRegistry();
+            LabelRegistry& registry = GetLabelRegistry(context);
             if (node->data.text2 == kSignboardModelType) {
                 registry.AppendNode(registry.signboardNodes, *node);
             } else if (node->data.text2 == kFixedLabelModelType) {
@@ -174,7 +176,7 @@ bool CListener::Route(const HostMessage* message) {
             const bool mode = ReadOtherLabelMode();
             if (!otherLabelsHidden) {
                 otherLabelMode = mode;
-                ReloadLabels(*this, false);
+                ReloadLabels(context, *this, false);
             }
             ApplyShowMapOption(GetViewportMapState(), ReadShowMap());
             return true;
@@ -186,7 +188,7 @@ bool CListener::Route(const HostMessage* message) {
             otherLabelMode = mode;
             otherLabelsHidden = hidden;
             ApplyOtherLabelsHidden(hidden);
-            ReloadLabels(*this, false);
+            ReloadLabels(context, *this, false);
             return true;
         }
         case HostMessageCode::ViewPositionToolOn:
@@ -203,7 +205,7 @@ bool CListener::Route(const HostMessage* message) {
         case HostMessageCode::SettingsCommand:
             if (!host.p0) return false;
             if (message->payload && *static_cast<const CString*>(message->payload) == u"参数设置") {
-                ReloadLabels(*this, false);
+                ReloadLabels(context, *this, false);
             }
             return true;
         case HostMessageCode::GuidCommand:
@@ -241,7 +243,7 @@ bool IsClick(const POINT& down, const POINT& up) noexcept {
 }
 
 CListener& GetListener() {
-    return Singleton<CListener>();
+    return CurrentPluginContext().Get<CListener>();
 }
 
 }  // namespace KORAXAppLabel

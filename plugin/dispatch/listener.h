@@ -58,7 +58,7 @@ class CListener : public KORAX::APP::System::IMessage::IListenerEvent, public Li
     void OnSceneStartup();
 };
 
-// The process-wide listener (one of the plug-in's singletons).
+// The process-wide listener (an object of the plug-in's context).
 CListener& GetListener();
 
 // A button-up at `up` after a button-down at `down` is a click: less than

@@ -1,7 +1,7 @@
 #include "plugin/labels/label_visibility.h"
 
-#include "plugin/scene/label_update.h"
-#include "plugin/scene/other_labels_option.h"
+#include "plugin/placement/label_update.h"
+#include "plugin/placement/other_labels_option.h"
 #include "plugin/settings/settings_store.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
@@ -147,27 +147,6 @@ void ToggleLabelModels(const CString& part, bool otherLabelsHidden) {
         host.p5->SetObjectHidden(id, model.hidden);
     }
     UpdateLabelModelsByOption(otherLabelsHidden, GetLabelRegistry());
-}
-
-void HideConfiguredLabelModels() {
-    const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p5) return;
-    const CString names = ReadHiddenLayerNames();
-    if (names.IsEmpty()) return;
-    std::vector<CString> pieces;
-    SplitString(u';', names, pieces);
-    if (pieces.empty()) return;
-    LabelRegistry& registry = GetLabelRegistry();
-    for (size_t i = 0; i < registry.labelModels.size(); ++i) {
-        for (const CString& piece : pieces) {
-            LabelModelRecord& model = registry.labelModels[i];
-            if (registry.labelModels.Strings(i).name.Find(piece.View()) < 0) continue;
-            model.hidden = true;
-            const GUID id = model.objectId;
-            host.p5->SetObjectHidden(id, true);
-            if (i >= registry.labelModels.size()) return;
-        }
-    }
 }
 
 bool ApplyOtherLabelsHidden(bool hidden) {

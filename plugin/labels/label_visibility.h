@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "plugin/placement/reload.h"
 
 namespace KORAXAppLabel {
 
@@ -20,7 +21,6 @@ inline constexpr const char16_t* kExtensionModelsPath = u"场景.扩展模型";
 inline constexpr const char16_t* kLabelsPath = u"场景.扩展模型.标注";
 inline constexpr const char16_t* kSignboardGroupPath = u"场景.扩展模型.标注.标识牌标注组";
 inline constexpr const char16_t* kFixedLabelGroupPath = u"场景.扩展模型.标注.三维块标注组";
-inline constexpr const char16_t* kFixedLabelMarker = u"三维块标注";
 inline constexpr const char16_t* kSignboardMarker = u"标识牌标注";
 
 // Shows or hides the placed labels whose group name equals one of names (case-sensitive), or all
@@ -39,8 +39,6 @@ bool SetLabelModelsHiddenByName(std::vector<CString> names, bool hidden);
 // Flips the hidden state of every label model whose name contains part.
 // otherLabelsHidden: the listener's flag; while the option hides the labels they stay hidden.
 void ToggleLabelModels(const CString& part, bool otherLabelsHidden = false);
-// Hides the label models named by the configured hidden layer list.
-void HideConfiguredLabelModels();
 // The other-labels option applied to the label models' scene objects and model nodes. True.
 bool ApplyOtherLabelsHidden(bool hidden);
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/overlays/picture_objects.h"
 #include "plugin/overlays/pointer_ground.h"
 #include "plugin/overlays/view_position_markers.h"
@@ -187,7 +187,7 @@ void RemoveDistanceMeasurements(DistanceState& state) {
 }
 
 DistanceState& GetDistanceState() {
-    return Singleton<DistanceState>();
+    return CurrentPluginContext().Get<DistanceState>();
 }
 
 }  // namespace KORAXAppLabel

@@ -61,7 +61,7 @@ struct DistanceState {
     std::vector<GUID> rubberBandLineIds;  // removed before each redraw
 };
 
-// The process-wide distance tool state (one of the plug-in's singletons): its flags,
+// The process-wide distance tool state (an object of the plug-in's context): its flags,
 // measurements, scene group and line style; off at start.
 DistanceState& GetDistanceState();
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/overlays/declutter_grid.h"
 #include "plugin/overlays/model_hover.h"
 #include "plugin/overlays/north_arrow.h"
@@ -73,7 +73,7 @@ struct ReadabilityState {
 };
 
 ReadabilityState& State() {
-    return Singleton<ReadabilityState>();
+    return CurrentPluginContext().Get<ReadabilityState>();
 }
 
 ModeFrames& Frames(ReadabilityState& state, LabelFrameMode mode) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "plugin/overlays/label_screen_refresh.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/singletons.h"
 
@@ -41,12 +40,6 @@ LabelOnScreen ModelLabelOnScreen(const LabelModelRecord& model, size_t id, const
     label.width = model.pictureWidth * (sizes.viewHeight / sizes.clientHeight) / sizes.viewWidth;
     label.shown = spot.shown;
     return label;
-}
-
-void RefreshPlacedLabelsForReadability(bool labelsHidden) {
-    if (!BeginLabelFrame(LabelFrameMode::Screen)) return;
-    RefreshLabelPlacements(labelsHidden);
-    FinishLabelFrame();
 }
 
 }  // namespace KORAXAppLabel

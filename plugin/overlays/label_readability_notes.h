@@ -18,8 +18,4 @@ LabelOnScreen ScreenLabelOnScreen(const PlacedLabelRecord& record, const AcGePoi
 LabelOnScreen ModelLabelOnScreen(const LabelModelRecord& model, size_t id, const ModelSpot& spot,
                                  const ModelFrameSizes& sizes);
 
-// Screen mode after a reload: when the readability pass has work, one refresh of every placed
-// label inside a frame, so that a document opens decluttered.
-void RefreshPlacedLabelsForReadability(bool labelsHidden);
-
 }  // namespace KORAXAppLabel

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/overlays/label_readability_notes.h"
 #include "plugin/state/label_registry.h"
 
@@ -54,7 +54,7 @@ struct SpotFrame {
 };
 
 SpotFrame& Spots() {
-    return Singleton<SpotFrame>();
+    return CurrentPluginContext().Get<SpotFrame>();
 }
 
 bool HiddenInFrame(const std::vector<LabelOnScreen>& frame, const std::vector<uint8_t>& hidden, size_t i) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/picture_objects.h"
 #include "plugin/state/host_metrics.h"
@@ -23,7 +23,7 @@ struct NorthArrowObject {
 };
 
 GUID& NorthArrowIdSlot() {
-    return Singleton<NorthArrowObject>().id;
+    return CurrentPluginContext().Get<NorthArrowObject>().id;
 }
 
 }  // namespace

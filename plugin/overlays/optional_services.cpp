@@ -1,7 +1,7 @@
 #include "plugin/overlays/optional_services.h"
 
 #include "platform/guid.h"
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 
 namespace KORAXAppLabel {
 
@@ -16,7 +16,7 @@ struct OptionalServices {
 };
 
 OptionalServices& Services() {
-    return Singleton<OptionalServices>();
+    return CurrentPluginContext().Get<OptionalServices>();
 }
 
 GUID ServiceId(const char16_t* text) {

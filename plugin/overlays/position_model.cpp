@@ -1,9 +1,9 @@
 #include "plugin/overlays/position_model.h"
 
-#include "plugin/base/singleton_set.h"
-
 #include <cmath>
 #include <iterator>
+
+#include "plugin/base/plugin_context.h"
 
 namespace KORAXAppLabel {
 
@@ -86,7 +86,7 @@ bool AddBoxMesh(SceneMesh& mesh, double hx, double hy, double hz, const AcGeMatr
 
 bool BuildPositionModel(SceneModelNode& target, double x, double y, double z, double size, bool withCross) {
     // Built on first use and kept with the process's other objects; every marker copies one.
-    MarkerTemplates& templates = Singleton<MarkerTemplates>();
+    MarkerTemplates& templates = CurrentPluginContext().Get<MarkerTemplates>();
     BuildTemplates(templates.withCross, templates.cube);
 
     target = withCross ? templates.withCross : templates.cube;

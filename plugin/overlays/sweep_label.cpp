@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/model_hover.h"
 #include "plugin/overlays/pointer_ground.h"
@@ -94,7 +94,7 @@ bool UpdateSweepLabel(ListenerState& listener, bool force) {
 }
 
 SweepLabelState& GetSweepLabelState() {
-    return Singleton<SweepLabelState>(MakeSweepLabelState);
+    return CurrentPluginContext().Get<SweepLabelState>(MakeSweepLabelState);
 }
 
 }  // namespace KORAXAppLabel

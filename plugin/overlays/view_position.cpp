@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/overlays/picture_objects.h"
 #include "plugin/overlays/pointer_ground.h"
 #include "plugin/overlays/view_position_markers.h"
@@ -77,7 +77,7 @@ void RemoveViewPositionMarks(ViewPositionState& state) {
 }
 
 ViewPositionState& GetViewPositionState() {
-    return Singleton<ViewPositionState>();
+    return CurrentPluginContext().Get<ViewPositionState>();
 }
 
 }  // namespace KORAXAppLabel

@@ -42,7 +42,7 @@ struct ViewPositionState {
     GUID groupId{};  // all-zero until the first mark
 };
 
-// The process-wide view-position tool state (one of the plug-in's singletons): its flags, marks
+// The process-wide view-position tool state (an object of the plug-in's context): its flags, marks
 // and scene group; off at start.
 ViewPositionState& GetViewPositionState();
 

@@ -1,6 +1,6 @@
 #include "plugin/overlays/viewport_map.h"
 
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/overlay_pictures_frame.h"
 #include "plugin/overlays/picture_objects.h"
@@ -131,7 +131,7 @@ void ApplyShowMapOption(ViewportMapState& state, bool showMap) {
 }
 
 ViewportMapState& GetViewportMapState() {
-    return Singleton<ViewportMapState>(MakeViewportMapState);
+    return CurrentPluginContext().Get<ViewportMapState>(MakeViewportMapState);
 }
 
 }  // namespace KORAXAppLabel

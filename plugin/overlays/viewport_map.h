@@ -40,7 +40,7 @@ struct ViewportMapState {
 // The state as the process-wide accessor makes it: defaults, with the view measured.
 ViewportMapState MakeViewportMapState();
 
-// The process-wide mini-map state (one of the plug-in's singletons); the view is measured when
+// The process-wide mini-map state (an object of the plug-in's context); the view is measured when
 // it is created.
 ViewportMapState& GetViewportMapState();
 

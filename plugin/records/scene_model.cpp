@@ -4,7 +4,7 @@
 #include <new>
 
 #include "platform/geometry.h"
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ MeshVertex& GetVertex(SceneMesh& mesh, uint32_t index) {
     if (const MeshVertex* vertex = FindVertex(mesh, index)) return const_cast<MeshVertex&>(*vertex);
     // Callers write through the result; an index without a vertex gets a fresh default each time
     // so that no write can change what later callers read.
-    MeshVertex& scratch = KORAXAppLabel::Singleton<ScratchVertex>().vertex;
+    MeshVertex& scratch = KORAXAppLabel::CurrentPluginContext().Get<ScratchVertex>().vertex;
     scratch = kDefaultVertex;
     return scratch;
 }

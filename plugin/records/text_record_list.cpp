@@ -1,23 +1,49 @@
 #include "plugin/records/text_record_list.h"
 
+#include <tuple>
+#include <utility>
+
+#include "plugin/records/field_count.h"
+
 namespace KORAXAppLabel {
 
 namespace {
 
-// Every field but the object name and the picture, which the two layouts hold differently; used
-// in both directions.
-template <typename From, typename To>
-void CopyPlainFields(const From& from, To& to) {
-    to.corner1 = from.corner1;
-    to.corner2 = from.corner2;
-    to.limitDistance = from.limitDistance;
-    to.maxDistance = from.maxDistance;
-    to.pixelWidth = from.pixelWidth;
-    to.pixelHeight = from.pixelHeight;
-    to.position = from.position;
+// Every field but the object name and the picture, which the two layouts hold differently, as
+// pairs of the same field in LabelTextRecord and in the compact record; copied in both directions.
+template <typename Compact>
+constexpr auto kPlainFields = std::tuple{
+    std::pair{&LabelTextRecord::corner1, &Compact::corner1},
+    std::pair{&LabelTextRecord::corner2, &Compact::corner2},
+    std::pair{&LabelTextRecord::limitDistance, &Compact::limitDistance},
+    std::pair{&LabelTextRecord::maxDistance, &Compact::maxDistance},
+    std::pair{&LabelTextRecord::pixelWidth, &Compact::pixelWidth},
+    std::pair{&LabelTextRecord::pixelHeight, &Compact::pixelHeight},
+    std::pair{&LabelTextRecord::position, &Compact::position},
+};
+
+template <typename Compact>
+void CopyToCompact(const LabelTextRecord& from, Compact& to) {
+    std::apply([&](const auto&... field) { ((to.*field.second = from.*field.first), ...); },
+               kPlainFields<Compact>);
+}
+
+template <typename Compact>
+void CopyFromCompact(const Compact& from, LabelTextRecord& to) {
+    std::apply([&](const auto&... field) { ((to.*field.first = from.*field.second), ...); },
+               kPlainFields<Compact>);
 }
 
 }  // namespace
+
+// The host's record holds the plain fields, the object name and the picture.
+static_assert(kFieldCount<LabelTextRecord> ==
+                  std::tuple_size_v<decltype(kPlainFields<TextRecordList::Record>)> + 2,
+              "a field of LabelTextRecord is missing from kPlainFields");
+// The compact record holds them, the name's place in the block and the shared picture.
+static_assert(kFieldCount<TextRecordList::Record> ==
+                  std::tuple_size_v<decltype(kPlainFields<TextRecordList::Record>)> + 3,
+              "a field of the compact record is missing from kPlainFields");
 
 void TextRecordList::clear() {
     records_.clear();
@@ -31,7 +57,7 @@ TextRecordList::Record TextRecordList::Compact(const LabelTextRecord& record, co
     compact.nameAt = names_.size();
     compact.nameLength = name.size();
     names_.append(name);
-    CopyPlainFields(record, compact);
+    CopyToCompact(record, compact);
     compact.picture = picture;
     return compact;
 }
@@ -59,7 +85,7 @@ LabelTextRecord TextRecordList::operator[](size_t index) const {
     const Record& compact = records_[index];
     LabelTextRecord record;
     record.objectName = std::u16string_view(names_).substr(compact.nameAt, compact.nameLength);
-    CopyPlainFields(compact, record);
+    CopyFromCompact(compact, record);
     if (compact.picture) record.picture = *compact.picture;
     return record;
 }

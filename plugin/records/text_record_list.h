@@ -44,7 +44,7 @@ class TextRecordList {
 
     friend bool operator==(const HostVector<LabelTextRecord>& host, const TextRecordList& list);
 
-  private:
+    // A record as the list keeps it (public for the check that its copies name every field).
     struct Record {
         // The object name: nameLength code units of names_ from nameAt.
         size_t nameAt = 0;
@@ -58,6 +58,8 @@ class TextRecordList {
         AcGePoint3d position;
         SharedPicture picture;
     };
+
+  private:
     Record Compact(const LabelTextRecord& record, const SharedPicture& picture);
 
     std::vector<Record> records_;

@@ -1,28 +1,20 @@
-// The exported editing of one fixed label record through CDlgLabelFixed.
+#include "plugin/scene/edit_fixed_label.h"
 
-#include "plugin/base/host_boundary.h"
 #include "plugin/scene/fixed_label_dialog.h"
 #include "plugin/state/resource_switch.h"
 #include "sdk/label_proc.h"
 
 namespace KORAXAppLabel {
 
-CString CLabelProc::GetMutiStrValue() {
-    return AtHostBoundary(CString(), [] { return CString(u"*多种*"); });
-}
-
-double CLabelProc::GetMutiDoubleValue() {
-    return 1e300;
-}
-
-bool CLabelProc::EditFixedLabel(CWnd* parent, void* record, CString& /*text*/) {
-    return AtHostBoundary(false, [&] {
+bool EditFixedLabelRecord(CLabelProc& picker, CWnd* parent, void* record) {
+    {
         CResourceSwitch resources;
         if (!record) return false;
+        using FixedLabel = CLabelProc::FixedLabel;
         FixedLabel label = *static_cast<FixedLabel*>(record);
 
         CDlgLabelFixed dialog(parent);
-        dialog.m_picker = this;
+        dialog.m_picker = &picker;
         dialog.m_hidePickButton = label.positionFixed;
         dialog.m_xText = FormatLabelValue(label.x);
         dialog.m_yText = FormatLabelValue(label.y);
@@ -43,7 +35,7 @@ bool CLabelProc::EditFixedLabel(CWnd* parent, void* record, CString& /*text*/) {
         if (label.limitDistance) label.maxDistance = ReadLabelValue(dialog.m_distanceText);
         *static_cast<FixedLabel*>(record) = label;
         return true;
-    });
+    }
 }
 
 }  // namespace KORAXAppLabel

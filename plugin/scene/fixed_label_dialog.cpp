@@ -14,8 +14,6 @@ namespace KORAXAppLabel {
 
 namespace {
 
-constexpr double kVariousValue = 1e300;
-constexpr char16_t kVariousText[] = u"*多种*";
 constexpr char16_t kEmptyEntryMessage[] = u"输入项不能为空，请重新输入!";
 
 bool IsBlank(char16_t c) {

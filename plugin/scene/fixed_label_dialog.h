@@ -15,6 +15,10 @@ namespace KORAXAppLabel {
 
 class CLabelProc;
 
+// The value that stands for "differs between the labels edited", and how it is shown.
+inline constexpr double kVariousValue = 1e300;
+inline constexpr char16_t kVariousText[] = u"*多种*";
+
 // "%.3f" of the value, or "*多种*" for the marker 1e300.
 CString FormatLabelValue(double value);
 // The marker for "*多种*" in any letter case, otherwise the text's leading decimal number

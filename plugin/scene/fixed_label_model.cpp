@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/guid.h"
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/overlays/text_halo.h"
 #include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/scene/label_text_style.h"
@@ -40,7 +40,7 @@ struct LastHaloedText {
 void AddHalo(RgbaImage& image) {
     const ReadabilitySettings settings = ReadReadabilitySettings();
     if (settings.haloWidthPixels <= 0) return;
-    LastHaloedText& last = Singleton<LastHaloedText>();
+    LastHaloedText& last = CurrentPluginContext().Get<LastHaloedText>();
     if (last.widthPixels == settings.haloWidthPixels && last.color == settings.haloColor &&
         last.rendered == image) {
         image = last.haloed;

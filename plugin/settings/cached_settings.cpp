@@ -1,7 +1,7 @@
 #include "plugin/settings/cached_settings.h"
 
 #include "platform/environment.h"
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/settings/setting_keys.h"
 #include "plugin/settings/settings_store.h"
 
@@ -72,7 +72,7 @@ RgbaColor ReadColor(const SettingKey& red, const SettingKey& green, const Settin
 }  // namespace
 
 bool ReadNorthLabelConfig(CString& pictureName, double& viewHeightPixels) {
-    NorthLabelGroup& group = Singleton<NorthLabelGroup>();
+    NorthLabelGroup& group = CurrentPluginContext().Get<NorthLabelGroup>();
     if (group.clock.Due()) {
         group.pictureName = ReadSetting(kNorthLabelPictureName);
         group.viewHeightPixels = ReadDoubleSetting(kNorthLabelViewHeightPixels);
@@ -83,13 +83,13 @@ bool ReadNorthLabelConfig(CString& pictureName, double& viewHeightPixels) {
 }
 
 int ReadSweepTextHeight() {
-    SweepTextGroup& group = Singleton<SweepTextGroup>();
+    SweepTextGroup& group = CurrentPluginContext().Get<SweepTextGroup>();
     if (group.clock.Due()) group.heightPixels = ReadIntSetting(kSweepLabelHeightPixel);
     return group.heightPixels;
 }
 
 TextColors ReadTextColors() {
-    TextColorGroup& group = Singleton<TextColorGroup>();
+    TextColorGroup& group = CurrentPluginContext().Get<TextColorGroup>();
     if (group.clock.Due()) {
         group.colors.text = ReadColor(kTextColorRed, kTextColorGreen, kTextColorBlue, kTextColorAlpha);
         group.colors.background =
@@ -99,7 +99,7 @@ TextColors ReadTextColors() {
 }
 
 ViewportMapConfig ReadViewportConfig() {
-    ViewportGroup& group = Singleton<ViewportGroup>();
+    ViewportGroup& group = CurrentPluginContext().Get<ViewportGroup>();
     if (group.clock.Due()) {
         ViewportMapConfig& config = group.config;
         config.widthPixels = ReadIntSetting(kViewportWidthPixels);
@@ -114,7 +114,7 @@ ViewportMapConfig ReadViewportConfig() {
 }
 
 ReadabilitySettings ReadReadabilitySettings() {
-    ReadabilityGroup& group = Singleton<ReadabilityGroup>();
+    ReadabilityGroup& group = CurrentPluginContext().Get<ReadabilityGroup>();
     if (group.clock.Due()) {
         ReadabilitySettings& settings = group.settings;
         settings.declutter = ReadBoolSetting(kDeclutterLabels);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/profile.h"
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/settings/setting_text.h"
 #include "plugin/settings/settings_file_locator.h"
 
@@ -36,11 +36,11 @@ struct LastLabelStyleRead {
 };
 
 SettingsFileLocator& GeneralFile() {
-    return Singleton<GeneralSettingsFile>().file;
+    return CurrentPluginContext().Get<GeneralSettingsFile>().file;
 }
 
 SettingsFileLocator& LabelStyleFile() {
-    return Singleton<LabelStyleSettingsFile>().file;
+    return CurrentPluginContext().Get<LabelStyleSettingsFile>().file;
 }
 
 // Reads with the platform's cut at bufferSize - 1 characters (bufferSize at most 1024).
@@ -119,10 +119,11 @@ void ReadLabelStyleInts(const SettingKey* const* keys, size_t count, int* out) {
         for (size_t i = 0; i < count; ++i) out[i] = SettingTextToInt(keys[i]->defaultValue);
         return;
     }
-    LastLabelStyleRead& last = Singleton<LastLabelStyleRead>();
+    LastLabelStyleRead& last = CurrentPluginContext().Get<LastLabelStyleRead>();
     if (last.path != path || last.keys.size() != count ||
         !std::equal(keys, keys + count, last.keys.begin())) {
-        last = LastLabelStyleRead{path, std::vector<const SettingKey*>(keys, keys + count), std::vector<int>(count), 0};
+        last = LastLabelStyleRead{path, std::vector<const SettingKey*>(keys, keys + count),
+                                  std::vector<int>(count), 0};
     } else if (last.version != 0 && IsProfileVersion(path.View(), last.version)) {
         std::copy(last.values.begin(), last.values.end(), out);
         return;
@@ -133,7 +134,8 @@ void ReadLabelStyleInts(const SettingKey* const* keys, size_t count, int* out) {
     if (count <= kMostKeys) {
         for (size_t i = 0; i < count; ++i) {
             const SettingKey& key = *keys[i];
-            reads[i] = ProfileValueRead{key.section, key.key, key.defaultValue, text[i], kLabelStyleBufferSize, 0};
+            reads[i] =
+                ProfileValueRead{key.section, key.key, key.defaultValue, text[i], kLabelStyleBufferSize, 0};
         }
         if (GetPrivateProfileStrings(reads, count, path, &last.version)) {
             for (size_t i = 0; i < count; ++i) {

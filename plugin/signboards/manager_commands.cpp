@@ -3,7 +3,7 @@
 #include "plugin/signboards/manager_commands.h"
 
 #include "plugin/base/host_boundary.h"
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/signboards/pic_label_cfg_dialog.h"
 #include "plugin/signboards/pic_label_library.h"
 #include "plugin/signboards/picture_import.h"
@@ -13,7 +13,7 @@
 namespace KORAXAppLabel {
 
 RememberedDistance& LastAddDistance() {
-    return Singleton<RememberedDistance>();
+    return CurrentPluginContext().Get<RememberedDistance>();
 }
 
 bool CPicLabelManger::ON_AddItemMenuProc(CDialog* window, const CString& /*entry*/,

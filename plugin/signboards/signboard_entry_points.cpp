@@ -1,7 +1,5 @@
-// The exported signboard operations of CLabelProc: the library's manager window, picking a
-// library item, and editing a placed signboard.
+#include "plugin/signboards/signboard_entry_points.h"
 
-#include "plugin/base/host_boundary.h"
 #include "plugin/signboards/pic_label_cfg_dialog.h"
 #include "plugin/signboards/pic_label_library.h"
 #include "plugin/signboards/signboard_paths.h"
@@ -13,23 +11,18 @@ namespace KORAXAppLabel {
 
 using KORAXResourceManager::CDBResource;
 
-bool CLabelProc::ManagePicLabel(CWnd* parent, void* /*unused*/, CString& /*text*/) {
-    // True however the window went, as when the library cannot show it.
-    return AtHostBoundary(true, [&] {
-        CResourceSwitch resources;
-        CDBResource library(kSignboardLibraryKind);
-        {
-            // The manager goes before the library closes; with it go its working copies.
-            CPicLabelManger manager(&library, this);
-            CString text;
-            KORAXResourceManager::ShowManager(parent, &manager, text);
-        }
-        return true;
-    });
+void ManageSignboards(CLabelProc& callbacks, CWnd* parent) {
+    CResourceSwitch resources;
+    CDBResource library(kSignboardLibraryKind);
+    // The manager goes before the library closes; with it go its working copies.
+    CPicLabelManger manager(&library, &callbacks);
+    CString text;
+    KORAXResourceManager::ShowManager(parent, &manager, text);
 }
 
-bool CLabelProc::SelectPicLabel(CWnd* parent, void* picLabel, CString& /*text*/) {
-    return AtHostBoundary(false, [&] {
+bool SelectSignboard(CWnd* parent, void* picLabel) {
+    using PicLabel = CLabelProc::PicLabel;
+    {
         CResourceSwitch resources;
         if (!parent || !picLabel) return false;
         PicLabel record;
@@ -37,11 +30,12 @@ bool CLabelProc::SelectPicLabel(CWnd* parent, void* picLabel, CString& /*text*/)
         record.picture = MakeRelativePicturePath(record.picture, CDBResource::GetItemPictureFolderFullPath());
         *static_cast<PicLabel*>(picLabel) = record;
         return true;
-    });
+    }
 }
 
-bool CLabelProc::EditPicLable(CWnd* parent, void* picLabel, CString& /*text*/) {
-    return AtHostBoundary(false, [&] {
+bool EditSignboard(CWnd* parent, void* picLabel) {
+    using PicLabel = CLabelProc::PicLabel;
+    {
         CResourceSwitch resources;
         if (!parent || !picLabel) return false;
         PicLabel record = *static_cast<PicLabel*>(picLabel);
@@ -52,7 +46,7 @@ bool CLabelProc::EditPicLable(CWnd* parent, void* picLabel, CString& /*text*/) {
         record.picture = MakeRelativePicturePath(record.picture, folder);
         *static_cast<PicLabel*>(picLabel) = record;
         return true;
-    });
+    }
 }
 
 }  // namespace KORAXAppLabel

@@ -1,6 +1,6 @@
 #include "plugin/state/app.h"
 
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/res/plugin_resources.h"
 
 namespace KORAXAppLabel {
@@ -9,6 +9,7 @@ CKORAXAppSampleApp::CKORAXAppSampleApp() noexcept : CWinApp(nullptr) {}
 
 bool CKORAXAppSampleApp::InitInstance() {
     CWinApp::InitInstance();
+    CreatePluginContext();
     m_hPluginResources = AfxGetModuleState()->m_hCurrentResourceHandle;
     // Dialogs, bitmaps and cursors are looked up in the module whose handle is current.
     RegisterPluginResources(m_hPluginResources);
@@ -17,8 +18,8 @@ bool CKORAXAppSampleApp::InitInstance() {
 
 int CKORAXAppSampleApp::ExitInstance() {
     UnregisterPluginResources(m_hPluginResources);
-    // The module leaves the process, and its process-wide objects with it, newest first.
-    ResetSingletons();
+    // The module leaves the process, and its context with it, newest object first.
+    DestroyPluginContext();
     return CWinApp::ExitInstance();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The module's application object. One static instance lives in app.cpp; its InitInstance runs
 // when the module is attached to the process and records the plug-in's resource handle, its
-// ExitInstance when the module detaches, which also destroys the plug-in's singletons.
+// ExitInstance when the module detaches. They make and destroy the plug-in's context.
 
 #include "platform/app.h"
 

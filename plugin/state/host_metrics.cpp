@@ -1,12 +1,13 @@
-#include "plugin/base/singleton_set.h"
 #include "plugin/state/host_metrics.h"
+
+#include "plugin/base/plugin_context.h"
 
 namespace KORAXAppLabel {
 
 namespace {
 
 HostWindowMetrics& Metrics() {
-    return Singleton<HostWindowMetrics>();
+    return CurrentPluginContext().Get<HostWindowMetrics>();
 }
 
 void ReadClientRect() {

@@ -1,13 +1,14 @@
-#include "plugin/base/singleton_set.h"
 #include "plugin/state/host_table.h"
 
 #include <cstring>
+
+#include "plugin/base/plugin_context.h"
 
 namespace KORAXAppLabel {
 
 namespace {
 HostInterfaceTable& StoredTable() {
-    return Singleton<HostInterfaceTable>();
+    return CurrentPluginContext().Get<HostInterfaceTable>();
 }
 }  // namespace
 

@@ -7,31 +7,10 @@
 #include <tuple>
 #include <utility>
 
-#include "plugin/state/host_table.h"
 #include "plugin/records/scene_model.h"
+#include "plugin/state/host_table.h"
 
 namespace KORAXAppLabel {
-
-namespace {
-
-// The fixed-size fields, which LabelModel and LabelModelRecord name alike: one list for both
-// directions.
-template <typename To, typename From>
-void CopyModelFields(To& to, const From& from) {
-    to.objectId = from.objectId;
-    to.position = from.position;
-    to.topLeft = from.topLeft;
-    to.bottomLeft = from.bottomLeft;
-    to.pictureWidth = from.pictureWidth;
-    to.pictureHeight = from.pictureHeight;
-    to.maxDistance = from.maxDistance;
-    to.edge = from.edge;
-    to.kind = from.kind;
-    to.hidden = from.hidden;
-    to.limitDistance = from.limitDistance;
-}
-
-}  // namespace
 
 // std::vector::push_back copies an argument that aliases one of its own elements before it
 // reallocates, so appending from the same list is safe.
@@ -53,27 +32,18 @@ void LabelRegistry::AppendLabelModel(LabelModel model) {
 }
 
 void LabelModelList::push_back(LabelModel model) {
-    LabelModelRecord record;
-    CopyModelFields(record, model);
-    records_.push_back(record);
-    strings_.push_back(LabelModelStrings{std::move(model.groupName), std::move(model.name), std::move(model.text),
-                                         std::move(model.nodeName)});
+    records_.push_back(LabelModelRecord{static_cast<const LabelModelFields&>(model)});
+    strings_.push_back(std::move(static_cast<LabelModelStrings&>(model)));
 }
 
 void LabelModelList::clear() noexcept {
     records_.clear();
     strings_.clear();
+    ++generation_;
 }
 
 LabelModel LabelModelList::Model(size_t id) const {
-    const LabelModelStrings& strings = strings_[id];
-    LabelModel model;
-    CopyModelFields(model, records_[id]);
-    model.groupName = strings.groupName;
-    model.name = strings.name;
-    model.text = strings.text;
-    model.nodeName = strings.nodeName;
-    return model;
+    return LabelModel{records_[id], strings_[id]};
 }
 
 void LabelRegistry::AppendTextRecord(LabelTextRecord record) {
@@ -89,7 +59,8 @@ RgbaImage& LabelRegistry::GetCachedPicture(const CString& path) {
 }
 
 SharedPicture LabelRegistry::GetSharedPicture(const CString& path) {
-    if (const auto shared = sharedPictures_.find(path); shared != sharedPictures_.end()) return shared->second;
+    if (const auto shared = sharedPictures_.find(path); shared != sharedPictures_.end())
+        return shared->second;
     const auto cached = pictureCache.find(path);
     if (cached == pictureCache.end()) return nullptr;
     SharedPicture picture = std::make_shared<const RgbaImage>(cached->second);
@@ -145,7 +116,8 @@ void SignboardModelTable::Grow() {
     // entry's key is hashed again beyond that.
     for (const Cell& from : cells_) {
         if (from.index == npos) continue;
-        const size_t hash = cells.size() > (size_t{1} << 32) ? HashKey(At(from.index).first.View()) : from.hash;
+        const size_t hash =
+            cells.size() > (size_t{1} << 32) ? HashKey(At(from.index).first.View()) : from.hash;
         size_t cell = hash & mask;
         while (cells[cell].index != npos) cell = (cell + 1) & mask;
         cells[cell] = from;

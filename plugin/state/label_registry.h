@@ -3,8 +3,8 @@
 //
 // What a caller may rely on:
 // - Vectors and the hover list keep append order; only SortHoverList and the refresh pass's moves
-//   reorder the hover list, stably by depth (HoverList says how). The maps order and compare their keys case-sensitively (ordinal);
-//   signboardModels compares its keys the same way and keeps put order.
+//   reorder the hover list, stably by depth (HoverList says how). The maps order and compare their keys
+//   case-sensitively (ordinal); signboardModels compares its keys the same way and keeps put order.
 // - Appending an element taken from the same container is safe, also when it has to grow.
 // - placedLabels is a flat table by label id (PlacedLabels says what holds across host calls).
 // - Only RemoveLabelModels calls the host; everything else just changes containers, and
@@ -23,52 +23,38 @@
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
+#include "plugin/records/field_count.h"
+#include "plugin/records/text_record_list.h"
 #include "plugin/state/hover_list.h"
 #include "plugin/state/placed_labels.h"
-#include "plugin/records/text_record_list.h"
 #include "sdk/host_vector.h"
 #include "sdk/label_records.h"
 #include "sdk/scene_records.h"
 
 namespace KORAXAppLabel {
 
-// A label built as a three-dimensional scene object, as the builders make it and hand it to
-// AppendLabelModel. The registry keeps it in two parts, LabelModelRecord and LabelModelStrings.
-struct LabelModel {
-    bool hidden = false;
-    CString groupName;  // a fixed label's group name; a signboard's node name (its signboardModels key)
-    CString name;       // matched by substring; empty for fixed labels, the object name for signboards
-    LabelKind kind = LabelKind::FixedLabel;
-    AcGePoint3d position;
-    AcGeVector3d edge;
-    GUID objectId{};             // the host scene object
-    double pictureWidth = 0.0;   // pixels
-    double pictureHeight = 0.0;  // pixels
-    AcGePoint3d topLeft;
-    AcGePoint3d bottomLeft;
-    bool limitDistance = false;
-    double maxDistance = 0.0;
-    CString text;
-    CString nodeName;  // the model node the three-dimensional update shows or hides
-};
-
 inline constexpr uint32_t kUnresolvedSignboardEntry = 0xFFFFFFFFu;
 inline constexpr uint32_t kNoSignboardEntry = 0xFFFFFFFEu;
 
-// What the three-dimensional update reads of a label model on every frame: the fixed-size fields,
-// one contiguous record per model. Fields as in LabelModel.
-struct LabelModelRecord {
-    GUID objectId{};
+// The fixed-size fields of a label model, what the three-dimensional update reads on every frame.
+struct LabelModelFields {
+    GUID objectId{};  // the host scene object
     AcGePoint3d position;
     AcGePoint3d topLeft;
     AcGePoint3d bottomLeft;
-    double pictureWidth = 0.0;
-    double pictureHeight = 0.0;
+    double pictureWidth = 0.0;   // pixels
+    double pictureHeight = 0.0;  // pixels
     double maxDistance = 0.0;
     AcGeVector3d edge;
     LabelKind kind = LabelKind::FixedLabel;
     bool hidden = false;
     bool limitDistance = false;
+
+    bool operator==(const LabelModelFields&) const = default;
+};
+
+// A label model's fields as the list keeps them, one contiguous record per model.
+struct LabelModelRecord : LabelModelFields {
     // Where the model's signboard entry stands among the registry's entries: worked out by
     // LabelRegistry::SignboardModelOf from groupName (kUnresolvedSignboardEntry until then,
     // kNoSignboardEntry when there is none).
@@ -77,14 +63,27 @@ struct LabelModelRecord {
 
 // The strings of a label model, apart from its record under the same id.
 struct LabelModelStrings {
-    CString groupName;  // fixed once the model is appended: its signboard entry is found by it
-    CString name;
+    // A fixed label's group name; a signboard's node name (its signboardModels key). Fixed once
+    // the model is appended: its signboard entry is found by it.
+    CString groupName;
+    CString name;  // matched by substring; empty for fixed labels, the object name for signboards
     CString text;
-    CString nodeName;
+    CString nodeName;  // the model node the three-dimensional update shows or hides
+
+    bool operator==(const LabelModelStrings&) const = default;
 };
 
+// A label built as a three-dimensional scene object, as the builders make it and hand it to
+// AppendLabelModel: its fields and its strings, each declared once in one of the two parts, which
+// the list keeps apart.
+struct LabelModel : LabelModelFields, LabelModelStrings {};
+// The two parts, nothing else: a field declared in LabelModel itself would not be kept.
+static_assert(kFieldCount<LabelModel> == 2, "declare a label model's field in its fields or its strings");
+static_assert(kFieldCount<LabelModelRecord> == 2, "declare a label model's field in LabelModelFields");
+
 // The label models by dense id (0, 1, ... in append order): records and strings in two parallel
-// arrays. References stay valid until the next push_back or clear.
+// arrays. References stay valid until the next push_back or clear. Generation() changes at every
+// clear: the models that follow are another build.
 class LabelModelList {
   public:
     size_t size() const noexcept { return records_.size(); }
@@ -103,9 +102,12 @@ class LabelModelList {
     // Both parts of a model as one value.
     LabelModel Model(size_t id) const;
 
+    uint64_t Generation() const noexcept { return generation_; }
+
   private:
     std::vector<LabelModelRecord> records_;
     std::vector<LabelModelStrings> strings_;
+    uint64_t generation_ = 0;
 };
 
 // A three-dimensional signboard, by key in signboardModels.

@@ -23,6 +23,7 @@
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
+#include "plugin/records/field_count.h"
 #include "plugin/state/hover_list.h"
 
 namespace KORAXAppLabel {
@@ -34,48 +35,43 @@ enum class LabelKind : int32_t {
     Signboard = 1,
 };
 
-// A label drawn as a view-anchored picture object, whole.
-struct PlacedLabel {
+// The fixed-size fields of a placed label, what a refresh pass reads.
+struct PlacedLabelRecord {
     LabelKind kind = LabelKind::None;
-    int32_t reserved = 0;
+    int32_t mode = 7;      // placement mode handed to the host with the picture
     GUID objectId{};       // the host picture object
     AcGePoint3d position;  // anchor, document coordinates
-    bool limitDistance = false;
     double maxDistance = 0.0;
-    int32_t mode = 7;      // placement mode handed to the host with the picture
-    bool hasNode = false;  // a named host model node follows the label's visibility
-    CString nodeName;
-    CString groupName;  // signboards: their name field, matched by the switch commands
-    CString text;
     double width = 0.0;   // fraction of the view's width
     double height = 0.0;  // fraction of the view's height
-    bool hidden = false;  // hidden by a scene-tree command
     // Signboards: the slot of their hover entry (kNoHoverSlot when not known; the entry is then
     // found by objectId).
     uint32_t hoverSlot = kNoHoverSlot;
-};
-
-// The fixed-size fields of a placed label (see PlacedLabel for their meaning).
-struct PlacedLabelRecord {
-    LabelKind kind = LabelKind::None;
-    int32_t mode = 7;
-    GUID objectId{};
-    AcGePoint3d position;
-    double maxDistance = 0.0;
-    double width = 0.0;
-    double height = 0.0;
-    uint32_t hoverSlot = kNoHoverSlot;
     bool limitDistance = false;
-    bool hasNode = false;
-    bool hidden = false;
+    bool hasNode = false;  // a named host model node follows the label's visibility
+    bool hidden = false;   // hidden by a scene-tree command
+
+    bool operator==(const PlacedLabelRecord&) const = default;
 };
 
 // The strings of a placed label.
 struct PlacedLabelStrings {
     CString nodeName;
-    CString groupName;
+    CString groupName;  // signboards: their name field, matched by the switch commands
     CString text;
+
+    bool operator==(const PlacedLabelStrings&) const = default;
 };
+
+// A label drawn as a view-anchored picture object, whole, as builders make it: its record and its
+// strings. Every field is declared once, in one of the two parts, so the table keeps each field
+// without a list of its own to forget one in.
+struct PlacedLabel : PlacedLabelRecord, PlacedLabelStrings {
+    int32_t reserved = 0;  // always 0; not kept by the table
+};
+// The two parts and reserved, nothing else: a field declared in PlacedLabel itself would not be
+// kept.
+static_assert(kFieldCount<PlacedLabel> == 3, "declare a placed label's field in its record or its strings");
 
 class PlacedLabels {
   public:

@@ -1,13 +1,17 @@
 #include "plugin/state/singletons.h"
 
-#include "plugin/base/singleton_set.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
 
-LabelRegistry& GetLabelRegistry() {
+LabelRegistry& GetLabelRegistry(PluginContext& context) {
     // A newly built registry is already in the cleared state (empty, fixedLabelsShown true).
-    return Singleton<LabelRegistry>();
+    return context.Get<LabelRegistry>();
+}
+
+LabelRegistry& GetLabelRegistry() {
+    return GetLabelRegistry(CurrentPluginContext());
 }
 
 }  // namespace KORAXAppLabel

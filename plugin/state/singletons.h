@@ -1,17 +1,17 @@
 #pragma once
-// The process-wide objects of the plug-in. Each is created on first use by its accessor and
-// destroyed when the module leaves the process, in reverse order of creation; their destructors
-// free their own contents only and never call the host.
-//
-// The accessors live beside the types they make: GetListener in the dispatch, the overlays'
-// states in their own headers (GetViewportMapState, GetViewPositionState, GetDistanceState,
-// GetSweepLabelState); the registry, which every subsystem shares, is here.
+// The label registry, the one store of label state every subsystem shares, as the plug-in's
+// context holds it. The other parts' objects are reached beside their types: GetListener in the
+// dispatch, the overlays' states in their own headers (GetViewportMapState, GetViewPositionState,
+// GetDistanceState, GetSweepLabelState).
 
 namespace KORAXAppLabel {
 
 class LabelRegistry;
+class PluginContext;
 
-// Created empty, then cleared once (fixedLabelsShown true).
+// The context's registry, created empty on first use (fixedLabelsShown true).
+LabelRegistry& GetLabelRegistry(PluginContext& context);
+// The same in the current context.
 LabelRegistry& GetLabelRegistry();
 
 }  // namespace KORAXAppLabel

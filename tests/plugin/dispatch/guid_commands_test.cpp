@@ -1,4 +1,5 @@
 #include "plugin/labels/label_visibility.h"
+#include "plugin/placement/reload.h"
 #include "tests/support/plugin_fixture.h"
 
 using namespace KORAXAppLabel;
@@ -122,7 +123,8 @@ class PathsTest : public CoreTest {
     }
     std::vector<bool> Hidden() {
         std::vector<bool> hidden;
-        for (const PlacedLabelRecord& label : Registry().placedLabels.Records()) hidden.push_back(label.hidden);
+        for (const PlacedLabelRecord& label : Registry().placedLabels.Records())
+            hidden.push_back(label.hidden);
         return hidden;
     }
     bool HidePaths(std::initializer_list<const char16_t*> paths, const char16_t* parameter = u"1") {

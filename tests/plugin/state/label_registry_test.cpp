@@ -45,6 +45,83 @@ TEST(LabelRegistry, FreshRecordsHaveTheDocumentedValues) {
     EXPECT_EQ(label.mode, 7);
 }
 
+// Every field set apart from its default, so a field the tables did not keep shows as a
+// difference.
+PlacedLabel EveryFieldOfAPlacedLabel() {
+    PlacedLabel label;
+    label.kind = LabelKind::Signboard;
+    label.mode = 3;
+    label.objectId = GUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    label.position = AcGePoint3d(1.0, 2.0, 3.0);
+    label.maxDistance = 4.0;
+    label.width = 0.25;
+    label.height = 0.125;
+    label.hoverSlot = 9;
+    label.limitDistance = true;
+    label.hasNode = true;
+    label.hidden = true;
+    label.nodeName = u"node";
+    label.groupName = u"group";
+    label.text = u"文字";
+    return label;
+}
+
+LabelModel EveryFieldOfALabelModel() {
+    LabelModel model;
+    model.objectId = GUID{7, 6, 5, {4, 3, 2, 1, 0, 1, 2, 3}};
+    model.position = AcGePoint3d(1.0, 2.0, 3.0);
+    model.topLeft = AcGePoint3d(4.0, 5.0, 6.0);
+    model.bottomLeft = AcGePoint3d(7.0, 8.0, 9.0);
+    model.pictureWidth = 10.0;
+    model.pictureHeight = 11.0;
+    model.maxDistance = 12.0;
+    model.edge = AcGeVector3d(0.0, 1.0, 0.0);
+    model.kind = LabelKind::Signboard;
+    model.hidden = true;
+    model.limitDistance = true;
+    model.groupName = u"{key}";
+    model.name = u"name";
+    model.text = u"text";
+    model.nodeName = u"node";
+    return model;
+}
+
+TEST(LabelRegistry, EveryFieldOfALabelComesBackFromTheSplitTables) {
+    LabelRegistry registry;
+    const PlacedLabel label = EveryFieldOfAPlacedLabel();
+    registry.AppendPlacedLabel(label);
+    registry.AppendPlacedLabel(registry.placedLabels.Label(0));  // appended from the table itself
+    for (size_t id : {0u, 1u}) {
+        const PlacedLabel back = registry.placedLabels.Label(id);
+        EXPECT_EQ(static_cast<const PlacedLabelRecord&>(back), static_cast<const PlacedLabelRecord&>(label));
+        EXPECT_EQ(static_cast<const PlacedLabelStrings&>(back),
+                  static_cast<const PlacedLabelStrings&>(label));
+    }
+
+    const LabelModel model = EveryFieldOfALabelModel();
+    registry.AppendLabelModel(model);
+    const LabelModel modelBack = registry.labelModels.Model(0);
+    EXPECT_EQ(static_cast<const LabelModelFields&>(modelBack), static_cast<const LabelModelFields&>(model));
+    EXPECT_EQ(static_cast<const LabelModelStrings&>(modelBack), static_cast<const LabelModelStrings&>(model));
+    EXPECT_EQ(registry.labelModels[0].signboardEntry, kUnresolvedSignboardEntry)
+        << "the list's own field starts unresolved";
+
+    LabelTextRecord record;
+    record.objectName = u"object";
+    record.corner1 = AcGePoint3d(1.0, 2.0, 3.0);
+    record.corner2 = AcGePoint3d(4.0, 5.0, 6.0);
+    record.limitDistance = true;
+    record.maxDistance = 7.0;
+    record.pixelWidth = 8.0;
+    record.pixelHeight = 9.0;
+    record.position = AcGePoint3d(10.0, 11.0, 12.0);
+    record.picture.width = 1;
+    record.picture.height = 1;
+    record.picture.pixels.push_back(0x7f7f7f7fu);
+    registry.AppendTextRecord(record);
+    EXPECT_EQ(registry.textRecords[0], record);
+}
+
 TEST(LabelRegistry, ClearRegistryKeepsModelsAndTextRecords) {
     LabelRegistry registry;
     registry.AppendNode(registry.fixedLabelNodes, SceneModelNode{});
@@ -83,7 +160,8 @@ TEST(LabelRegistry, SortHoverListIsStableByDepth) {
     for (auto [name, depth] : {std::pair{u"a", 1.0}, {u"b", 1.0}, {u"c", 0.0}, {u"d", 1.0}}) {
         registry.AppendHoverEntry(Hover(name, depth));
     }
-    registry.hoverList.sort([](const HoverEntry& x, const HoverEntry& y) { return y.name.View() < x.name.View(); });
+    registry.hoverList.sort(
+        [](const HoverEntry& x, const HoverEntry& y) { return y.name.View() < x.name.View(); });
     registry.SortHoverList();
     EXPECT_EQ(HoverNames(registry), (std::vector<std::u16string>{u"c", u"d", u"b", u"a"}));
 
@@ -152,8 +230,8 @@ TEST(LabelRegistry, TextRecordsKeepEachObjectName) {
         registry.AppendTextRecord(record);
     }
     registry.AppendTextRecord(registry.textRecords[0]);
-    const std::vector<std::u16string> expected{u"北门", u"", u"East Gate 东门 with a name longer than a short string",
-                                               u"北门"};
+    const std::vector<std::u16string> expected{
+        u"北门", u"", u"East Gate 东门 with a name longer than a short string", u"北门"};
     ASSERT_EQ(registry.textRecords.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(registry.textRecords[i].objectName.Str(), expected[i]) << i;

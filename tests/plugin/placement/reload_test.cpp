@@ -1,4 +1,4 @@
-#include "plugin/labels/reload.h"
+#include "plugin/placement/reload.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +8,7 @@
 
 #include "host/model/describe.h"
 #include "platform/paths.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/overlays/north_arrow.h"
 #include "plugin/scene/fixed_label_model_parts.h"
 #include "plugin/settings/settings_store.h"
@@ -466,8 +467,8 @@ TEST_F(ReloadTest, WithoutTheScreenServiceNothingHappens) {
     command.argument = &partial;
     ASSERT_TRUE(KORAXAPPEntryPoint(&command));
     const size_t mark = host.Mark();
-    EXPECT_FALSE(KORAXAppLabel::ReloadLabels(Listener(), false));
-    EXPECT_FALSE(KORAXAppLabel::RefreshView(Listener()));
+    EXPECT_FALSE(KORAXAppLabel::ReloadLabels(KORAXAppLabel::CurrentPluginContext(), Listener(), false));
+    EXPECT_FALSE(KORAXAppLabel::RefreshView(KORAXAppLabel::CurrentPluginContext(), Listener()));
     EXPECT_TRUE(host.JournalSince(mark).Calls().empty());
     EXPECT_EQ(Registry().fixedLabelNodes.size(), 1u);
 }

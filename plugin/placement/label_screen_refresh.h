@@ -13,13 +13,15 @@
 //   label (entries of equal depth keep their order; see HoverDepthBefore for NaN depths). A
 //   signboard reaches its hover entry through the record's hoverSlot, checked against the
 //   object id (else by the object id), and its move in depth order costs O(1) (HoverList).
-// - The pass reads each label's record in place, checking the table's generation after every
+// - The pass reads each label's record in place, watching the table (RebuildWatch) through every
 //   host call instead of copying the record, and moves every picture with one item of its own,
 //   into which the host projects the anchor.
 
 #include "plugin/state/label_registry.h"
 
 namespace KORAXAppLabel {
+
+class PluginContext;
 
 // The placement of one placed label. True when its object was moved (a signboard without a
 // hover entry included); false when host interface p1 or p4 is missing, the projection or the
@@ -29,6 +31,10 @@ bool RefreshLabelPlacement(const PlacedLabel& label, bool labelsHidden);
 
 // RefreshLabelPlacement for every placed label of the registry, in stored order (the count is
 // re-read whenever a host call delivered messages that rebuilt the labels).
-void RefreshLabelPlacements(bool labelsHidden);
+void RefreshLabelPlacements(PluginContext& context, bool labelsHidden);
+
+// Screen mode after a reload: when the readability pass has work, one refresh of every placed
+// label inside a frame, so that a document opens decluttered.
+void RefreshPlacedLabelsForReadability(PluginContext& context, bool labelsHidden);
 
 }  // namespace KORAXAppLabel

@@ -1,12 +1,12 @@
-#include "plugin/scene/label_update.h"
+#include "plugin/placement/label_update.h"
 
 #include <cmath>
 #include <memory>
 #include <optional>
 
 #include "plugin/overlays/model_hover.h"
+#include "plugin/placement/other_labels_option.h"
 #include "plugin/records/scene_model.h"
-#include "plugin/scene/other_labels_option.h"
 #include "sdk/entry_point.h"
 #include "tests/support/label_scene.h"
 

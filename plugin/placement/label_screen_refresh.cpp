@@ -1,6 +1,7 @@
-#include "plugin/overlays/label_screen_refresh.h"
+#include "plugin/placement/label_screen_refresh.h"
 
 #include "plugin/overlays/label_readability_notes.h"
+#include "plugin/state/host_call.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/singletons.h"
 #include "sdk/screen_records.h"
@@ -41,10 +42,10 @@ constexpr uint32_t kHoverLookAhead = 6;
 enum class Placement { Moved, NotMoved, Rebuilt };
 
 // One label's placement with the host's pointers as the stored table holds them now. Fields are
-// read from the table in place; after every host call the table's generation tells whether the
-// call delivered messages that rebuilt the labels: the label in hand is then gone with the
-// objects of its build, and it is left alone. While the generation stays, the record stays where
-// it is (PlacedLabels), so it is reached once. item is the one picture item of the pass: only its
+// read from the table in place; every host call goes through the pass's watch on the table, which
+// tells whether the call delivered messages that rebuilt the labels: the label in hand is then
+// gone with the objects of its build, and it is left alone. While the generation stays, the record stays
+// where it is (PlacedLabels), so it is reached once. item is the one picture item of the pass: only its
 // placement fields are set here, and its image stays empty. noting: the readability frame was
 // collecting when the pass began (frames open and close in pairs inside host calls, so one that
 // was closed then is closed still).
@@ -54,26 +55,27 @@ enum class Placement { Moved, NotMoved, Rebuilt };
     IModelTreeService* const tree = table.p1;
     IScreenObjectService* const screens = table.p4;
     if (!tree || !screens) return Placement::NotMoved;
-    const uint64_t generation = labels.Generation();
-    const auto rebuilt = [&] { return labels.Generation() != generation; };
+    RebuildWatch host(labels);
     const PlacedLabelRecord& record = labels.Record(id);
 
     AcGeVector3d offset;
-    tree->GetOriginOffset(offset);
-    if (rebuilt()) return Placement::Rebuilt;
+    if (!host.Call([&] { tree->GetOriginOffset(offset); })) return Placement::Rebuilt;
     // Projected straight into the item, which keeps the screen point unless the label is hidden.
     AcGePoint3d& screen = item.position;
     screen = AcGePoint3d();
     double depth = 0.0;
-    const bool projected = screens->ProjectPoint(record.position + offset, screen, depth);
-    if (rebuilt()) return Placement::Rebuilt;
+    bool projected = false;
+    if (!host.Call([&] { projected = screens->ProjectPoint(record.position + offset, screen, depth); }))
+        return Placement::Rebuilt;
     if (!projected) return Placement::NotMoved;
 
     // Worked out without branches: the depths vary from label to label.
     const bool hidden = (record.limitDistance & (depth > record.maxDistance)) | labelsHidden | (depth < 0.0);
     if (record.hasNode && (record.kind == LabelKind::Signboard || registry.fixedLabelsShown)) {
-        tree->SetModelHidden(labels.Strings(id).nodeName, hidden || !InsideView(screen), true);
-        if (rebuilt()) return Placement::Rebuilt;
+        if (!host.Call([&] {
+                tree->SetModelHidden(labels.Strings(id).nodeName, hidden || !InsideView(screen), true);
+            }))
+            return Placement::Rebuilt;
     }
 
     const LabelKind kind = record.kind;
@@ -88,8 +90,8 @@ enum class Placement { Moved, NotMoved, Rebuilt };
     // The host reads these during the call, which may rebuild the labels.
     const GUID objectId = record.objectId;
     const uint32_t hoverSlot = record.hoverSlot;
-    const bool moved = screens->MovePicture(objectId, item);
-    if (rebuilt()) return Placement::Rebuilt;
+    bool moved = false;
+    if (!host.Call([&] { moved = screens->MovePicture(objectId, item); })) return Placement::Rebuilt;
     if (!moved) return Placement::NotMoved;
     // The readability note, from the record as the pass placed it.
     if (noting && LabelFrameCollecting()) {
@@ -127,8 +129,8 @@ bool RefreshLabelPlacement(const PlacedLabel& label, bool labelsHidden) {
                       LabelFrameCollecting(), item) == Placement::Moved;
 }
 
-void RefreshLabelPlacements(bool labelsHidden) {
-    LabelRegistry& registry = GetLabelRegistry();
+void RefreshLabelPlacements(PluginContext& context, bool labelsHidden) {
+    LabelRegistry& registry = GetLabelRegistry(context);
     const HostInterfaceTable& table = StoredHostInterfaceTable();
     PictureItem item;  // the defaults of a placement and an empty image
     const bool noting = LabelFrameCollecting();
@@ -142,6 +144,12 @@ void RefreshLabelPlacements(bool labelsHidden) {
             count = labels.size();
         }
     }
+}
+
+void RefreshPlacedLabelsForReadability(PluginContext& context, bool labelsHidden) {
+    if (!BeginLabelFrame(LabelFrameMode::Screen)) return;
+    RefreshLabelPlacements(context, labelsHidden);
+    FinishLabelFrame();
 }
 
 }  // namespace KORAXAppLabel

@@ -1,4 +1,4 @@
-#include "plugin/overlays/hover_order.h"
+#include "plugin/placement/hover_order.h"
 
 namespace KORAXAppLabel {
 

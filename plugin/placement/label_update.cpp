@@ -1,4 +1,4 @@
-#include "plugin/scene/label_update.h"
+#include "plugin/placement/label_update.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/label_readability_notes.h"
 #include "plugin/overlays/model_hover.h"
+#include "plugin/state/host_call.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
@@ -27,18 +28,21 @@ ViewCamera DefaultCamera() {
     return camera;
 }
 
-// Shows or hides a label by its display distance. False when the label is out of reach (or
-// hidden by the scene tree) and must not be placed. The record is a copy: a host call may deliver
-// messages that change the registry.
-bool ApplyDistanceRule(const HostInterfaceTable& host, const LabelModelRecord& model, LabelRegistry& registry,
-                       size_t id, double depth) {
+// Shows or hides a label by its display distance; inReach is false when the label is out of reach
+// (or hidden by the scene tree) and must not be placed. False when a host call rebuilt the models.
+// The record is a copy: a host call may deliver messages that change the registry.
+bool ApplyDistanceRule(const HostInterfaceTable& host, RebuildWatch<LabelModelList>& models,
+                       const LabelModelRecord& model, LabelRegistry& registry, size_t id, double depth,
+                       bool& inReach) {
+    inReach = true;
     if (!model.limitDistance || (model.kind != LabelKind::FixedLabel && model.kind != LabelKind::Signboard))
         return true;
     const bool shown = depth <= model.maxDistance && !model.hidden;
-    host.p5->SetObjectHidden(model.objectId, !shown);
-    if (model.kind == LabelKind::FixedLabel && id < registry.labelModels.size())
-        host.p1->SetModelHidden(registry.labelModels.Strings(id).nodeName, !shown, true);
-    return shown;
+    inReach = shown;
+    if (!models.Call([&] { host.p5->SetObjectHidden(model.objectId, !shown); })) return false;
+    if (model.kind != LabelKind::FixedLabel) return true;
+    return models.Call(
+        [&] { host.p1->SetModelHidden(registry.labelModels.Strings(id).nodeName, !shown, true); });
 }
 
 // Writes a label's spot when the label's turn of the loop ends, however it ends.
@@ -79,14 +83,23 @@ bool UpdateLabelModels(LabelRegistry& registry) {
     // A label whose points cannot be projected (one in the plane through the eye) is left as it
     // was, as one whose camera cannot be read, and the pass goes on with the next.
     bool everyProjected = true;
-    // Indexed with the count re-read on every pass: a host call may deliver messages that change
-    // the models.
+    // Indexed with the count re-read on every pass: a host call may deliver messages that rebuild
+    // the models. The label in hand then went with its build; the pass goes on with the next id.
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
+        RebuildWatch models(registry.labelModels);
+        // A rebuilt table's label at this id is not this one: it gets no spot from this frame.
+        const auto dropSpot = [&spots, i] {
+            if (i < spots.size()) spots[i] = ModelSpot{};
+        };
         const LabelModelRecord model = registry.labelModels[i];
         const AcGePoint3d anchor = model.position + offset;
 
         ViewCamera camera = DefaultCamera();
-        const bool cameraRead = host.p2->GetViewCamera(camera);
+        bool cameraRead = false;
+        if (!models.Call([&] { cameraRead = host.p2->GetViewCamera(camera); })) {
+            dropSpot();
+            continue;
+        }
         if (spots.size() <= i) spots.resize(i + 1);
         if (!cameraRead) {
             spots[i] = ModelSpot{};
@@ -101,14 +114,21 @@ bool UpdateLabelModels(LabelRegistry& registry) {
             ahead->PrefetchPlacement();
         ModelSpot spot;
         spot.noted = true;
-        const bool projected = host.p4->ProjectPoint(anchor, spot.screen, spot.depth);
-        if (i >= registry.labelModels.size()) break;
+        bool projected = false;
+        if (!models.Call([&] { projected = host.p4->ProjectPoint(anchor, spot.screen, spot.depth); })) {
+            dropSpot();
+            continue;
+        }
         if (!projected) {
             everyProjected = false;
             spots[i] = ModelSpot{};
             continue;
         }
-        const bool inReach = ApplyDistanceRule(host, model, registry, i, spot.depth);
+        bool inReach = true;
+        if (!ApplyDistanceRule(host, models, model, registry, i, spot.depth, inReach)) {
+            dropSpot();
+            continue;
+        }
         spot.shown = inReach && !model.hidden && spot.depth > 0.0;
         // Kept when the label is done: copied right after the host wrote it, the point would
         // wait for the host's stores to land.
@@ -121,8 +141,15 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         AcGePoint3d bottomOnScreen;
         AcGePoint3d topOnScreen;
         double depth = 0.0;
-        if (!host.p4->ProjectPoint(turn * model.bottomLeft, bottomOnScreen, depth) ||
-            !host.p4->ProjectPoint(turn * model.topLeft, topOnScreen, depth)) {
+        bool cornersProjected = false;
+        if (!models.Call([&] {
+                cornersProjected = host.p4->ProjectPoint(turn * model.bottomLeft, bottomOnScreen, depth) &&
+                                   host.p4->ProjectPoint(turn * model.topLeft, topOnScreen, depth);
+            })) {
+            dropSpot();
+            continue;
+        }
+        if (!cornersProjected) {
             everyProjected = false;  // shown or hidden as decided, placed where it was
             continue;
         }
@@ -131,9 +158,11 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         if (!turned || !std::isfinite(scale)) continue;
 
         const AcGeMatrix3d placement = turn * AcGeMatrix3d::scaling(scale);
-        host.p5->SetNodeTransform(model.objectId, placement);
         // The entry of the model placed, unless the host's call rebuilt the models.
-        if (i >= registry.labelModels.size() || registry.labelModels[i].objectId != model.objectId) continue;
+        if (!models.Call([&] { host.p5->SetNodeTransform(model.objectId, placement); })) {
+            dropSpot();
+            continue;
+        }
         if (SignboardModelEntry* entry = registry.SignboardModelOf(i)) entry->Place(placement);
     }
     // Every model the pass ended with has its spot.

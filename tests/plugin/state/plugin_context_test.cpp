@@ -1,12 +1,13 @@
-// The set of process-wide objects: made on first use, destroyed newest first, and all of them
-// fresh again after a reset (what a module detach does).
+// The plug-in's context: its objects made on first use and destroyed newest first with it, and all
+// of them fresh again in the next context (what a module detach and attach do).
+
+#include "plugin/base/plugin_context.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "plugin/base/singleton_set.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/north_arrow.h"
 #include "plugin/overlays/view_position.h"
@@ -29,29 +30,46 @@ struct Inner {
     ~Inner() { Destroyed().push_back("inner"); }
 };
 struct Outer {
-    Outer() { Singleton<Inner>(); }  // made while Outer is being made, so it is complete first
+    Outer() {
+        CurrentPluginContext().Get<Inner>();
+    }  // made while Outer is being made, so it is complete first
     ~Outer() { Destroyed().push_back("outer"); }
 };
 struct Later {
     ~Later() { Destroyed().push_back("later"); }
 };
 
-TEST(SingletonSet, ObjectsGoNewestFirstAndComeBackFresh) {
-    ResetSingletons();
+TEST(PluginContextTest, ObjectsGoNewestFirstAndComeBackFresh) {
+    DestroyPluginContext();
     Destroyed().clear();
-    Outer& outer = Singleton<Outer>();
-    EXPECT_EQ(&Singleton<Outer>(), &outer);
-    Singleton<Later>();
-    ResetSingletons();
+    CreatePluginContext();
+    PluginContext& context = CurrentPluginContext();
+    Outer& outer = context.Get<Outer>();
+    EXPECT_EQ(&context.Get<Outer>(), &outer);
+    context.Get<Later>();
+    DestroyPluginContext();
     EXPECT_EQ(Destroyed(), (std::vector<std::string>{"later", "outer", "inner"}));
 
     Destroyed().clear();
-    Singleton<Later>();
-    ResetSingletons();
+    CurrentPluginContext().Get<Later>();
+    DestroyPluginContext();
     EXPECT_EQ(Destroyed(), std::vector<std::string>{"later"}) << "only what was made again goes again";
 }
 
-TEST(SingletonSet, EveryProcessWideValueOfThePlugInIsInTheSet) {
+TEST(PluginContextTest, AContextDestroysOnlyItsOwnObjects) {
+    Destroyed().clear();
+    Later& current = CurrentPluginContext().Get<Later>();
+    {
+        PluginContext other;
+        EXPECT_NE(&other.Get<Later>(), &current);
+    }
+    EXPECT_EQ(Destroyed(), std::vector<std::string>{"later"});
+    EXPECT_EQ(&CurrentPluginContext().Get<Later>(), &current);
+    DestroyPluginContext();
+    EXPECT_EQ(Destroyed(), (std::vector<std::string>{"later", "later"}));
+}
+
+TEST(PluginContextTest, EveryProcessWideValueOfThePlugInIsInTheContext) {
     HostInterfaceTable table;
     table.value = 2.5;
     StoreHostInterfaceTable(&table);
@@ -61,7 +79,8 @@ TEST(SingletonSet, EveryProcessWideValueOfThePlugInIsInTheSet) {
     GetViewPositionState().placing = true;
     LastAddDistance().maxDistance = 12.0;
 
-    ResetSingletons();
+    DestroyPluginContext();
+    CreatePluginContext();
 
     EXPECT_EQ(GetHostInterfaceTable().value, 0.0);
     EXPECT_EQ(GetHostWindowMetrics().clientWidth, 1024);

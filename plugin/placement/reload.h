@@ -30,7 +30,11 @@
 
 namespace KORAXAppLabel {
 
+class PluginContext;
 struct ListenerState;
+
+// What a fixed label's node name contains (its group is the part before the last ".").
+inline constexpr const char16_t* kFixedLabelMarker = u"三维块标注";
 
 // Host layer names and drawing orders of the two label kinds.
 inline constexpr const char16_t* kFixedLabelLayer = u"FixedLabel";
@@ -40,11 +44,15 @@ inline constexpr int32_t kSignboardLayerOrder = 20;
 
 // False only when host interface p4 is missing (nothing changed then). pending is true for the
 // reload that follows a document open: it also hides the configured label models.
-bool ReloadLabels(ListenerState& listener, bool pending);
+bool ReloadLabels(PluginContext& context, ListenerState& listener, bool pending);
 
 // The reload's result when the client size changed since the last reload; false when p4 is
 // missing; else true. Only the first pass of the process replaces the north arrow.
-bool RefreshView(ListenerState& listener);
+bool RefreshView(PluginContext& context, ListenerState& listener);
+
+// Hides the label models named by the configured hidden layer list (what a pending reload does
+// last).
+void HideConfiguredLabelModels();
 
 // The group a fixed label's node belongs to: the part of its name before the last "." when the
 // name contains "三维块标注" and a "."; else empty.

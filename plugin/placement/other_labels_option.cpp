@@ -1,6 +1,6 @@
-#include "plugin/scene/other_labels_option.h"
+#include "plugin/placement/other_labels_option.h"
 
-#include "plugin/scene/label_update.h"
+#include "plugin/placement/label_update.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
 

@@ -1,4 +1,4 @@
-#include "plugin/labels/reload.h"
+#include "plugin/placement/reload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,28 +8,29 @@
 #include <vector>
 
 #include "platform/paths.h"
-#include "plugin/base/singleton_set.h"
-#include "plugin/labels/label_visibility.h"
+#include "plugin/base/plugin_context.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/label_readability.h"
 #include "plugin/overlays/label_readability_notes.h"
-#include "plugin/overlays/label_screen_refresh.h"
 #include "plugin/overlays/north_arrow.h"
 #include "plugin/overlays/view_position.h"
 #include "plugin/overlays/viewport_map.h"
+#include "plugin/placement/label_screen_refresh.h"
+#include "plugin/placement/label_update.h"
+#include "plugin/placement/other_labels_option.h"
 #include "plugin/records/data_file.h"
 #include "plugin/records/label_decode.h"
 #include "plugin/scene/fixed_label_model.h"
 #include "plugin/scene/fixed_label_model_parts.h"
-#include "plugin/scene/label_update.h"
-#include "plugin/scene/other_labels_option.h"
 #include "plugin/scene/signboard_model.h"
+#include "plugin/settings/settings_store.h"
 #include "plugin/signboards/restore_leftovers.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
 #include "plugin/state/listener_state.h"
 #include "plugin/state/singletons.h"
+#include "plugin/state/text_parsing.h"
 #include "resource-manager/db_resource.h"
 #include "sdk/label_proc.h"
 
@@ -224,7 +225,28 @@ bool WritePictureFile(const CString& fullName, const HostVector<uint8_t>& bytes)
     return false;
 }
 
-bool ReloadLabels(ListenerState& listener, bool pending) {
+void HideConfiguredLabelModels() {
+    const HostInterfaceTable host = GetHostInterfaceTable();
+    if (!host.p5) return;
+    const CString names = ReadHiddenLayerNames();
+    if (names.IsEmpty()) return;
+    std::vector<CString> pieces;
+    SplitString(u';', names, pieces);
+    if (pieces.empty()) return;
+    LabelRegistry& registry = GetLabelRegistry();
+    for (size_t i = 0; i < registry.labelModels.size(); ++i) {
+        for (const CString& piece : pieces) {
+            LabelModelRecord& model = registry.labelModels[i];
+            if (registry.labelModels.Strings(i).name.Find(piece.View()) < 0) continue;
+            model.hidden = true;
+            const GUID id = model.objectId;
+            host.p5->SetObjectHidden(id, true);
+            if (i >= registry.labelModels.size()) return;
+        }
+    }
+}
+
+bool ReloadLabels(PluginContext& context, ListenerState& listener, bool pending) {
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p4) return false;
     CString currentLayer;
@@ -235,7 +257,7 @@ bool ReloadLabels(ListenerState& listener, bool pending) {
     listener.lastClientWidth = metrics.clientWidth;
     listener.lastClientHeight = metrics.clientHeight;
 
-    LabelRegistry& registry = GetLabelRegistry();
+    LabelRegistry& registry = GetLabelRegistry(context);
     registry.ClearPlacedLabels();
     registry.RemoveLabelModels();
     registry.ClearTextRecords();
@@ -247,7 +269,7 @@ bool ReloadLabels(ListenerState& listener, bool pending) {
     RebuildLayer(*host.p4, kSignboardLayer, kSignboardLayerOrder);
     BuildSignboards(listener, registry);
     if (!registry.hoverList.empty()) registry.SortHoverList();
-    if (!listener.otherLabelMode) RefreshPlacedLabelsForReadability(listener.otherLabelsHidden);
+    if (!listener.otherLabelMode) RefreshPlacedLabelsForReadability(context, listener.otherLabelsHidden);
 
     UpdateNorthArrow(listener, true);
     if (listener.otherLabelMode) UpdateLabelModelsByOption(listener.otherLabelsHidden, registry);
@@ -258,21 +280,21 @@ bool ReloadLabels(ListenerState& listener, bool pending) {
     return true;
 }
 
-bool RefreshView(ListenerState& listener) {
+bool RefreshView(PluginContext& context, ListenerState& listener) {
     UpdateClientSize();
     const HostWindowMetrics& metrics = GetHostWindowMetrics();
     if (metrics.clientWidth != listener.lastClientWidth ||
         metrics.clientHeight != listener.lastClientHeight) {
-        return ReloadLabels(listener, false);
+        return ReloadLabels(context, listener, false);
     }
     const HostInterfaceTable host = GetHostInterfaceTable();
     if (!host.p4) return false;
 
     BeginLabelFrame(LabelFrameMode::Screen);
-    RefreshLabelPlacements(listener.otherLabelsHidden);
+    RefreshLabelPlacements(context, listener.otherLabelsHidden);
     FinishLabelFrame();
 
-    bool& first = Singleton<RefreshPasses>().first;
+    bool& first = context.Get<RefreshPasses>().first;
     const bool force = first;
     UpdateNorthArrow(listener, force);
     first = false;
