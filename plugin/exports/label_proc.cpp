@@ -1,4 +1,5 @@
 #include "sdk/label_proc.h"
+#include "sdk/label_rules.h"
 
 namespace KORAXAppLabel {
 
@@ -12,7 +13,7 @@ uint32_t CLabelProc::GetVersion() {
     return 20140814;
 }
 int32_t CLabelProc::GetMeterToPix() {
-    return 10;
+    return LabelRules::kPixelsPerMetre;
 }
 
 bool CLabelProc::SelectPosition(CDialog*, double&, double&, double&) {

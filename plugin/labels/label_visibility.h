@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "sdk/label_rules.h"
 
 namespace KORAXAppLabel {
 
@@ -20,7 +21,7 @@ inline constexpr const char16_t* kExtensionModelsPath = u"场景.扩展模型";
 inline constexpr const char16_t* kLabelsPath = u"场景.扩展模型.标注";
 inline constexpr const char16_t* kSignboardGroupPath = u"场景.扩展模型.标注.标识牌标注组";
 inline constexpr const char16_t* kFixedLabelGroupPath = u"场景.扩展模型.标注.三维块标注组";
-inline constexpr const char16_t* kFixedLabelMarker = u"三维块标注";
+inline constexpr const char16_t* kFixedLabelMarker = LabelRules::kFixedLabelMarker;
 inline constexpr const char16_t* kSignboardMarker = u"标识牌标注";
 
 // Shows or hides the placed labels whose group name equals one of names (case-sensitive), or all
