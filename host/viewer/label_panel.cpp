@@ -11,6 +11,12 @@ constexpr LabelShowing kShowings[] = {LabelShowing::Placed,         LabelShowing
                                       LabelShowing::HiddenBySwitch, LabelShowing::HiddenByDeclutter,
                                       LabelShowing::OutOfView,      LabelShowing::NotBuilt};
 
+char Folded(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 const char* ShowingText(LabelShowing showing) {
     switch (showing) {
         case LabelShowing::Placed:
@@ -28,12 +34,6 @@ const char* ShowingText(LabelShowing showing) {
     }
     return "";
 }
-
-char Folded(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-}  // namespace
 
 bool NameMatches(std::string_view name, std::string_view text) {
     if (text.empty()) return true;

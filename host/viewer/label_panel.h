@@ -22,6 +22,9 @@
 
 namespace korax::host::viewer {
 
+// How the panel names a label's state.
+const char* ShowingText(LabelShowing showing);
+
 // True when name holds text; ASCII letters compare without case, every other byte as it is.
 bool NameMatches(std::string_view name, std::string_view text);
 

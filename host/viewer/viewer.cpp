@@ -700,6 +700,11 @@ void Viewer::Fly() {
     flight_.reset();
     selected_ = {name};
     scrollToSelected_ = true;
+    // Where it landed, the label shows; anything else the census tells is said.
+    RefreshCensus(true);
+    for (const CensusEntry& entry : census_.labels)
+        if (entry.nodeName == name && entry.showing != LabelShowing::Placed)
+            return Notice("已选中 " + name + " (" + ShowingText(entry.showing) + ")");
     Notice("已选中 " + name);
 }
 
