@@ -60,7 +60,8 @@ void CollectLabelNodes(const ModelTree& tree, const std::vector<DocumentNode>& n
 }
 
 // The record the plug-in would build a label from, or none when it skips the node.
-std::optional<BuildableRecord> DecodeBuildableRecord(RecordKind kind, const std::vector<unsigned char>& buffer) {
+std::optional<BuildableRecord> DecodeBuildableRecord(RecordKind kind,
+                                                     const std::vector<unsigned char>& buffer) {
     Json fields;
     try {
         fields = DecodeRecord(kind, buffer);
@@ -171,7 +172,8 @@ bool ShowsRecord(const SceneObject& object, RecordKind kind, const BuildableReco
     const double height = corners[1].position.y - corners[0].position.y;
     const double width = corners[3].position.x - corners[0].position.x;
     if (kind == RecordKind::Fixed) {
-        if (!SameValue(height, static_cast<double>(LabelRules::FixedLabelHeightMetres(record.heightPixels)))) return false;
+        if (!SameValue(height, static_cast<double>(LabelRules::FixedLabelHeightMetres(record.heightPixels))))
+            return false;
     } else if (!SameValue(height, record.height) || !SameValue(width, record.width)) {
         return false;
     }
@@ -348,8 +350,8 @@ uint64_t LabelCensus::Count(LabelShowing showing) const {
         labels.begin(), labels.end(), [&](const CensusEntry& entry) { return entry.showing == showing; }));
 }
 
-const std::optional<BuildableRecord>& LabelRecordCache::Of(RecordKind kind,
-                                                           const std::vector<std::vector<unsigned char>>& buffers) {
+const std::optional<BuildableRecord>& LabelRecordCache::Of(
+    RecordKind kind, const std::vector<std::vector<unsigned char>>& buffers) {
     static const std::optional<BuildableRecord> none;
     if (buffers.empty()) return none;
     const std::vector<unsigned char>& buffer = buffers[0];

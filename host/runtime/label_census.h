@@ -111,7 +111,8 @@ class LabelRecordCache {
   public:
     // The record the plug-in would build a label of this kind from (the first buffer), or none
     // when it skips the node.
-    const std::optional<BuildableRecord>& Of(RecordKind kind, const std::vector<std::vector<unsigned char>>& buffers);
+    const std::optional<BuildableRecord>& Of(RecordKind kind,
+                                             const std::vector<std::vector<unsigned char>>& buffers);
     void EndPass();
     size_t Size() const;
     // Records decoded so far.

@@ -117,9 +117,9 @@ std::optional<size_t> LabelPanel::Draw(ImVec2 position, ImVec2 size, Frame frame
                 ImGui::TableNextColumn();
                 ImGui::PushID(int(index));
                 const bool selected = frame.selected.count(entry.nodeName) != 0;
-                if (ImGui::Selectable(entry.nodeName.c_str(), selected,
-                                      ImGuiSelectableFlags_SpanAllColumns |
-                                          ImGuiSelectableFlags_AllowDoubleClick)) {
+                if (ImGui::Selectable(
+                        entry.nodeName.c_str(), selected,
+                        ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
                     const bool ctrl = ImGui::GetIO().KeyCtrl;
                     if (!ctrl) frame.selected.clear();
                     if (selected && ctrl)

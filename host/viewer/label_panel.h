@@ -50,7 +50,7 @@ class LabelPanel {
     void FindRows(const LabelCensus& census);
 
     char find_[256] = "";
-    std::string rowsFor_;  // the find text the rows were found for
+    std::string rowsFor_;         // the find text the rows were found for
     std::vector<uint32_t> rows_;  // indices into the census's labels
     bool stale_ = true;
     bool focusFind_ = false;

@@ -56,8 +56,8 @@
 #include "platform/ui/wnd.h"
 #include "platform/utf.h"
 #include "resource-manager/library_folder.h"
-#include "sdk/messages.h"
 #include "sdk/label_rules.h"
+#include "sdk/messages.h"
 
 namespace korax::host::viewer {
 
@@ -657,8 +657,9 @@ void Viewer::DrawPanel() {
     std::string document;
     if (const auto open = CurrentDocument())
         document = fs::path(host_->State().modelTree.Documents()[*open].source).filename().string();
-    const auto flyTo = panel_.Draw(ImVec2(float(viewWidth_), float(ViewTop())), ImVec2(kPanelWidth, float(viewHeight_)),
-                                   {census_, selected_, document, scrollToSelected_});
+    const auto flyTo =
+        panel_.Draw(ImVec2(float(viewWidth_), float(ViewTop())), ImVec2(kPanelWidth, float(viewHeight_)),
+                    {census_, selected_, document, scrollToSelected_});
     scrollToSelected_ = false;
     if (flyTo) {
         const CensusEntry& entry = census_.labels[*flyTo];
@@ -688,7 +689,8 @@ void Viewer::FlyTo(const std::string& name) {
     if (entry == census_.labels.end() || entry->showing == LabelShowing::NotBuilt)
         return Notice(name + " 未生成，无法飞到");
     const ViewCamera& from = host_->State().camera;
-    flight_ = Flight{from, LookAtLabel(from, LabelAnchor{entry->anchor, entry->maxDistance}), SDL_GetTicks(), name};
+    flight_ =
+        Flight{from, LookAtLabel(from, LabelAnchor{entry->anchor, entry->maxDistance}), SDL_GetTicks(), name};
 }
 
 void Viewer::Fly() {

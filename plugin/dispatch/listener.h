@@ -20,8 +20,8 @@
 #include "platform/guid.h"
 #include "plugin/state/listener_state.h"
 #include "plugin/state/text_parsing.h"
-#include "sdk/messages.h"
 #include "sdk/label_rules.h"
+#include "sdk/messages.h"
 
 namespace KORAXAppLabel {
 

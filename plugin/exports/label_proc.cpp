@@ -1,4 +1,5 @@
 #include "sdk/label_proc.h"
+
 #include "sdk/label_rules.h"
 
 namespace KORAXAppLabel {

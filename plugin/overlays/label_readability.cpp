@@ -17,8 +17,8 @@
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
 #include "plugin/state/singletons.h"
-#include "sdk/screen_records.h"
 #include "sdk/label_rules.h"
+#include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {
 

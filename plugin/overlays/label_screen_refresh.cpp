@@ -3,8 +3,8 @@
 #include "plugin/overlays/label_readability_notes.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/singletons.h"
-#include "sdk/screen_records.h"
 #include "sdk/label_rules.h"
+#include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {
 

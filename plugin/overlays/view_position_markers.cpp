@@ -3,8 +3,8 @@
 #include "plugin/overlays/position_model.h"
 #include "plugin/settings/cached_settings.h"
 #include "sdk/interfaces.h"
-#include "sdk/scene_records.h"
 #include "sdk/label_rules.h"
+#include "sdk/scene_records.h"
 
 namespace KORAXAppLabel {
 

@@ -14,8 +14,8 @@
 #include "plugin/state/singletons.h"
 #include "sdk/entry.h"
 #include "sdk/label_records.h"
-#include "sdk/screen_records.h"
 #include "sdk/label_rules.h"
+#include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {
 

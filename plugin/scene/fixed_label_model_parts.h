@@ -12,8 +12,8 @@
 #include "platform/guid.h"
 #include "plugin/state/label_registry.h"
 #include "sdk/entry.h"
-#include "sdk/scene_records.h"
 #include "sdk/label_rules.h"
+#include "sdk/scene_records.h"
 
 namespace KORAXAppLabel {
 

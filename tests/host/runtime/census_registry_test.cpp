@@ -54,8 +54,8 @@ std::map<std::string, BuiltLabel> BuiltByObject(LabelDisplayMode mode) {
         for (size_t id = 0; id < registry.labelModels.size(); ++id) {
             const KORAXAppLabel::LabelModel model = registry.labelModels.Model(id);
             const bool signboard = model.kind == KORAXAppLabel::LabelKind::Signboard;
-            built[GuidToString(model.objectId).ToUtf8()] = {
-                KindOf(model.kind), model.position, signboard ? model.name.ToUtf8() : std::string()};
+            built[GuidToString(model.objectId).ToUtf8()] = {KindOf(model.kind), model.position,
+                                                            signboard ? model.name.ToUtf8() : std::string()};
         }
     }
     return built;
@@ -71,11 +71,13 @@ class CensusMatchesRegistry : public ::testing::TestWithParam<Case> {};
 TEST_P(CensusMatchesRegistry, EveryShownLabelIsTheOneThePlugInBuiltForItsObject) {
     const Case& c = GetParam();
     korax::test::TempFolder folder{"census-registry"};
-    fs::copy(korax::test::SourceFile("examples/library"), folder.path() / "library", fs::copy_options::recursive);
+    fs::copy(korax::test::SourceFile("examples/library"), folder.path() / "library",
+             fs::copy_options::recursive);
     KORAXResourceManager::SetLibraryFolder(FromNativePath((folder.path() / "library").string()));
     {
         korax::test::TestHost host;
-        host.WriteSetting(u"Options", u"ShowOtherLabelMode", c.mode == LabelDisplayMode::Screen ? u"0" : u"1");
+        host.WriteSetting(u"Options", u"ShowOtherLabelMode",
+                          c.mode == LabelDisplayMode::Screen ? u"0" : u"1");
         ASSERT_TRUE(host.Start());
         host.Host().ResizeView(800, 600);
         host.Host().OpenDocument(korax::host::LoadDocument(korax::test::SourceFile(c.document)), c.document);
