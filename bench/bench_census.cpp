@@ -58,6 +58,9 @@ void BM_Census(benchmark::State& state) {
     host.SetCamera(camera);
     const bool kept = state.range(1) != 0;
     LabelRecordCache records;
+    // The viewer's first census decodes every record; the ones after it are measured.
+    if (kept) TakeLabelCensus(host.State(), records);
+    const uint64_t decodedBefore = records.Decoded();
     size_t labels = 0;
     for (auto _ : state) {
         LabelCensus census = kept ? TakeLabelCensus(host.State(), records) : TakeLabelCensus(host.State());
@@ -66,7 +69,7 @@ void BM_Census(benchmark::State& state) {
     }
     state.counters["labels"] = double(labels);
     state.counters["records_decoded"] =
-        kept ? double(records.Decoded()) / double(state.iterations()) : double(labels);
+        kept ? double(records.Decoded() - decodedBefore) / double(state.iterations()) : double(labels);
     host.UnloadPlugin();
 }
 

@@ -727,6 +727,7 @@ void Viewer::Button(const SDL_MouseButtonEvent& button, bool down) {
                                                        : VK_MBUTTON;
     if (down) {
         if (!InView(button.x, button.y)) return;
+        flight_.reset();  // the person takes the camera over
         host_->Environment().keysDown.insert(vk);
         host_->Deliver(code::MouseButtonDown);
         dragButton_ = button.button;
