@@ -9,6 +9,7 @@
 
 #include "host/picking/view_projection.h"
 #include "platform/profile.h"
+#include "sdk/label_rules.h"
 
 namespace korax::host {
 
@@ -16,23 +17,10 @@ namespace {
 
 constexpr const char16_t* kFixedLabelLayer = u"FixedLabel";
 constexpr const char16_t* kSignboardLayer = u"Signboard";
-constexpr const char* kGroupMarker = "三维块标注";
-// Where the plug-in puts a picture object it does not show.
-constexpr double kOutsideView = -2.0;
 
 struct LabelNode {
     RecordKind kind;
     const DocumentNode* node;
-};
-
-// What the census needs of a label record that the plug-in would build.
-struct BuildableRecord {
-    AcGePoint3d point;
-    bool limitDistance = true;
-    double maxDistance = 0.0;
-    int32_t heightPixels = 0;  // fixed labels
-    double width = 0.0;        // signboards
-    double height = 0.0;
 };
 
 struct AnchorView {
@@ -72,11 +60,11 @@ void CollectLabelNodes(const ModelTree& tree, const std::vector<DocumentNode>& n
 }
 
 // The record the plug-in would build a label from, or none when it skips the node.
-std::optional<BuildableRecord> BuildableRecordOf(RecordKind kind, const DocumentNode& node) {
-    if (node.data.buffers.empty()) return std::nullopt;
+std::optional<BuildableRecord> DecodeBuildableRecord(RecordKind kind,
+                                                     const std::vector<unsigned char>& buffer) {
     Json fields;
     try {
-        fields = DecodeRecord(kind, node.data.buffers[0]);
+        fields = DecodeRecord(kind, buffer);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -127,13 +115,13 @@ struct DistanceWindow {
 double ReadOptionNumber(const HostState& state, const char16_t* section, const char16_t* key) {
     char16_t value[64] = {};
     const CString file = state.environment.ConfigFile();
-    GetPrivateProfileString(section, key, u"0", value, 64, file.GetString());
+    GetPrivateProfileString(section, key, LabelRules::kDistanceDefault, value, 64, file.GetString());
     return std::strtod(CString(value).ToUtf8().c_str(), nullptr);
 }
 
 DistanceWindow ReadDistanceWindow(const HostState& state) {
-    return {ReadOptionNumber(state, u"LabelDistance", u"NearDistance"),
-            ReadOptionNumber(state, u"LabelDistance", u"FadeDistance")};
+    return {ReadOptionNumber(state, LabelRules::kDistanceSection, LabelRules::kNearDistanceKey),
+            ReadOptionNumber(state, LabelRules::kDistanceSection, LabelRules::kFadeDistanceKey)};
 }
 
 bool BeyondDistance(const BuildableRecord& record, const AnchorView& view,
@@ -148,7 +136,8 @@ bool InFadingBand(const BuildableRecord& record, const AnchorView& view, const D
 }
 
 bool AtOutsideSpot(const ScreenObject& object) {
-    return object.picture.position.x == kOutsideView && object.picture.position.y == kOutsideView;
+    return object.picture.position.x == LabelRules::kOutOfView &&
+           object.picture.position.y == LabelRules::kOutOfView;
 }
 
 // Placed where the plug-in's last refresh put this anchor. An anchor the view cannot project
@@ -183,7 +172,8 @@ bool ShowsRecord(const SceneObject& object, RecordKind kind, const BuildableReco
     const double height = corners[1].position.y - corners[0].position.y;
     const double width = corners[3].position.x - corners[0].position.x;
     if (kind == RecordKind::Fixed) {
-        if (!SameValue(height, static_cast<double>(record.heightPixels / 10))) return false;
+        if (!SameValue(height, static_cast<double>(LabelRules::FixedLabelHeightMetres(record.heightPixels))))
+            return false;
     } else if (!SameValue(height, record.height) || !SameValue(width, record.width)) {
         return false;
     }
@@ -198,7 +188,7 @@ bool ShowsRecord(const SceneObject& object, RecordKind kind, const BuildableReco
 
 // The named model a fixed label shares with its group, empty for none.
 std::string GroupModelName(const std::string& nodeName) {
-    if (nodeName.find(kGroupMarker) == std::string::npos) return {};
+    if (nodeName.find(LabelRules::kFixedLabelMarkerUtf8) == std::string::npos) return {};
     const size_t dot = nodeName.rfind('.');
     return dot == std::string::npos ? std::string() : nodeName.substr(0, dot);
 }
@@ -251,8 +241,9 @@ LabelShowing Classify(const BuildableRecord& record, const AnchorView& view, con
 
 class CensusTaker {
   public:
-    explicit CensusTaker(const HostState& state)
+    CensusTaker(const HostState& state, LabelRecordCache& records)
         : state_(state),
+          records_(records),
           fixedLayer_(FindLayer(state.screen, kFixedLabelLayer)),
           signboardLayer_(FindLayer(state.screen, kSignboardLayer)),
           sceneObjects_(state.scene.ObjectsInOrder()),
@@ -287,11 +278,13 @@ class CensusTaker {
         CensusEntry entry;
         entry.kind = label.kind;
         entry.nodeName = label.node->name;
-        const auto record = BuildableRecordOf(label.kind, *label.node);
+        const std::optional<BuildableRecord>& record = records_.Of(label.kind, label.node->data.buffers);
         if (!record) return entry;
         const AcGePoint3d world = record->point + state_.modelTree.originOffset;
         const AnchorView view = Look(state_, world);
         entry.depth = view.depth;
+        entry.anchor = world;
+        if (record->limitDistance) entry.maxDistance = record->maxDistance;
         if (mode == LabelDisplayMode::Screen) {
             const ScreenLayer* layer = label.kind == RecordKind::Fixed ? fixedLayer_ : signboardLayer_;
             size_t& cursor = label.kind == RecordKind::Fixed ? fixedCursor_ : signboardCursor_;
@@ -337,6 +330,7 @@ class CensusTaker {
     }
 
     const HostState& state_;
+    LabelRecordCache& records_;
     const ScreenLayer* fixedLayer_;
     const ScreenLayer* signboardLayer_;
     std::vector<const SceneObject*> sceneObjects_;
@@ -356,8 +350,42 @@ uint64_t LabelCensus::Count(LabelShowing showing) const {
         labels.begin(), labels.end(), [&](const CensusEntry& entry) { return entry.showing == showing; }));
 }
 
+const std::optional<BuildableRecord>& LabelRecordCache::Of(
+    RecordKind kind, const std::vector<std::vector<unsigned char>>& buffers) {
+    static const std::optional<BuildableRecord> none;
+    if (buffers.empty()) return none;
+    const std::vector<unsigned char>& buffer = buffers[0];
+    const std::string_view bytes(reinterpret_cast<const char*>(buffer.data()), buffer.size());
+    Records& records = kind == RecordKind::Fixed ? fixed_ : signboards_;
+    auto found = records.find(bytes);
+    if (found == records.end()) {
+        ++decoded_;
+        found = records.emplace(std::string(bytes), DecodeBuildableRecord(kind, buffer)).first;
+    }
+    found->second.used = pass_;
+    return found->second.record;
+}
+
+void LabelRecordCache::EndPass() {
+    // Records no label showed in this pass belong to nodes since edited or closed.
+    for (Records* records : {&fixed_, &signboards_})
+        std::erase_if(*records, [&](const auto& each) { return each.second.used != pass_; });
+    ++pass_;
+}
+
+size_t LabelRecordCache::Size() const {
+    return fixed_.size() + signboards_.size();
+}
+
+LabelCensus TakeLabelCensus(const HostState& state, LabelRecordCache& records) {
+    LabelCensus census = CensusTaker(state, records).Take();
+    records.EndPass();
+    return census;
+}
+
 LabelCensus TakeLabelCensus(const HostState& state) {
-    return CensusTaker(state).Take();
+    LabelRecordCache records;
+    return TakeLabelCensus(state, records);
 }
 
 nlohmann::ordered_json LabelCensusJson(const LabelCensus& census) {

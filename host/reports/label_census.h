@@ -59,7 +59,10 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/records/label_records.h"
@@ -78,6 +81,10 @@ struct CensusEntry {
     LabelShowing showing = LabelShowing::NotBuilt;
     GUID objectId{};     // the screen or scene object that shows it; all zero when not built
     double depth = 0.0;  // of the anchor; 0 when the camera has no viewing direction
+    // Of a label that can be built: its anchor (world coordinates) and the depth up to which it
+    // shows (none: at any depth).
+    AcGePoint3d anchor;
+    std::optional<double> maxDistance;
 };
 
 struct LabelCensus {
@@ -87,6 +94,49 @@ struct LabelCensus {
     uint64_t Count(LabelShowing showing) const;
 };
 
+// What the census needs of a label record that the plug-in would build.
+struct BuildableRecord {
+    AcGePoint3d point;
+    bool limitDistance = true;
+    double maxDistance = 0.0;
+    int32_t heightPixels = 0;  // fixed labels
+    double width = 0.0;        // signboards
+    double height = 0.0;
+};
+
+// The labels' records as the census reads them, each decoded once: a record is looked up by its
+// bytes, so an edited node is decoded afresh and an unchanged one never again. A pass keeps only
+// the records its labels showed.
+class LabelRecordCache {
+  public:
+    // The record the plug-in would build a label of this kind from (the first buffer), or none
+    // when it skips the node.
+    const std::optional<BuildableRecord>& Of(RecordKind kind,
+                                             const std::vector<std::vector<unsigned char>>& buffers);
+    void EndPass();
+    size_t Size() const;
+    // Records decoded so far.
+    uint64_t Decoded() const { return decoded_; }
+
+  private:
+    struct Entry {
+        std::optional<BuildableRecord> record;
+        uint64_t used = 0;
+    };
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    };
+    using Records = std::unordered_map<std::string, Entry, BytesHash, std::equal_to<>>;
+    Records fixed_;
+    Records signboards_;
+    uint64_t pass_ = 0;
+    uint64_t decoded_ = 0;
+};
+
+// The census of the labels as the host's state shows them now. The cache keeps the records
+// between censuses of one host; without it every record is decoded.
+LabelCensus TakeLabelCensus(const HostState& state, LabelRecordCache& records);
 LabelCensus TakeLabelCensus(const HostState& state);
 
 // {"mode": "3d" | "screen", "labels", "placed", "hiddenByDistance", "hiddenBySwitch",

@@ -207,3 +207,34 @@ ViewCamera NorthUp(const ViewCamera& camera) {
 }
 
 }  // namespace korax::host::viewer
+
+namespace korax::host::viewer {
+
+ViewCamera LookAtLabel(const ViewCamera& camera, const LabelAnchor& label) {
+    AcGeVector3d back = camera.eye - camera.target;
+    if (!(back.length() > 0.0)) back.set(0.0, -1.0, 1.0);
+    const double distance = back.length();
+    back.normalize();
+    // Near enough to read it: no farther than now, well within its display distance, and never so
+    // near that its text fills the view.
+    double wanted = std::min(distance, kLabelViewDistance);
+    if (label.maxDistance && std::isfinite(*label.maxDistance))
+        wanted = std::min(wanted, *label.maxDistance * kWithinDisplayDistance);
+    wanted = std::max(wanted, kNearestLabelView);
+    ViewCamera moved = camera;
+    moved.target = label.point;
+    moved.eye = label.point + back * wanted;
+    return Settled(moved, camera);
+}
+
+ViewCamera Between(const ViewCamera& from, const ViewCamera& to, double t) {
+    if (t >= 1.0) return to;
+    // Eased in and out, as the camera of a flight starts and lands.
+    const double s = t <= 0.0 ? 0.0 : t * t * (3.0 - 2.0 * t);
+    ViewCamera camera = to;
+    camera.eye = from.eye + (to.eye - from.eye) * s;
+    camera.target = from.target + (to.target - from.target) * s;
+    return Settled(camera, from);
+}
+
+}  // namespace korax::host::viewer

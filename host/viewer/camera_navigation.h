@@ -46,6 +46,15 @@ std::vector<LabelAnchor> LabelAnchors(const HostState& state);
 // display distance.
 ViewCamera FitShowingLabels(const ViewCamera& camera, const SceneBox& box,
                             const std::vector<LabelAnchor>& labels, uint32_t viewWidth, uint32_t viewHeight);
+// Looks at the label from the camera's present direction, from no farther than now and near
+// enough that it shows: within its display distance (kWithinDisplayDistance of it), at most
+// kLabelViewDistance away and at least kNearestLabelView.
+inline constexpr double kLabelViewDistance = 150.0;
+inline constexpr double kWithinDisplayDistance = 0.6;
+inline constexpr double kNearestLabelView = 5.0;
+ViewCamera LookAtLabel(const ViewCamera& camera, const LabelAnchor& label);
+// The camera a flight from `from` to `to` shows at t (0 to 1 of its time): eased in and out.
+ViewCamera Between(const ViewCamera& from, const ViewCamera& to, double t);
 // Turns the camera about the target so that the view looks north (+y) with the same tilt and distance.
 ViewCamera NorthUp(const ViewCamera& camera);
 

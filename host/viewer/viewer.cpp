@@ -46,6 +46,7 @@
 #include "host/viewer/document_error_text.h"
 #include "host/viewer/drawn_labels.h"
 #include "host/viewer/gis_import_window.h"
+#include "host/viewer/label_panel.h"
 #include "host/viewer/sdl_dialog_windows.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -55,6 +56,7 @@
 #include "platform/ui/wnd.h"
 #include "platform/utf.h"
 #include "resource-manager/library_folder.h"
+#include "sdk/label_rules.h"
 #include "sdk/messages.h"
 
 namespace korax::host::viewer {
@@ -73,11 +75,12 @@ constexpr float kFontPixels = 15.0f;
 // The clock starts where `render` lets it settle, so every throttled setting is read at once.
 constexpr uint32_t kClockStart = 100000 + 3100;
 // A press and release this close together is a click, not a drag (the plug-in's own rule).
-constexpr int kClickSlop = 5;
+constexpr int kClickSlop = LabelRules::kClickTolerancePixels;
 // How selected labels are outlined in the view.
 constexpr ImU32 kSelectionColor = IM_COL32(255, 140, 0, 255);
 constexpr float kSelectionLine = 2.0f;
 constexpr uint32_t kCensusEveryMs = 250;
+constexpr double kFlightMs = 600.0;
 constexpr int kSamples = 4;
 // Every character the chrome's texts use, for the font's glyph ranges.
 constexpr const char* kChromeCharacters =
@@ -86,7 +89,7 @@ constexpr const char* kChromeCharacters =
     "悬成或所打执"
     "择拾指换放文显景有朝未果标档模水没注测消添点牌状理生示离称管类组结维编置藏行表视识请超距辑退适选部野量针"
     "闭隐面高，"
-    "导入浏览读取图层要素字段源坐标系数据未注明如完成更新跳过失败自带东";
+    "导入浏览读取图层要素字段源坐标系数据未注明如完成更新跳过失败自带东查找飞";
 
 std::string FindCjkFont() {
     std::string file;
@@ -126,24 +129,6 @@ void KeepGraphicsLibrariesLoaded() {
         nullptr);
 }
 
-const char* ShowingText(LabelShowing showing) {
-    switch (showing) {
-        case LabelShowing::Placed:
-            return "显示";
-        case LabelShowing::HiddenByDistance:
-            return "超出距离";
-        case LabelShowing::HiddenBySwitch:
-            return "已隐藏";
-        case LabelShowing::HiddenByDeclutter:
-            return "已避让";
-        case LabelShowing::OutOfView:
-            return "视野外";
-        case LabelShowing::NotBuilt:
-            return "未生成";
-    }
-    return "";
-}
-
 // The names of the document's nodes, for the font's glyph ranges: the panel lists them.
 void AddNodeNames(const std::vector<DocumentNode>& nodes, ImFontGlyphRangesBuilder& glyphs) {
     for (const DocumentNode& node : nodes) {
@@ -164,10 +149,6 @@ std::vector<std::string> NodeNames(const std::vector<Stored>& stored) {
     for (const Stored& each : stored) names.push_back(each.node);
     return names;
 }
-
-constexpr LabelShowing kShowings[] = {LabelShowing::Placed,         LabelShowing::HiddenByDistance,
-                                      LabelShowing::HiddenBySwitch, LabelShowing::HiddenByDeclutter,
-                                      LabelShowing::OutOfView,      LabelShowing::NotBuilt};
 
 class Viewer;
 
@@ -269,6 +250,9 @@ class Viewer {
     void NoticeStored(std::string text, const std::vector<std::string>& nodes);
     std::optional<size_t> CurrentDocument() const;
     void RefreshCensus(bool now);
+    // Flies the camera to the label, a short animation, and selects it when there.
+    void FlyTo(const std::string& name);
+    void Fly();
     void DumpOnExit();
 
     ViewerOptions options_;
@@ -301,7 +285,18 @@ class Viewer {
     GisImportWindow importWindow_;
     std::deque<double> frameTimes_;
     LabelCensus census_;
+    LabelRecordCache censusRecords_;
+    LabelPanel panel_;
+    struct Flight {
+        ViewCamera from;
+        ViewCamera to;
+        uint32_t startedAt = 0;
+        std::string label;
+    };
+    std::optional<Flight> flight_;
     uint32_t censusAt_ = 0;
+    uint64_t censusSequence_ = UINT64_MAX;
+    ViewCamera censusCamera_{};
     std::set<std::string> selected_;  // node names
     bool threeD_ = true;
     bool labelsShown_ = true;
@@ -659,77 +654,60 @@ void Viewer::DrawStatus() {
 }
 
 void Viewer::DrawPanel() {
-    ImGui::SetNextWindowPos(ImVec2(float(viewWidth_), float(ViewTop())));
-    ImGui::SetNextWindowSize(ImVec2(kPanelWidth, float(viewHeight_)));
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_NoBringToFrontOnFocus;
-    char title[64];
-    std::snprintf(title, sizeof title, "标注 (%zu)###labels", census_.labels.size());
-    ImGui::Begin(title, nullptr, flags);
-    // Every state the census tells, so that the counts add up to the labels listed.
-    std::string counts = census_.mode == LabelDisplayMode::ThreeD ? "三维模式:" : "屏幕模式:";
-    for (LabelShowing showing : kShowings) {
-        if (const uint64_t count = census_.Count(showing))
-            counts += " " + std::to_string(count) + " " + ShowingText(showing);
+    std::string document;
+    if (const auto open = CurrentDocument())
+        document = fs::path(host_->State().modelTree.Documents()[*open].source).filename().string();
+    const auto flyTo =
+        panel_.Draw(ImVec2(float(viewWidth_), float(ViewTop())), ImVec2(kPanelWidth, float(viewHeight_)),
+                    {census_, selected_, document, scrollToSelected_});
+    scrollToSelected_ = false;
+    if (flyTo) {
+        const CensusEntry& entry = census_.labels[*flyTo];
+        Later([this, name = entry.nodeName] { FlyTo(name); });
     }
-    ImGui::TextUnformatted(counts.c_str());
-    if (const auto document = CurrentDocument()) {
-        const std::string name =
-            "文档: " + fs::path(host_->State().modelTree.Documents()[*document].source).filename().string();
-        ImGui::TextUnformatted(name.c_str());
-    }
-    if (ImGui::BeginTable("##list", 3,
-                          ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY | ImGuiTableFlags_BordersInnerV)) {
-        ImGui::TableSetupColumn("名称", ImGuiTableColumnFlags_WidthStretch);
-        ImGui::TableSetupColumn("类型", ImGuiTableColumnFlags_WidthFixed, 60);
-        ImGui::TableSetupColumn("状态", ImGuiTableColumnFlags_WidthFixed, 70);
-        ImGui::TableSetupScrollFreeze(0, 1);
-        ImGui::TableHeadersRow();
-        if (scrollToSelected_) {
-            // The first selected label in sight: the clipper draws only the rows in view.
-            for (size_t i = 0; i < census_.labels.size(); ++i)
-                if (selected_.count(census_.labels[i].nodeName)) {
-                    const float row = ImGui::GetTextLineHeightWithSpacing();
-                    ImGui::SetScrollY(std::max(0.0f, float(i) * row - ImGui::GetWindowHeight() / 2));
-                    break;
-                }
-            scrollToSelected_ = false;
-        }
-        ImGuiListClipper clipper;
-        clipper.Begin(int(census_.labels.size()));
-        while (clipper.Step()) {
-            for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-                const CensusEntry& entry = census_.labels[size_t(i)];
-                ImGui::TableNextRow();
-                ImGui::TableNextColumn();
-                ImGui::PushID(i);
-                const bool selected = selected_.count(entry.nodeName) != 0;
-                if (ImGui::Selectable(entry.nodeName.c_str(), selected,
-                                      ImGuiSelectableFlags_SpanAllColumns)) {
-                    if (!ImGui::GetIO().KeyCtrl) selected_.clear();
-                    if (selected && ImGui::GetIO().KeyCtrl)
-                        selected_.erase(entry.nodeName);
-                    else
-                        selected_.insert(entry.nodeName);
-                }
-                ImGui::PopID();
-                ImGui::TableNextColumn();
-                ImGui::TextUnformatted(entry.kind == RecordKind::Fixed ? "固定" : "标识牌");
-                ImGui::TableNextColumn();
-                ImGui::TextUnformatted(ShowingText(entry.showing));
-            }
-        }
-        ImGui::EndTable();
-    }
-    ImGui::End();
 }
 
 void Viewer::RefreshCensus(bool now) {
     const uint32_t ticks = SDL_GetTicks();
     if (!now && ticks - censusAt_ < kCensusEveryMs) return;
+    // Every change the census can show comes through a host call or a message: with none since
+    // the last census, it would count the same.
+    const uint64_t sequence = host_->State().journal.Sequence();
+    const ViewCamera& camera = host_->State().camera;
+    if (!now && sequence == censusSequence_ && camera == censusCamera_) return;
     censusAt_ = ticks;
-    census_ = TakeLabelCensus(host_->State());
+    censusSequence_ = sequence;
+    censusCamera_ = camera;
+    census_ = TakeLabelCensus(host_->State(), censusRecords_);
+    panel_.CensusChanged();
+}
+
+void Viewer::FlyTo(const std::string& name) {
+    RefreshCensus(true);
+    const auto entry = std::find_if(census_.labels.begin(), census_.labels.end(),
+                                    [&](const CensusEntry& each) { return each.nodeName == name; });
+    if (entry == census_.labels.end() || entry->showing == LabelShowing::NotBuilt)
+        return Notice(name + " 未生成，无法飞到");
+    const ViewCamera& from = host_->State().camera;
+    flight_ =
+        Flight{from, LookAtLabel(from, LabelAnchor{entry->anchor, entry->maxDistance}), SDL_GetTicks(), name};
+}
+
+void Viewer::Fly() {
+    if (!flight_) return;
+    const double t = double(SDL_GetTicks() - flight_->startedAt) / kFlightMs;
+    MoveCamera(Between(flight_->from, flight_->to, t));
+    if (t < 1.0) return;
+    const std::string name = flight_->label;
+    flight_.reset();
+    selected_ = {name};
+    scrollToSelected_ = true;
+    // Where it landed, the label shows; anything else the census tells is said.
+    RefreshCensus(true);
+    for (const CensusEntry& entry : census_.labels)
+        if (entry.nodeName == name && entry.showing != LabelShowing::Placed)
+            return Notice("已选中 " + name + " (" + ShowingText(entry.showing) + ")");
+    Notice("已选中 " + name);
 }
 
 void Viewer::PointerTo(int x, int y) {
@@ -749,6 +727,7 @@ void Viewer::Button(const SDL_MouseButtonEvent& button, bool down) {
                                                        : VK_MBUTTON;
     if (down) {
         if (!InView(button.x, button.y)) return;
+        flight_.reset();  // the person takes the camera over
         host_->Environment().keysDown.insert(vk);
         host_->Deliver(code::MouseButtonDown);
         dragButton_ = button.button;
@@ -792,7 +771,10 @@ void Viewer::Key(const SDL_KeyboardEvent& key) {
     }
     switch (key.keysym.sym) {
         case SDLK_f:
-            if (!ctrl) Later([this] { FitView(); });
+            if (ctrl)
+                panel_.FocusFind();
+            else
+                Later([this] { FitView(); });
             break;
         case SDLK_n:
             if (!ctrl) Later([this] { MoveCamera(NorthUp(host_->State().camera)); });
@@ -1228,6 +1210,7 @@ int Viewer::Run() {
         if (quit_) break;
         SyncEnvironment();
         host_->Idle();
+        Fly();
         RefreshCensus(false);
         PaintFrame();
         if (first) {

@@ -20,6 +20,7 @@
 #include "platform/guid.h"
 #include "plugin/state/listener_state.h"
 #include "plugin/state/text_parsing.h"
+#include "sdk/label_rules.h"
 #include "sdk/messages.h"
 
 namespace KORAXAppLabel {
@@ -32,7 +33,7 @@ inline constexpr uint32_t kRegistrationFilter = 0xafffffff;
 // Display options are re-read at most once per this many milliseconds.
 inline constexpr uint32_t kDisplayOptionsPollMs = 1500;
 // A button-up closer than this to its button-down, in x and in y, is a click.
-inline constexpr int32_t kClickTolerancePixels = 5;
+inline constexpr int32_t kClickTolerancePixels = LabelRules::kClickTolerancePixels;
 
 class CListener : public KORAX::APP::System::IMessage::IListenerEvent, public ListenerState {
   public:

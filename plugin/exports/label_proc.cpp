@@ -7,6 +7,7 @@
 #include "plugin/scene/edit_fixed_label.h"
 #include "plugin/scene/fixed_label_dialog.h"
 #include "plugin/signboards/signboard_entry_points.h"
+#include "sdk/label_rules.h"
 
 namespace KORAXAppLabel {
 
@@ -20,7 +21,7 @@ uint32_t CLabelProc::GetVersion() {
     return 20140814;
 }
 int32_t CLabelProc::GetMeterToPix() {
-    return 10;
+    return LabelRules::kPixelsPerMetre;
 }
 
 bool CLabelProc::SelectPosition(CDialog*, double&, double&, double&) {

@@ -17,6 +17,7 @@
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
 #include "plugin/state/singletons.h"
+#include "sdk/label_rules.h"
 #include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {
@@ -27,7 +28,7 @@ namespace {
 constexpr double kOpacityStep = 0.5 / 255.0;
 // Fades do not jump when the clock stood still for long (a paused session): at most one fade.
 constexpr uint32_t kLongestStepMs = kLabelFadeMs;
-constexpr double kOutsideView = -2.0;
+constexpr double kOutsideView = LabelRules::kOutOfView;
 
 // What the readability pass keeps of a label between frames. Matched by position in the pass
 // and checked by object id, so a reload (new ids) starts afresh.

@@ -3,6 +3,7 @@
 #include "plugin/overlays/position_model.h"
 #include "plugin/settings/cached_settings.h"
 #include "sdk/interfaces.h"
+#include "sdk/label_rules.h"
 #include "sdk/scene_records.h"
 
 namespace KORAXAppLabel {
@@ -51,7 +52,7 @@ TextItem MakeMeasureText(const AcGePoint3d& screenPoint, const CString& text, ui
 bool ProjectMeasureAnchor(IScreenObjectService& screen, const AcGePoint3d& world, AcGePoint3d& screenPoint,
                           double& depth) {
     if (screen.ProjectPoint(world, screenPoint, depth)) return true;
-    screenPoint = AcGePoint3d(-2.0, -2.0, 0.0);
+    screenPoint = AcGePoint3d(LabelRules::kOutOfView, LabelRules::kOutOfView, 0.0);
     depth = -1.0;
     return false;
 }

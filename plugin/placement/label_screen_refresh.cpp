@@ -4,6 +4,7 @@
 #include "plugin/state/host_call.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/singletons.h"
+#include "sdk/label_rules.h"
 #include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {
@@ -11,7 +12,7 @@ namespace KORAXAppLabel {
 namespace {
 
 // Where a hidden label's picture goes: outside the view in x and y.
-constexpr double kOutsideView = -2.0;
+constexpr double kOutsideView = LabelRules::kOutOfView;
 
 bool InsideView(const AcGePoint3d& screen) {
     return screen.x >= 0.0 && screen.x <= 1.0 && screen.y >= 0.0 && screen.y <= 1.0;

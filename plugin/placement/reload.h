@@ -27,6 +27,7 @@
 
 #include "platform/cstring.h"
 #include "sdk/host_vector.h"
+#include "sdk/label_rules.h"
 
 namespace KORAXAppLabel {
 
@@ -34,7 +35,7 @@ class PluginContext;
 struct ListenerState;
 
 // What a fixed label's node name contains (its group is the part before the last ".").
-inline constexpr const char16_t* kFixedLabelMarker = u"三维块标注";
+inline constexpr const char16_t* kFixedLabelMarker = LabelRules::kFixedLabelMarker;
 
 // Host layer names and drawing orders of the two label kinds.
 inline constexpr const char16_t* kFixedLabelLayer = u"FixedLabel";

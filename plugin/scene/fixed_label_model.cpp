@@ -14,6 +14,7 @@
 #include "plugin/state/singletons.h"
 #include "sdk/entry.h"
 #include "sdk/label_records.h"
+#include "sdk/label_rules.h"
 #include "sdk/screen_records.h"
 
 namespace KORAXAppLabel {
@@ -78,7 +79,7 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
     if (host.p5 == nullptr || host.p1 == nullptr) return false;
     ISceneObjectService& scene = *host.p5;
 
-    const double heightMetres = record.heightPixels / CLabelProc::GetMeterToPix();
+    const double heightMetres = LabelRules::FixedLabelHeightMetres(record.heightPixels);
     const double pixelsPerMetre = CLabelProc::GetMeterToPix();
 
     SceneTexture texture;

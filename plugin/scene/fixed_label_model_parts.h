@@ -12,12 +12,13 @@
 #include "platform/guid.h"
 #include "plugin/state/label_registry.h"
 #include "sdk/entry.h"
+#include "sdk/label_rules.h"
 #include "sdk/scene_records.h"
 
 namespace KORAXAppLabel {
 
 // Where a screen-mode label picture waits while it is not shown: outside the view.
-inline constexpr double kOutOfViewCoordinate = -2.0;
+inline constexpr double kOutOfViewCoordinate = LabelRules::kOutOfView;
 
 // The textured material of a label rectangle: a new id, kind 2, textureId, factor2 1.0, every
 // colour (0, 0, 0, 1), flag 1. factor1 is the caller's (signboards set 1.0).

@@ -2,6 +2,8 @@
 // Every key the plug-in reads from its settings files, with its section and its default text.
 // Defaults are text because every read passes its default as text and converts afterwards.
 
+#include "sdk/label_rules.h"
+
 namespace KORAXAppLabel {
 
 struct SettingKey {
@@ -59,8 +61,10 @@ inline constexpr SettingKey kHaloRed{u"LabelHalo", u"Red", u"0"};
 inline constexpr SettingKey kHaloGreen{u"LabelHalo", u"Green", u"0"};
 inline constexpr SettingKey kHaloBlue{u"LabelHalo", u"Blue", u"0"};
 inline constexpr SettingKey kHaloAlpha{u"LabelHalo", u"Alpha", u"220"};
-inline constexpr SettingKey kNearDistance{u"LabelDistance", u"NearDistance", u"0"};
-inline constexpr SettingKey kFadeDistance{u"LabelDistance", u"FadeDistance", u"0"};
+inline constexpr SettingKey kNearDistance{LabelRules::kDistanceSection, LabelRules::kNearDistanceKey,
+                                          LabelRules::kDistanceDefault};
+inline constexpr SettingKey kFadeDistance{LabelRules::kDistanceSection, LabelRules::kFadeDistanceKey,
+                                          LabelRules::kDistanceDefault};
 
 // Label text style: same file name, found by its own resolver, read without writing defaults
 // back. Listed in reading order.

@@ -885,4 +885,33 @@ TEST_F(ViewerTest, ImportWindowImportsGisDataAndTheStatusBarShowsTheDocumentsSys
 }
 
 }  // namespace
+// Ctrl+F, the label's text and Enter: the camera flies to it and it is selected, shown.
+TEST_F(ViewerTest, FindALabelByItsTextAndFlyToIt) {
+    const Json document = ReadJson(space_.Document());
+    const AcGePoint3d anchor = AnchorOf(document, "Lake");
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("key ctrl+f"));
+    Pause(200ms);
+    ASSERT_TRUE(viewer->Do("type --delay 40 lake"));
+    Pause(200ms);
+    // Held over a frame, as a person presses it: the chrome reads the keys once a frame.
+    ASSERT_TRUE(viewer->Do("keydown Return"));
+    Pause(150ms);
+    ASSERT_TRUE(viewer->Do("keyup Return"));
+    ASSERT_TRUE(viewer->WaitForOutput("已选中 Lake\n")) << viewer->Output();
+    Pause(200ms);
+    EXPECT_GT(OutlinePixels(*viewer->ViewPicture()), 50u) << "the label is outlined where it landed";
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+
+    const Json view = ReadJson(space_.Dump())["view"];
+    const Json& camera = view["camera"];
+    const AcGePoint3d target(camera["target"][0], camera["target"][1], camera["target"][2]);
+    const AcGePoint3d eye(camera["eye"][0], camera["eye"][1], camera["eye"][2]);
+    const AcGeVector3d offset(view["originOffset"][0], view["originOffset"][1], view["originOffset"][2]);
+    EXPECT_LT((target - (anchor + offset)).length(), 1e-6) << camera;
+    EXPECT_GT((eye - target).length(), 1.0) << camera;
+}
+
 }  // namespace korax::test

@@ -239,6 +239,30 @@ TEST_F(LabelCensusTest, AHiddenGroupModelHidesItsThreeDimensionalFixedLabel) {
     EXPECT_EQ(ByName(census), expected);
 }
 
+// The viewer keeps one cache over its censuses: each record is decoded once, an edited one afresh,
+// and the counts are those of a census that decodes every record.
+TEST_F(LabelCensusTest, RecordsAreDecodedOnceAndAnEditedOneAfresh) {
+    Start("ShowOtherLabelMode=0\r\n");
+    host->OpenDocument(CampusDocument(), "campus");
+    korax::host::LabelRecordCache records;
+    const auto first = korax::host::TakeLabelCensus(host->State(), records);
+    EXPECT_EQ(ByName(first), ByName(korax::host::TakeLabelCensus(host->State())));
+    const uint64_t decoded = records.Decoded();
+    EXPECT_EQ(decoded, first.labels.size());
+    korax::host::TakeLabelCensus(host->State(), records);
+    EXPECT_EQ(records.Decoded(), decoded);
+
+    // "近 near" stands 100 m deep: limited to 50 m it is beyond its distance.
+    korax::host::Document edited = host->State().modelTree.Documents()[0].document;
+    edited.nodes[0].children[0] = Fixed("近 near", 0.0, Json{{"maxDistance", 50.0}});
+    host->State().modelTree.ReplaceDocument(0, edited);
+    const auto after = korax::host::TakeLabelCensus(host->State(), records);
+    EXPECT_EQ(records.Decoded(), decoded + 1);
+    EXPECT_EQ(ByName(after).at("近 near"), LabelShowing::HiddenByDistance);
+    EXPECT_EQ(ByName(after), ByName(korax::host::TakeLabelCensus(host->State())));
+    EXPECT_EQ(records.Size(), first.labels.size()) << "the record before the edit is let go";
+}
+
 TEST_F(LabelCensusTest, WithNothingBuiltTheModeIsTheSetting) {
     Start("ShowOtherLabelMode=0\r\n");
     korax::host::LabelCensus census = korax::host::TakeLabelCensus(host->State());
