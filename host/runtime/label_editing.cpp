@@ -76,6 +76,8 @@ void Save(const LabelEditingContext& context, const Json& step, const std::strin
     } catch (const HostError& error) {
         Fail(place, error.what());
     }
+    // A copy written elsewhere leaves the document's own file behind its edits.
+    if (file.empty()) context.host->State().commands.MarkSaved(index);
     context.replies->push_back(Json{{"step", place}, {"do", "save"}, {"file", target.string()}});
 }
 

@@ -128,7 +128,16 @@ std::string TitleOf(::Display* connection, Window window) {
     return title;
 }
 
-std::optional<Window> WindowByTitle(::Display* connection, const std::string& title) {
+// The title itself, or one that ends with " - " and it: the main window names its document before
+// the program.
+bool TitleMatches(const std::string& shown, const std::string& title) {
+    const std::string tail = " - " + title;
+    return shown == title ||
+           (shown.size() > tail.size() && shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0);
+}
+
+std::optional<Window> WindowByTitle(::Display* connection, const std::string& title,
+                                    std::string* shown = nullptr) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     std::optional<Window> found;
@@ -136,8 +145,10 @@ std::optional<Window> WindowByTitle(::Display* connection, const std::string& ti
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(connection, children[i], &attributes) && attributes.map_state == IsViewable &&
-            TitleOf(connection, children[i]) == title)
+            TitleMatches(TitleOf(connection, children[i]), title)) {
             found = children[i];
+            if (shown) *shown = TitleOf(connection, children[i]);
+        }
     }
     if (children) XFree(children);
     return found;
@@ -159,6 +170,16 @@ std::optional<ScreenRect> FindWindowByTitle(const std::string& display, const st
     }
     XCloseDisplay(connection);
     return rect;
+}
+
+std::optional<std::string> FullWindowTitle(const std::string& display, const std::string& title) {
+    ::Display* connection = Connect(display);
+    if (!connection) return std::nullopt;
+    std::string shown;
+    const bool found = WindowByTitle(connection, title, &shown).has_value();
+    XCloseDisplay(connection);
+    if (!found) return std::nullopt;
+    return shown;
 }
 
 bool AskWindowToClose(const std::string& display, const std::string& title) {
