@@ -63,7 +63,8 @@ void CommandStack::Apply(ModelTree& tree, const Change& change, bool forward) {
     const std::vector<DocumentNode>& to = forward ? change.after : change.before;
     tree.ReplaceNodes(change.document, change.at, from.size(), to);
     Document& seen = followed_.at(change.document).seen;
-    seen.nodes.erase(seen.nodes.begin() + long(change.at), seen.nodes.begin() + long(change.at + from.size()));
+    seen.nodes.erase(seen.nodes.begin() + long(change.at),
+                     seen.nodes.begin() + long(change.at + from.size()));
     seen.nodes.insert(seen.nodes.begin() + long(change.at), to.begin(), to.end());
     if (change.sceneBefore) {
         const Scene& scene = forward ? *change.sceneAfter : *change.sceneBefore;

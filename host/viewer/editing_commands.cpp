@@ -93,7 +93,8 @@ void Renew(DocumentNode& node, NodeNames& names) {
 
 std::optional<AcGePoint3d> LabelAnchorOf(const DocumentNode& node) {
     std::optional<AcGePoint3d> anchor;
-    if (IsLabelNode(node)) WithRecord(node, [&](const auto& record) { anchor = AcGePoint3d(record.x, record.y, record.z); });
+    if (IsLabelNode(node))
+        WithRecord(node, [&](const auto& record) { anchor = AcGePoint3d(record.x, record.y, record.z); });
     return anchor;
 }
 
@@ -179,7 +180,8 @@ std::string RedoNextStep(ReferenceHost& host) {
 
 bool LabelDrag::Motion(POINT at, int slop) {
     if (label_.empty()) return false;
-    if (!dragging_ && (std::abs(at.x - from_.x) >= slop || std::abs(at.y - from_.y) >= slop)) dragging_ = true;
+    if (!dragging_ && (std::abs(at.x - from_.x) >= slop || std::abs(at.y - from_.y) >= slop))
+        dragging_ = true;
     return dragging_;
 }
 

@@ -12,8 +12,8 @@
 
 #include "host/document/document.h"
 #include "host/runtime/reference_host.h"
-#include "platform/geometry.h"
 #include "platform/environment.h"
+#include "platform/geometry.h"
 
 namespace korax::host::viewer {
 

@@ -1259,8 +1259,9 @@ void Viewer::Paste() {
     if (!document || copied_.empty()) return Notice(document ? "没有复制的标注" : "没有打开文档");
     SyncEnvironment();
     // Onto the scene under the pointer when it is over the view, else where the copies were.
-    const auto at = InView(pointer_.x, pointer_.y) ? ScenePointAt(host_->State(), ToView(pointer_.x, pointer_.y))
-                                                   : std::nullopt;
+    const auto at = InView(pointer_.x, pointer_.y)
+                        ? ScenePointAt(host_->State(), ToView(pointer_.x, pointer_.y))
+                        : std::nullopt;
     const std::vector<std::string> pasted = PasteLabels(*host_, *document, copied_, at);
     selected_ = std::set<std::string>(pasted.begin(), pasted.end());
     NoticeStored("已粘贴 " + std::to_string(pasted.size()) + " 个标注", pasted);

@@ -711,9 +711,11 @@ TEST_F(ViewerTest, EscapeClosesAMenuAndTheMapsTickFollowsItsCloseButton) {
     space_.Options("ShowMap=1\n");
     auto viewer = Start();
     ASSERT_TRUE(viewer->View());
+    // 视图 is the third menu, after 文件 and 编辑.
+    constexpr int kViewMenu = 110;
     auto menu = [&] {
-        return Screenshot(x_->Display(), viewer->View()->x + 40, viewer->View()->y - kChromeTop + 22, 120,
-                          170);
+        return Screenshot(x_->Display(), viewer->View()->x + kViewMenu - 27,
+                          viewer->View()->y - kChromeTop + 22, 120, 170);
     };
     ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
     Pause(300ms);
@@ -721,13 +723,13 @@ TEST_F(ViewerTest, EscapeClosesAMenuAndTheMapsTickFollowsItsCloseButton) {
     // The map's close button, in the top right corner of the 390 × 260 map in the view's bottom left.
     ASSERT_TRUE(viewer->ClickView(390 - 9, kViewHeight - 260 + 9));
     Pause(300ms);
-    ASSERT_TRUE(viewer->ClickWindow(67, 10));  // 视图
+    ASSERT_TRUE(viewer->ClickWindow(kViewMenu, 10));
     Pause(400ms);
     const auto opened = menu();
     // The rows' ticks stand right of their names: 显示标注, 小地图, 指北针.
     auto tick = [&](int row) {
-        return Screenshot(x_->Display(), viewer->View()->x + 136, viewer->View()->y - kChromeTop + row - 7,
-                          16, 14);
+        return Screenshot(x_->Display(), viewer->View()->x + kViewMenu + 69,
+                          viewer->View()->y - kChromeTop + row - 7, 16, 14);
     };
     EXPECT_GT(DarkPixels(*tick(120)), 5u) << "显示标注 is ticked";
     EXPECT_EQ(DarkPixels(*tick(139)), 0u) << "小地图 is not ticked once its close button hid the map";

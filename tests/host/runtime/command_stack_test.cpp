@@ -64,7 +64,9 @@ TEST_F(CommandStackTest, UndoPutsEachKindOfChangeBackExactlyAndRedoReplaysIt) {
         {"a label added at the end", [](Document& d) { d.nodes.push_back(Label("新", 5.0)); }},
         {"a label removed between others", [](Document& d) { d.nodes.erase(d.nodes.begin() + 1); }},
         {"a record edited in the middle",
-         [](Document& d) { d.nodes[2].data.buffers[0] = EncodeRecord(RecordKind::Fixed, Json{{"x", 9.0}}); }},
+         [](Document& d) {
+             d.nodes[2].data.buffers[0] = EncodeRecord(RecordKind::Fixed, Json{{"x", 9.0}});
+         }},
         {"two labels far apart edited at once",
          [](Document& d) {
              d.nodes[0].name = "甲 2";
@@ -72,7 +74,8 @@ TEST_F(CommandStackTest, UndoPutsEachKindOfChangeBackExactlyAndRedoReplaysIt) {
          }},
         {"a label inside a group removed", [](Document& d) { d.nodes.back().children.clear(); }},
         {"every label removed", [](Document& d) { d.nodes.clear(); }},
-        {"the scene and a label changed", [](Document& d) {
+        {"the scene and a label changed",
+         [](Document& d) {
              d.scene.buildings[0].max[2] = 30.0;
              d.nodes.insert(d.nodes.begin(), Label("首", 0.0));
          }},
