@@ -5,9 +5,18 @@
 
 namespace korax::host {
 
+namespace {
+
+void Splice(std::vector<DocumentNode>& nodes, size_t at, size_t count, const std::vector<DocumentNode>& put) {
+    nodes.erase(nodes.begin() + long(at), nodes.begin() + long(at + count));
+    nodes.insert(nodes.begin() + long(at), put.begin(), put.end());
+}
+
+}  // namespace
+
 void CommandStack::Track(size_t document, const Document& opened) {
     if (followed_.size() <= document) followed_.resize(document + 1);
-    followed_[document] = Followed{opened, LastStepOn(document)};
+    followed_[document] = Followed{opened, LastStepOn(document), true};
 }
 
 std::optional<CommandStack::Change> CommandStack::Compare(size_t document, const Document& seen,
@@ -37,16 +46,14 @@ bool CommandStack::Record(const ModelTree& tree) {
     const auto& documents = tree.Documents();
     Step step;
     for (size_t i = 0; i < documents.size(); ++i) {
-        if (i >= followed_.size()) {
+        if (i >= followed_.size() || !followed_[i].known) {
             Track(i, documents[i].document);
             continue;
         }
         std::optional<Change> change = Compare(i, followed_[i].seen, documents[i].document);
         if (!change) continue;
         Document& seen = followed_[i].seen;
-        seen.nodes.erase(seen.nodes.begin() + long(change->at),
-                         seen.nodes.begin() + long(change->at + change->before.size()));
-        seen.nodes.insert(seen.nodes.begin() + long(change->at), change->after.begin(), change->after.end());
+        Splice(seen.nodes, change->at, change->before.size(), change->after);
         if (change->sceneAfter) seen.scene = *change->sceneAfter;
         step.changes.push_back(std::move(*change));
     }
@@ -63,9 +70,7 @@ void CommandStack::Apply(ModelTree& tree, const Change& change, bool forward) {
     const std::vector<DocumentNode>& to = forward ? change.after : change.before;
     tree.ReplaceNodes(change.document, change.at, from.size(), to);
     Document& seen = followed_.at(change.document).seen;
-    seen.nodes.erase(seen.nodes.begin() + long(change.at),
-                     seen.nodes.begin() + long(change.at + from.size()));
-    seen.nodes.insert(seen.nodes.begin() + long(change.at), to.begin(), to.end());
+    Splice(seen.nodes, change.at, from.size(), to);
     if (change.sceneBefore) {
         const Scene& scene = forward ? *change.sceneAfter : *change.sceneBefore;
         tree.EditDocument(change.document).scene = scene;

@@ -61,6 +61,7 @@ class CommandStack {
     struct Followed {
         Document seen;         // the document as the last step left it
         uint64_t savedAt = 0;  // the id of the last step done on it when it was saved (0: none)
+        bool known = false;    // false: a document opened without Track, seen from its first Record
     };
     static std::optional<Change> Compare(size_t document, const Document& seen, const Document& now);
     void Apply(ModelTree& tree, const Change& change, bool forward);

@@ -99,6 +99,12 @@ TEST_F(CommandStackTest, UndoPutsEachKindOfChangeBackExactlyAndRedoReplaysIt) {
 TEST_F(CommandStackTest, StepsUndoInOrderAndANewStepDropsWhatWasUndone) {
     const std::string start = Saved(Shown());
     EXPECT_FALSE(stack_.Record(tree_)) << "nothing changed";
+    tree_.AddDocument("unfollowed", Sample());
+    EXPECT_FALSE(stack_.Record(tree_)) << "a document the stack was not told of is followed from now";
+    tree_.EditDocument(1).nodes.pop_back();
+    ASSERT_TRUE(stack_.Record(tree_));
+    ASSERT_TRUE(stack_.Undo(tree_));
+    EXPECT_EQ(tree_.Documents()[1].document.nodes.size(), 5u);
     EXPECT_FALSE(stack_.Undo(tree_));
     std::vector<std::string> states{start};
     for (int i = 0; i < 3; ++i) {
