@@ -33,6 +33,7 @@ struct DocumentDataItem {
     int32_t value = 0;
     std::vector<std::vector<unsigned char>> buffers;
     std::vector<DocumentDataItem> children;
+    bool operator==(const DocumentDataItem&) const = default;
 };
 
 // Where an imported label came from: the data set's file name, its layer and the feature's id, so
@@ -53,6 +54,7 @@ struct DocumentNode {
     DocumentDataItem data;
     std::vector<DocumentNode> children;
     std::optional<FeatureSource> feature;  // set on labels made by an import
+    bool operator==(const DocumentNode&) const = default;
 };
 
 // The ground: a square grid of lines in the plane z = `z`, centred on (centerX, centerY).
@@ -64,6 +66,7 @@ struct GroundGrid {
     double spacing = 10.0;  // metres between grid lines
     // "#rrggbb". A light warm grey: the measuring tools' half-transparent green markers show on it.
     std::string color = "#b5ab98";
+    bool operator==(const GroundGrid&) const = default;
 };
 
 // A building as an axis-aligned box, z up.
@@ -72,6 +75,7 @@ struct Building {
     std::array<double, 3> min{};
     std::array<double, 3> max{};
     std::string color = "#b4b4b4";  // "#rrggbb"
+    bool operator==(const Building&) const = default;
 };
 
 using DocumentJson = nlohmann::ordered_json;
@@ -82,6 +86,7 @@ using DocumentJson = nlohmann::ordered_json;
 struct UnreadBuilding {
     size_t index = 0;  // its place among all the buildings of the document
     DocumentJson json;
+    bool operator==(const UnreadBuilding&) const = default;
 };
 
 // A georeferenced scene: scene coordinates are metres east, north and up from `origin`, a point
@@ -91,6 +96,7 @@ struct UnreadBuilding {
 struct Georeference {
     std::string crs;
     std::array<double, 3> origin{};
+    bool operator==(const Georeference&) const = default;
 };
 
 struct Scene {
@@ -98,6 +104,7 @@ struct Scene {
     std::vector<Building> buildings;
     std::vector<UnreadBuilding> unreadBuildings;  // in the order of their places; shown nowhere
     std::optional<Georeference> georef;
+    bool operator==(const Scene&) const = default;
 };
 
 struct Document {

@@ -133,6 +133,13 @@ void ModelTree::ReplaceDocument(size_t index, Document document) {
     open.document = std::move(document);
 }
 
+void ModelTree::ReplaceNodes(size_t index, size_t at, size_t count, const std::vector<DocumentNode>& nodes) {
+    std::vector<DocumentNode>& kept = documents_.at(index).document.nodes;
+    kept.erase(kept.begin() + long(at), kept.begin() + long(at + count));
+    kept.insert(kept.begin() + long(at), nodes.begin(), nodes.end());
+    AddNames(nodes);
+}
+
 bool ModelTree::SetModelHidden(const CString& name, bool hidden) {
     const uint32_t slot = FindName(name.View());
     if (slot == SlotIndex::kNone) return false;

@@ -56,6 +56,9 @@ class ModelTree {
     void AddNode(size_t index, DocumentNode node);
     // An open document changed as a whole (a copy edited and taken back); its new names are models.
     void ReplaceDocument(size_t index, Document document);
+    // The top-level nodes [at, at + count) of an open document give way to `nodes`; their names are
+    // models.
+    void ReplaceNodes(size_t index, size_t at, size_t count, const std::vector<DocumentNode>& nodes);
 
     // False when no model has that name (an empty name names none).
     bool SetModelHidden(const CString& name, bool hidden);

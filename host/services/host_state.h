@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "host/model/command_stack.h"
 #include "host/model/host_environment.h"
 #include "host/model/journal.h"
 #include "host/model/message_bus.h"
@@ -28,6 +29,7 @@ struct HostState {
     HostJournal journal;
     MessageBus bus{journal};
     ModelTree modelTree;
+    CommandStack commands;  // the open documents' undo and redo
     ScreenObjects screen;
     SceneObjects scene;
     ViewCamera camera = DefaultCamera();

@@ -115,6 +115,8 @@ void ReferenceHost::ReportNodes(const std::vector<DocumentNode>& nodes, size_t& 
 
 size_t ReferenceHost::OpenDocument(Document document, std::string source, DocumentMessages messages) {
     state_.modelTree.AddDocument(std::move(source), std::move(document));
+    state_.commands.Track(state_.modelTree.Documents().size() - 1,
+                          state_.modelTree.Documents().back().document);
     size_t reported = 0;
     ReportNodes(state_.modelTree.Documents().back().document.nodes, reported);
     switch (messages) {

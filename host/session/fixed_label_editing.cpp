@@ -72,6 +72,11 @@ FixedLabel ApplyFixedLabelEdit(const FixedLabel& own, const FixedLabel& edited) 
 }
 
 void AnnounceDocumentChange(ReferenceHost& host) {
+    host.State().commands.Record(host.State().modelTree);
+    ReloadDocuments(host);
+}
+
+void ReloadDocuments(ReferenceHost& host) {
     host.StartScene();
     for (const OpenDocument& open : host.State().modelTree.Documents())
         ReportLabelNodes(host, open.document.nodes);

@@ -27,10 +27,14 @@ FixedLabel CombineFixedLabels(const std::vector<FixedLabel>& labels);
 // One label after the dialog confirmed `edited` (which started as CombineFixedLabels).
 FixedLabel ApplyFixedLabelEdit(const FixedLabel& own, const FixedLabel& edited);
 
-// What the host sends when a document's label nodes changed: the scene starts again (SceneStartup,
-// which empties the plug-in's node lists), every label node of every open document is reported
-// (ModelNodeReported), and the document is reloaded (ReloadPending, DocumentReload).
+// What the host does when a person changed a document's label nodes: the change becomes a step of
+// the host's command stack, then the documents are reloaded (ReloadDocuments).
 void AnnounceDocumentChange(ReferenceHost& host);
+// What the host sends when a document's label nodes changed (also by undo and redo): the scene
+// starts again (SceneStartup, which empties the plug-in's node lists), every label node of every
+// open document is reported (ModelNodeReported), and the document is reloaded (ReloadPending,
+// DocumentReload).
+void ReloadDocuments(ReferenceHost& host);
 
 struct StoredLabel {
     std::string node;  // the node's name

@@ -110,6 +110,8 @@ void RunSave(const std::any& any, const StepContext& context) {
     } catch (const HostError& error) {
         Fail(context.place, error.what());
     }
+    // A copy written elsewhere leaves the document's own file behind its edits.
+    if (file.empty()) context.host.State().commands.MarkSaved(index);
     context.replies.push_back(Json{{"step", context.place}, {"do", "save"}, {"file", target.string()}});
 }
 

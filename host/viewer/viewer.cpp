@@ -45,6 +45,7 @@
 #include "host/viewer/camera_navigation.h"
 #include "host/viewer/document_error_text.h"
 #include "host/viewer/drawn_labels.h"
+#include "host/viewer/editing_commands.h"
 #include "host/viewer/gis_import_window.h"
 #include "host/viewer/label_panel.h"
 #include "host/viewer/sdl_dialog_windows.h"
@@ -89,7 +90,8 @@ constexpr const char* kChromeCharacters =
     "悬成或所打执"
     "择拾指换放文显景有朝未果标档模水没注测消添点牌状理生示离称管类组结维编置藏行表视识请超距辑退适选部野量针"
     "闭隐面高，"
-    "导入浏览读取图层要素字段源坐标系数据未注明如完成更新跳过失败自带东查找飞";
+    "导入浏览读取图层要素字段源坐标系数据未注明如完成更新跳过失败自带东查找飞"
+    "撤销重做删除复制粘贴移动可操作松放下";
 
 std::string FindCjkFont() {
     std::string file;
@@ -223,6 +225,7 @@ class Viewer {
     void MoveCamera(const ViewCamera& camera);
     std::optional<POINT> PickPixel();
     void SelectAt(POINT pixel, bool add);
+    std::optional<std::string> LabelUnder(POINT pixel);
 
     // ---- commands ----
     void FitView();
@@ -237,6 +240,13 @@ class Viewer {
     void BrowseGisData();
     void ImportGisData();
     void Save();
+    // ---- editing (editing_commands.h) ----
+    void Undo(bool redo);
+    void DeleteSelected();
+    void CopySelected();
+    void Paste();
+    void DropLabel(const std::string& label, POINT pixel);
+    void ShowTitle();
     void Tool(uint32_t message, const char* name);
     void SetMode(bool threeD);
     void Toggle(const char16_t* key, bool& value, std::vector<uint32_t> messages);
@@ -314,6 +324,9 @@ class Viewer {
     // While the library's manager window is open: what is drawn from it, and the nodes stored.
     SignboardDrawing* drawing_ = nullptr;
     std::vector<std::string>* drawnNodes_ = nullptr;
+    LabelDrag labelDrag_;
+    std::vector<DocumentNode> copied_;  // the labels Ctrl+C took
+    std::string title_;                 // the window's title as last set
 };
 
 bool OptionOn(const CString& file, const char16_t* key, bool fallback) {
@@ -488,6 +501,13 @@ void Viewer::DrawSelection() {
     ImDrawList* draw = ImGui::GetBackgroundDrawList();
     const float top = float(ViewTop());
     draw->PushClipRect(ImVec2(0, top), ImVec2(float(viewWidth_), top + float(viewHeight_)));
+    if (labelDrag_.Dragging()) {
+        // Where the dragged label will stand.
+        const ImVec2 at(float(pointer_.x), float(pointer_.y));
+        draw->AddCircle(at, 8.0f, kSelectionColor, 0, kSelectionLine);
+        draw->AddLine(ImVec2(at.x - 12, at.y), ImVec2(at.x + 12, at.y), kSelectionColor, kSelectionLine);
+        draw->AddLine(ImVec2(at.x, at.y - 12), ImVec2(at.x, at.y + 12), kSelectionColor, kSelectionLine);
+    }
     for (const DrawnLabel& label : DrawnLabels(host_->State(), census_, &selected_)) {
         const PixelRect& r = label.rect;
         draw->AddRect(ImVec2(float(r.left) - 2, top + float(r.top) - 2),
@@ -518,6 +538,16 @@ void Viewer::DrawMenu() {
             Later([this] { Save(); });
         ImGui::Separator();
         if (ImGui::MenuItem("退出", "Ctrl+Q")) quit_ = true;
+        ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("编辑")) {
+        const CommandStack& commands = host_->State().commands;
+        if (ImGui::MenuItem("撤销", "Ctrl+Z", false, commands.CanUndo())) Later([this] { Undo(false); });
+        if (ImGui::MenuItem("重做", "Ctrl+Y", false, commands.CanRedo())) Later([this] { Undo(true); });
+        ImGui::Separator();
+        if (ImGui::MenuItem("复制", "Ctrl+C", false, !selected_.empty())) Later([this] { CopySelected(); });
+        if (ImGui::MenuItem("粘贴", "Ctrl+V", false, !copied_.empty())) Later([this] { Paste(); });
+        if (ImGui::MenuItem("删除", "Delete", false, !selected_.empty())) Later([this] { DeleteSelected(); });
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("视图")) {
@@ -733,6 +763,10 @@ void Viewer::Button(const SDL_MouseButtonEvent& button, bool down) {
         dragButton_ = button.button;
         dragLast_ = pressAt_ = POINT{button.x, button.y};
         dragged_ = false;
+        // A selected label pressed with the left button may be dragged elsewhere.
+        if (button.button == SDL_BUTTON_LEFT && !tool_)
+            if (const auto hit = LabelUnder(ToView(button.x, button.y)); hit && selected_.count(*hit))
+                labelDrag_.Press(*hit, pressAt_);
         return;
     }
     if (!dragButton_) return;
@@ -742,15 +776,23 @@ void Viewer::Button(const SDL_MouseButtonEvent& button, bool down) {
         std::abs(button.x - pressAt_.x) < kClickSlop && std::abs(button.y - pressAt_.y) < kClickSlop;
     if (click && button.button == SDL_BUTTON_LEFT && !tool_ && InView(button.x, button.y))
         SelectAt(ToView(button.x, button.y), (SDL_GetModState() & KMOD_CTRL) != 0);
+    if (button.button == SDL_BUTTON_LEFT)
+        if (const auto dropped = labelDrag_.Release())
+            Later([this, label = *dropped, at = ToView(button.x, button.y)] { DropLabel(label, at); });
     dragButton_ = 0;
 }
 
-void Viewer::SelectAt(POINT pixel, bool add) {
+std::optional<std::string> Viewer::LabelUnder(POINT pixel) {
     // The pixel's centre, as the pointer aims. A click on an overlay is the overlay's.
     const double x = pixel.x + 0.5, y = pixel.y + 0.5;
-    if (OverlayAt(host_->State(), x, y)) return;
+    if (OverlayAt(host_->State(), x, y)) return std::nullopt;
     RefreshCensus(true);
-    const auto hit = LabelAt(DrawnLabels(host_->State(), census_), x, y);
+    return LabelAt(DrawnLabels(host_->State(), census_), x, y);
+}
+
+void Viewer::SelectAt(POINT pixel, bool add) {
+    if (OverlayAt(host_->State(), pixel.x + 0.5, pixel.y + 0.5)) return;
+    const auto hit = LabelUnder(pixel);
     if (!add) selected_.clear();
     if (!hit) return Notice(add ? "" : "没有选中标注");
     if (add && selected_.count(*hit))
@@ -818,6 +860,24 @@ void Viewer::Key(const SDL_KeyboardEvent& key) {
         case SDLK_F7:
             Later([this] { Tool(code::MeasureToolsOff, nullptr); });
             break;
+        case SDLK_z:
+            if (ctrl) Later([this, redo = (key.keysym.mod & KMOD_SHIFT) != 0] { Undo(redo); });
+            break;
+        case SDLK_y:
+            if (ctrl) Later([this] { Undo(true); });
+            break;
+        case SDLK_c:
+            if (ctrl) Later([this] { CopySelected(); });
+            break;
+        case SDLK_v:
+            if (ctrl) Later([this] { Paste(); });
+            break;
+        case SDLK_DELETE:
+            Later([this] { DeleteSelected(); });
+            break;
+        case SDLK_ESCAPE:
+            if (labelDrag_.Cancel()) Notice("已取消移动");
+            break;
         default:
             break;
     }
@@ -853,6 +913,8 @@ void Viewer::HandleEvent(const SDL_Event& event) {
                 if (std::abs(event.motion.x - pressAt_.x) >= kClickSlop ||
                     std::abs(event.motion.y - pressAt_.y) >= kClickSlop)
                     dragged_ = true;
+                if (!labelDrag_.Dragging() && labelDrag_.Motion(pointer_, kClickSlop))
+                    Notice("移动 " + labelDrag_.Label() + ": 松开放下，Esc 取消");
                 const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
                 if (dragged_ && dragButton_ == SDL_BUTTON_RIGHT && !shift)
                     MoveCamera(Orbit(host_->State().camera, dx, dy));
@@ -1136,6 +1198,7 @@ void Viewer::ImportGisData() {
     }
     host_->State().modelTree.ReplaceDocument(*document, std::move(outcome.document));
     AnnounceDocumentChange(*host_);
+    host_->State().commands.MarkSaved(*document);  // the import wrote it
     const std::string result = "已导入 " + name + ": 新增 " + std::to_string(outcome.counts.imported) +
                                "，更新 " + std::to_string(outcome.counts.updated) + "，跳过 " +
                                std::to_string(outcome.counts.skipped) + "，已保存";
@@ -1148,7 +1211,67 @@ void Viewer::Save() {
     if (!document) return Notice("没有打开文档");
     const OpenDocument& open = host_->State().modelTree.Documents()[*document];
     SaveDocument(open.document, open.source);
+    host_->State().commands.MarkSaved(*document);
     Notice("已保存 " + open.source);
+}
+
+void Viewer::Undo(bool redo) {
+    SyncEnvironment();
+    Notice(redo ? RedoNextStep(*host_) : UndoLastStep(*host_));
+}
+
+void Viewer::DeleteSelected() {
+    const auto document = CurrentDocument();
+    if (!document || selected_.empty()) return Notice("请先在列表或视图中选择标注");
+    SyncEnvironment();
+    const size_t removed = DeleteLabels(*host_, *document, selected_);
+    selected_.clear();
+    Notice("已删除 " + std::to_string(removed) + " 个标注");
+}
+
+void Viewer::CopySelected() {
+    const auto document = CurrentDocument();
+    if (!document || selected_.empty()) return Notice("请先在列表或视图中选择标注");
+    copied_ = CopyLabels(host_->State().modelTree.Documents()[*document].document, selected_);
+    Notice("已复制 " + std::to_string(copied_.size()) + " 个标注");
+}
+
+void Viewer::Paste() {
+    const auto document = CurrentDocument();
+    if (!document || copied_.empty()) return Notice(document ? "没有复制的标注" : "没有打开文档");
+    SyncEnvironment();
+    // Onto the scene under the pointer when it is over the view, else where the copies were.
+    const auto at = InView(pointer_.x, pointer_.y)
+                        ? ScenePointAt(host_->State(), ToView(pointer_.x, pointer_.y))
+                        : std::nullopt;
+    const std::vector<std::string> pasted = PasteLabels(*host_, *document, copied_, at);
+    selected_ = std::set<std::string>(pasted.begin(), pasted.end());
+    NoticeStored("已粘贴 " + std::to_string(pasted.size()) + " 个标注", pasted);
+}
+
+void Viewer::DropLabel(const std::string& label, POINT pixel) {
+    const auto document = CurrentDocument();
+    if (!document) return;
+    SyncEnvironment();
+    const auto point = ScenePointAt(host_->State(), pixel);
+    if (!point) return Notice("那里没有场景，标注没有移动");
+    if (!MoveLabels(*host_, *document, selected_, label, *point)) return Notice("没有移动 " + label);
+    char text[96];
+    std::snprintf(text, sizeof text, " 到 %.2f, %.2f, %.2f", point->x, point->y, point->z);
+    NoticeStored("已移动 " + label + text, {label});
+}
+
+void Viewer::ShowTitle() {
+    // The document's name, marked while it has edits that are not saved.
+    std::string title = "korax-host";
+    if (const auto document = CurrentDocument()) {
+        const std::string name =
+            fs::path(host_->State().modelTree.Documents()[*document].source).filename().string();
+        title = (host_->State().commands.HasUnsavedEdits(*document) ? "*" : "") + name + " - korax-host";
+    }
+    if (title == title_) return;
+    title_ = title;
+    SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void Viewer::Tool(uint32_t message, const char* name) {
@@ -1212,6 +1335,7 @@ int Viewer::Run() {
         host_->Idle();
         Fly();
         RefreshCensus(false);
+        ShowTitle();
         PaintFrame();
         if (first) {
             int x = 0, y = 0;

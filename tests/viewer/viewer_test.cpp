@@ -356,6 +356,32 @@ class ViewerTest : public ::testing::Test {
         });
         return rect;
     }
+    // A new fixed label with the dialog's defaults: Ctrl+L, the pick button, a click at `pick` in the
+    // view, then OK.
+    void AddLabelPickedAt(const ViewerRun& viewer, POINT pick) {
+        ASSERT_TRUE(viewer.PointAt(kViewWidth / 2, kViewHeight / 2));
+        ASSERT_TRUE(viewer.Do("key ctrl+l"));
+        const auto dialog = WaitForWindow("固定标注配置");
+        ASSERT_TRUE(dialog);
+        auto inDialog = [&](POINT p) {
+            return viewer.Do("mousemove " + std::to_string(dialog->x + p.x) + " " +
+                             std::to_string(dialog->y + p.y));
+        };
+        ASSERT_TRUE(inDialog(ControlCentre(54, 18, 28, 13)));
+        ASSERT_TRUE(viewer.Do("click 1"));
+        ASSERT_FALSE(WaitForWindow("固定标注配置", false));
+        ASSERT_TRUE(viewer.ClickView(pick.x, pick.y));
+        ASSERT_TRUE(WaitForWindow("固定标注配置"));
+        Pause(200ms);
+        ASSERT_TRUE(inDialog(ControlCentre(179, 86, 50, 14)));
+        ASSERT_TRUE(viewer.Do("click 1"));
+    }
+    std::optional<std::string> MainTitle() const { return FullWindowTitle(x_->Display(), "korax-host"); }
+    // Waits until the main window's title is this.
+    bool WaitForTitle(const std::string& title) const {
+        return WaitFor([&] { return MainTitle() == title; });
+    }
+
     std::optional<XServer> x_;
     Workspace space_;
 };
@@ -647,23 +673,8 @@ TEST_F(ViewerTest, AClickSelectsTheLabelDrawnThereAndACancelledEditChangesNothin
 TEST_F(ViewerTest, ANewLabelBeyondItsDisplayDistanceGetsAHint) {
     auto viewer = Start();
     ASSERT_TRUE(viewer->View());
-    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
-    ASSERT_TRUE(viewer->Do("key ctrl+l"));
-    const auto dialog = WaitForWindow("固定标注配置");
-    ASSERT_TRUE(dialog);
-    auto inDialog = [&](POINT p) {
-        return viewer->Do("mousemove " + std::to_string(dialog->x + p.x) + " " +
-                          std::to_string(dialog->y + p.y));
-    };
-    ASSERT_TRUE(inDialog(ControlCentre(54, 18, 28, 13)));
-    ASSERT_TRUE(viewer->Do("click 1"));
-    ASSERT_FALSE(WaitForWindow("固定标注配置", false));
     // The ground near the horizon, far beyond the 300 m a new label shows within.
-    ASSERT_TRUE(viewer->ClickView(kViewWidth / 2, 30));
-    ASSERT_TRUE(WaitForWindow("固定标注配置"));
-    Pause(200ms);
-    ASSERT_TRUE(inDialog(ControlCentre(179, 86, 50, 14)));
-    ASSERT_TRUE(viewer->Do("click 1"));
+    AddLabelPickedAt(*viewer, POINT{kViewWidth / 2, 30});
     ASSERT_TRUE(viewer->WaitForOutput("已添加")) << viewer->Output();
     Pause(200ms);
     ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
@@ -700,9 +711,11 @@ TEST_F(ViewerTest, EscapeClosesAMenuAndTheMapsTickFollowsItsCloseButton) {
     space_.Options("ShowMap=1\n");
     auto viewer = Start();
     ASSERT_TRUE(viewer->View());
+    // 视图 is the third menu, after 文件 and 编辑.
+    constexpr int kViewMenu = 110;
     auto menu = [&] {
-        return Screenshot(x_->Display(), viewer->View()->x + 40, viewer->View()->y - kChromeTop + 22, 120,
-                          170);
+        return Screenshot(x_->Display(), viewer->View()->x + kViewMenu - 27,
+                          viewer->View()->y - kChromeTop + 22, 120, 170);
     };
     ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
     Pause(300ms);
@@ -710,13 +723,13 @@ TEST_F(ViewerTest, EscapeClosesAMenuAndTheMapsTickFollowsItsCloseButton) {
     // The map's close button, in the top right corner of the 390 × 260 map in the view's bottom left.
     ASSERT_TRUE(viewer->ClickView(390 - 9, kViewHeight - 260 + 9));
     Pause(300ms);
-    ASSERT_TRUE(viewer->ClickWindow(67, 10));  // 视图
+    ASSERT_TRUE(viewer->ClickWindow(kViewMenu, 10));
     Pause(400ms);
     const auto opened = menu();
     // The rows' ticks stand right of their names: 显示标注, 小地图, 指北针.
     auto tick = [&](int row) {
-        return Screenshot(x_->Display(), viewer->View()->x + 136, viewer->View()->y - kChromeTop + row - 7,
-                          16, 14);
+        return Screenshot(x_->Display(), viewer->View()->x + kViewMenu + 69,
+                          viewer->View()->y - kChromeTop + row - 7, 16, 14);
     };
     EXPECT_GT(DarkPixels(*tick(120)), 5u) << "显示标注 is ticked";
     EXPECT_EQ(DarkPixels(*tick(139)), 0u) << "小地图 is not ticked once its close button hid the map";
@@ -882,6 +895,117 @@ TEST_F(ViewerTest, ImportWindowImportsGisDataAndTheStatusBarShowsTheDocumentsSys
     ASSERT_EQ(std::sscanf(crs.c_str(), "东 %lf, 北 %lf", &east, &north), 2) << crs;
     EXPECT_NEAR(east, x + kEast, 0.011);
     EXPECT_NEAR(north, y + kNorth, 0.011);
+}
+
+std::string FileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Everyday editing, one scenario per behaviour, each checked in the document as saved.
+
+TEST_F(ViewerTest, AnAddedLabelIsUndoneRedoneSavedAndThereOnReopening) {
+    const Json original = ReadJson(space_.Document());
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    const std::string clean = "labels.kxdoc.json - korax-host";
+    ASSERT_TRUE(WaitForTitle(clean)) << MainTitle().value_or("no window");
+    AddLabelPickedAt(*viewer, POINT{kViewWidth / 2, kViewHeight * 3 / 4});
+    ASSERT_TRUE(viewer->WaitForOutput("已添加")) << viewer->Output();
+    EXPECT_TRUE(WaitForTitle("*" + clean)) << "unsaved: " << MainTitle().value_or("no window");
+    ASSERT_TRUE(viewer->PointAt(10, 10));
+    ASSERT_TRUE(viewer->Do("key ctrl+z"));
+    ASSERT_TRUE(viewer->WaitForOutput("已撤销")) << viewer->Output();
+    EXPECT_TRUE(WaitForTitle(clean)) << "undone back to the saved state";
+    ASSERT_TRUE(viewer->Do("key ctrl+y"));
+    ASSERT_TRUE(viewer->WaitForOutput("已重做")) << viewer->Output();
+    ASSERT_TRUE(viewer->Do("key ctrl+shift+z"));
+    ASSERT_TRUE(viewer->WaitForOutput("没有可重做的操作")) << viewer->Output();
+    EXPECT_TRUE(WaitForTitle("*" + clean));
+    ASSERT_TRUE(viewer->Do("key ctrl+s"));
+    ASSERT_TRUE(viewer->WaitForOutput("已保存")) << viewer->Output();
+    EXPECT_TRUE(WaitForTitle(clean)) << "saving clears the mark";
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+
+    const Json saved = ReadJson(space_.Document());
+    ASSERT_EQ(saved["nodes"].size(), original["nodes"].size() + 1);
+    for (size_t i = 0; i < original["nodes"].size(); ++i) EXPECT_EQ(saved["nodes"][i], original["nodes"][i]);
+    EXPECT_EQ(saved["nodes"].back()["data"]["text2"], "固定名标注");
+    auto again = Start();
+    ASSERT_TRUE(again->View());
+    EXPECT_TRUE(WaitForTitle(clean));
+    ASSERT_EQ(again->Close(), 0) << again->Output();
+    EXPECT_EQ(Count(ReadJson(space_.Dump()), "labels"), 35u);
+    EXPECT_EQ(Count(ReadJson(space_.Dump()), "notBuilt"), 0u);
+}
+
+TEST_F(ViewerTest, ADeletedLabelUndoneSavesTheOriginalFileByteForByte) {
+    const std::string before = FileBytes(space_.Document());
+    const POINT anchor = PixelOf(AnchorOf(ReadJson(space_.Document()), "钟楼 Clock Tower"));
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->ClickView(anchor.x - 45, anchor.y - 8));
+    ASSERT_TRUE(viewer->WaitForOutput("已选中 钟楼 Clock Tower")) << viewer->Output();
+    ASSERT_TRUE(viewer->Do("key Delete"));
+    ASSERT_TRUE(viewer->WaitForOutput("已删除 1 个标注")) << viewer->Output();
+    ASSERT_TRUE(viewer->Do("key ctrl+s"));
+    ASSERT_TRUE(viewer->WaitForOutput("已保存")) << viewer->Output();
+    const Json deleted = ReadJson(space_.Document());
+    ASSERT_EQ(deleted["nodes"].size(), 33u);
+    for (const Json& node : deleted["nodes"]) EXPECT_NE(node["name"], "钟楼 Clock Tower");
+    ASSERT_TRUE(viewer->Do("key ctrl+z"));
+    ASSERT_TRUE(viewer->WaitForOutput("已撤销")) << viewer->Output();
+    ASSERT_TRUE(viewer->Do("key ctrl+s"));
+    ASSERT_TRUE(WaitFor([&] { return FileBytes(space_.Document()) == before; })) << "the original file";
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    EXPECT_EQ(Count(ReadJson(space_.Dump()), "labels"), 34u) << "the plug-in has the label back";
+}
+
+TEST_F(ViewerTest, ALabelDraggedOntoARoofStandsOnItAndEscapeCancelsADrag) {
+    const POINT anchor = PixelOf(AnchorOf(ReadJson(space_.Document()), "钟楼 Clock Tower"));
+    // The library's roof, 18 m above the ground.
+    const POINT roof = PixelOf({30.0, 50.0, 18.0});
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    const POINT grip{anchor.x - 45, anchor.y - 8};
+    ASSERT_TRUE(viewer->ClickView(grip.x, grip.y));
+    ASSERT_TRUE(viewer->WaitForOutput("已选中 钟楼 Clock Tower")) << viewer->Output();
+    auto drag = [&](bool cancel) {
+        EXPECT_TRUE(viewer->PointAt(grip.x, grip.y));
+        Pause(150ms);
+        EXPECT_TRUE(viewer->Do("mousedown 1"));
+        for (int step = 1; step <= 8; ++step) {
+            viewer->PointAt(grip.x + (roof.x - grip.x) * step / 8, grip.y + (roof.y - grip.y) * step / 8);
+            Pause(40ms);
+        }
+        Pause(150ms);
+        if (cancel) {
+            EXPECT_TRUE(viewer->Do("key Escape"));
+            EXPECT_TRUE(viewer->WaitForOutput("已取消移动")) << viewer->Output();
+        }
+        EXPECT_TRUE(viewer->Do("mouseup 1"));
+    };
+    drag(true);
+    Pause(300ms);
+    EXPECT_EQ(viewer->Output().find("已移动"), std::string::npos) << viewer->Output();
+    drag(false);
+    ASSERT_TRUE(viewer->WaitForOutput("已移动 钟楼 Clock Tower 到 ")) << viewer->Output();
+    ASSERT_TRUE(viewer->Do("key ctrl+s"));
+    ASSERT_TRUE(viewer->WaitForOutput("已保存")) << viewer->Output();
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+
+    // Where the viewer said the roof point is, to the hundredth it prints.
+    double x = 0, y = 0, z = 0;
+    const size_t at = viewer->Output().find("已移动 钟楼 Clock Tower 到 ");
+    ASSERT_EQ(std::sscanf(viewer->Output().c_str() + at + std::string("已移动 钟楼 Clock Tower 到 ").size(),
+                          "%lf, %lf, %lf", &x, &y, &z),
+              3);
+    const AcGePoint3d stored = AnchorOf(ReadJson(space_.Document()), "钟楼 Clock Tower");
+    EXPECT_DOUBLE_EQ(stored.z, 18.0) << "on the roof";
+    EXPECT_NEAR(stored.x, x, 0.006);
+    EXPECT_NEAR(stored.y, y, 0.006);
+    EXPECT_NEAR(stored.x, 30.0, 1.5);
+    EXPECT_NEAR(stored.y, 50.0, 1.5);
 }
 
 }  // namespace

@@ -35,7 +35,11 @@ struct ScreenRect {
 };
 
 // The mapped top-level window with this title (UTF-8), where it is on the screen.
+// A window is found by its title, or by what its title ends with after " - " (the main window's
+// title names its document first).
 std::optional<ScreenRect> FindWindowByTitle(const std::string& display, const std::string& title);
+// The whole title of the window found so.
+std::optional<std::string> FullWindowTitle(const std::string& display, const std::string& title);
 // Asks the window to close, as a window manager's close box does (WM_DELETE_WINDOW).
 bool AskWindowToClose(const std::string& display, const std::string& title);
 // Gives each of these characters a key of its own in the keyboard map, so that typing them needs
