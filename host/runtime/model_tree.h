@@ -56,6 +56,8 @@ class ModelTree {
     void AddNode(size_t index, DocumentNode node);
     // An open document changed as a whole (a copy edited and taken back); its new names are models.
     void ReplaceDocument(size_t index, Document document);
+    // The file an open document is saved to from now on (it was saved under another name).
+    void SetSource(size_t index, std::string source) { documents_.at(index).source = std::move(source); }
 
     // False when no model has that name (an empty name names none).
     bool SetModelHidden(const CString& name, bool hidden);
