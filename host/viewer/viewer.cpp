@@ -206,8 +206,11 @@ const MeasureToolInfo* InfoOf(MeasureTool tool) {
 }
 
 // The menus of the menu bar, in order.
-enum class Menu { None, File, View, Labels, Measure, Help };
+enum class Menu { None, File, View, Readability, Labels, Measure, Help };
 constexpr Menu kMenus[] = {Menu::File, Menu::View, Menu::Labels, Menu::Measure, Menu::Help};
+// Every menu with its items, submenus after the menu that holds them, for the help page.
+constexpr Menu kAllMenus[] = {Menu::File,   Menu::View,    Menu::Readability,
+                              Menu::Labels, Menu::Measure, Menu::Help};
 
 const char* MenuName(Menu menu) {
     switch (menu) {
@@ -215,6 +218,8 @@ const char* MenuName(Menu menu) {
             return "文件";
         case Menu::View:
             return "视图";
+        case Menu::Readability:
+            return "可读性";
         case Menu::Labels:
             return "标注";
         case Menu::Measure:
@@ -246,16 +251,16 @@ class Viewer;
 // One command of the viewer: the menu, the tool bar and the keys are drawn from these rows, and
 // the help page lists them. A new command is one row and the code it runs.
 struct ViewerCommand {
-    const char* id;                          // a short name of its own, for tests and the docs
-    Menu menu = Menu::None;                  // None: not in a menu (keys, the tool bar)
-    const char* label = "";                  // in the menu and on the help page
-    const char* shortcut = "";               // its keys (shortcuts.h), "" for none
-    const char* toolbar = nullptr;           // the tool bar button's text, null for none
-    const char* toolbarChecked = nullptr;    // the button's text while checked, when it differs
+    const char* id;                            // a short name of its own, for tests and the docs
+    Menu menu = Menu::None;                    // None: not in a menu (keys, the tool bar)
+    const char* label = "";                    // in the menu and on the help page
+    const char* shortcut = "";                 // its keys (shortcuts.h), "" for none
+    const char* toolbar = nullptr;             // the tool bar button's text, null for none
+    const char* toolbarChecked = nullptr;      // the button's text while checked, when it differs
     bool (*enabled)(const Viewer&) = nullptr;  // null: always
     bool (*checked)(const Viewer&) = nullptr;  // null: not a check item
     void (*action)(Viewer&) = nullptr;         // run after the frame, as the menus' are
-    void (*widget)(Viewer&) = nullptr;  // instead of an item: a row the menu draws (fields, lists)
+    void (*widget)(Viewer&) = nullptr;         // instead of an item: a row the menu draws (fields, lists)
     bool separatorBefore = false;
     std::vector<Shortcut> keys = {};  // the shortcut's, parsed once
 };
@@ -332,6 +337,7 @@ class Viewer {
     void PaintFrame();
     void DrawChrome();
     void DrawMenu();
+    void DrawMenuRows(Menu menu);
     void DrawToolbar();
     void DrawStatus();
     void DrawPanel();
@@ -416,7 +422,7 @@ class Viewer {
     int panelWidth_ = kDefaultPanelWidth;
     uint32_t ticksAtStart_ = 0;
     bool quit_ = false;
-    bool quitAsked_ = false;  // a question about closing is on its way or open
+    bool quitAsked_ = false;   // a question about closing is on its way or open
     bool driverQuit_ = false;  // the dialogs' driver was asked to quit, and it was passed on
     bool imguiReady_ = false;
 
@@ -482,83 +488,179 @@ const std::vector<ViewerCommand>& Viewer::Commands() {
             // In the tool bar's order: its buttons are these rows' in turn. The menus take their
             // rows in this order too.
             // 标注
-            {.id = "add-label", .menu = Menu::Labels, .label = "添加固定标注...", .shortcut = "Ctrl+L",
-             .toolbar = "添加标注", .enabled = hasDocument, .action = [](V& v) { v.AddFixedLabel(); }},
-            {.id = "edit-selected", .menu = Menu::Labels, .label = "编辑所选标注...", .shortcut = "Ctrl+E",
-             .toolbar = "编辑", .enabled = [](const V& v) { return !v.selected_.empty(); },
+            {.id = "add-label",
+             .menu = Menu::Labels,
+             .label = "添加固定标注...",
+             .shortcut = "Ctrl+L",
+             .toolbar = "添加标注",
+             .enabled = hasDocument,
+             .action = [](V& v) { v.AddFixedLabel(); }},
+            {.id = "edit-selected",
+             .menu = Menu::Labels,
+             .label = "编辑所选标注...",
+             .shortcut = "Ctrl+E",
+             .toolbar = "编辑",
+             .enabled = [](const V& v) { return !v.selected_.empty(); },
              .action = [](V& v) { v.EditSelected(); }},
-            {.id = "manage-signboards", .menu = Menu::Labels, .label = "管理标识牌...", .shortcut = "Ctrl+M",
-             .toolbar = "标识牌库", .action = [](V& v) { v.ManageSignboards(); }, .separatorBefore = true},
-            {.id = "place-signboard", .menu = Menu::Labels, .label = "选择并放置标识牌...",
-             .shortcut = "Ctrl+P", .toolbar = "放置标识牌", .enabled = hasDocument,
+            {.id = "manage-signboards",
+             .menu = Menu::Labels,
+             .label = "管理标识牌...",
+             .shortcut = "Ctrl+M",
+             .toolbar = "标识牌库",
+             .action = [](V& v) { v.ManageSignboards(); },
+             .separatorBefore = true},
+            {.id = "place-signboard",
+             .menu = Menu::Labels,
+             .label = "选择并放置标识牌...",
+             .shortcut = "Ctrl+P",
+             .toolbar = "放置标识牌",
+             .enabled = hasDocument,
              .action = [](V& v) { v.SelectAndPlaceSignboard(); }},
-            {.id = "fixed-labels-switch", .menu = Menu::Labels, .label = "固定标注开关",
-             .action = [](V& v) { v.Switch("FixLabelSwitch"); }, .separatorBefore = true},
-            {.id = "signboards-switch", .menu = Menu::Labels, .label = "全部标识牌开关",
+            {.id = "fixed-labels-switch",
+             .menu = Menu::Labels,
+             .label = "固定标注开关",
+             .action = [](V& v) { v.Switch("FixLabelSwitch"); },
+             .separatorBefore = true},
+            {.id = "signboards-switch",
+             .menu = Menu::Labels,
+             .label = "全部标识牌开关",
              .action = [](V& v) { v.Switch("PicLabelSwitch,全部"); }},
-            {.id = "group-switch", .menu = Menu::Labels, .label = "分组开关",
+            {.id = "group-switch",
+             .menu = Menu::Labels,
+             .label = "分组开关",
              .widget =
                  [](V& v) {
                      ImGui::SetNextItemWidth(140);
                      ImGui::InputText("##group", v.group_, sizeof v.group_);
                      ImGui::SameLine();
                      if (ImGui::Button("分组开关") && v.group_[0])
-                         v.Later([&v] { v.Switch(std::string("PicLabelSwitch,") + v.group_ + "," + v.group_); });
+                         v.Later(
+                             [&v] { v.Switch(std::string("PicLabelSwitch,") + v.group_ + "," + v.group_); });
                  }},
-            {.id = "restore-layers", .menu = Menu::Labels, .label = "恢复图层",
+            {.id = "restore-layers",
+             .menu = Menu::Labels,
+             .label = "恢复图层",
              .action = [](V& v) { v.Switch("恢复图层"); }},
             // 测量
-            {.id = "measure-position", .menu = Menu::Measure, .label = "位置", .shortcut = "F2",
-             .toolbar = "位置", .checked = IsOn<MeasureTool::Position>, .action = TurnOn<MeasureTool::Position>},
-            {.id = "measure-distance", .menu = Menu::Measure, .label = "距离", .shortcut = "F3",
-             .toolbar = "距离", .checked = IsOn<MeasureTool::Distance>, .action = TurnOn<MeasureTool::Distance>},
-            {.id = "measure-height", .menu = Menu::Measure, .label = "高度", .shortcut = "F4",
-             .toolbar = "高度", .checked = IsOn<MeasureTool::Height>, .action = TurnOn<MeasureTool::Height>},
-            {.id = "measure-horizontal", .menu = Menu::Measure, .label = "水平距离", .shortcut = "F5",
-             .toolbar = "水平", .checked = IsOn<MeasureTool::Horizontal>,
+            {.id = "measure-position",
+             .menu = Menu::Measure,
+             .label = "位置",
+             .shortcut = "F2",
+             .toolbar = "位置",
+             .checked = IsOn<MeasureTool::Position>,
+             .action = TurnOn<MeasureTool::Position>},
+            {.id = "measure-distance",
+             .menu = Menu::Measure,
+             .label = "距离",
+             .shortcut = "F3",
+             .toolbar = "距离",
+             .checked = IsOn<MeasureTool::Distance>,
+             .action = TurnOn<MeasureTool::Distance>},
+            {.id = "measure-height",
+             .menu = Menu::Measure,
+             .label = "高度",
+             .shortcut = "F4",
+             .toolbar = "高度",
+             .checked = IsOn<MeasureTool::Height>,
+             .action = TurnOn<MeasureTool::Height>},
+            {.id = "measure-horizontal",
+             .menu = Menu::Measure,
+             .label = "水平距离",
+             .shortcut = "F5",
+             .toolbar = "水平",
+             .checked = IsOn<MeasureTool::Horizontal>,
              .action = TurnOn<MeasureTool::Horizontal>},
-            {.id = "measures-shown", .menu = Menu::Measure, .label = "显示测量结果", .shortcut = "F6",
-             .action = [](V& v) { v.ToolsOff(code::MeasureToolsShown); }, .separatorBefore = true},
-            {.id = "measure-off", .menu = Menu::Measure, .label = "关闭测量", .shortcut = "F7",
-             .toolbar = "关闭测量", .action = [](V& v) { v.ToolsOff(code::MeasureToolsOff); }},
+            {.id = "measures-shown",
+             .menu = Menu::Measure,
+             .label = "显示测量结果",
+             .shortcut = "F6",
+             .action = [](V& v) { v.ToolsOff(code::MeasureToolsShown); },
+             .separatorBefore = true},
+            {.id = "measure-off",
+             .menu = Menu::Measure,
+             .label = "关闭测量",
+             .shortcut = "F7",
+             .toolbar = "关闭测量",
+             .action = [](V& v) { v.ToolsOff(code::MeasureToolsOff); }},
             // The tool bar's switch between the two ways of showing labels.
-            {.id = "mode-switch", .label = "切换标注方式", .toolbar = "切换到三维标注",
-             .toolbarChecked = "切换到屏幕标注", .checked = [](const V& v) { return v.threeD_; },
+            {.id = "mode-switch",
+             .label = "切换标注方式",
+             .toolbar = "切换到三维标注",
+             .toolbarChecked = "切换到屏幕标注",
+             .checked = [](const V& v) { return v.threeD_; },
              .action = [](V& v) { v.SetMode(!v.threeD_); }},
             // 视图
-            {.id = "fit", .menu = Menu::View, .label = "适合场景", .shortcut = "F, Home", .toolbar = "适合",
+            {.id = "fit",
+             .menu = Menu::View,
+             .label = "适合场景",
+             .shortcut = "F, Home",
+             .toolbar = "适合",
              .action = [](V& v) { v.FitView(); }},
-            {.id = "north-up", .menu = Menu::View, .label = "北向朝上", .shortcut = "N", .toolbar = "北向",
+            {.id = "north-up",
+             .menu = Menu::View,
+             .label = "北向朝上",
+             .shortcut = "N",
+             .toolbar = "北向",
              .action = [](V& v) { v.MoveCamera(NorthUp(v.host_->State().camera)); }},
-            {.id = "mode-3d", .menu = Menu::View, .label = "三维标注",
-             .checked = [](const V& v) { return v.threeD_; }, .action = [](V& v) { v.SetMode(true); },
+            {.id = "mode-3d",
+             .menu = Menu::View,
+             .label = "三维标注",
+             .checked = [](const V& v) { return v.threeD_; },
+             .action = [](V& v) { v.SetMode(true); },
              .separatorBefore = true},
-            {.id = "mode-screen", .menu = Menu::View, .label = "屏幕标注",
-             .checked = [](const V& v) { return !v.threeD_; }, .action = [](V& v) { v.SetMode(false); }},
-            {.id = "labels-shown", .menu = Menu::View, .label = "显示标注",
+            {.id = "mode-screen",
+             .menu = Menu::View,
+             .label = "屏幕标注",
+             .checked = [](const V& v) { return !v.threeD_; },
+             .action = [](V& v) { v.SetMode(false); }},
+            {.id = "labels-shown",
+             .menu = Menu::View,
+             .label = "显示标注",
              .checked = [](const V& v) { return v.labelsShown_; },
              .action = [](V& v) { v.Toggle(u"ShowOtherLabel", v.labelsShown_, {code::OtherLabelsChanged}); },
              .separatorBefore = true},
-            {.id = "map-shown", .menu = Menu::View, .label = "小地图",
+            {.id = "map-shown",
+             .menu = Menu::View,
+             .label = "小地图",
              .checked = [](const V& v) { return v.mapShown_; },
              .action = [](V& v) { v.Toggle(u"ShowMap", v.mapShown_, {code::DisplayModeChanged}); }},
-            {.id = "arrow-shown", .menu = Menu::View, .label = "指北针",
+            {.id = "arrow-shown",
+             .menu = Menu::View,
+             .label = "指北针",
              .checked = [](const V& v) { return v.arrowShown_; },
              .action = [](V& v) { v.Toggle(u"ShowNorthLabel", v.arrowShown_, {}); }},
-            {.id = "hover-shown", .menu = Menu::View, .label = "悬停文字",
+            {.id = "hover-shown",
+             .menu = Menu::View,
+             .label = "悬停文字",
              .checked = [](const V& v) { return v.hoverShown_; },
              .action = [](V& v) { v.Toggle(u"ShowSweepLabel", v.hoverShown_, {}); }},
-            {.id = "declutter", .menu = Menu::View, .label = "避让重叠标注",
+            {.id = "readability",
+             .menu = Menu::View,
+             .label = "可读性",
+             .widget =
+                 [](V& v) {
+                     if (!ImGui::BeginMenu("可读性")) return;
+                     v.DrawMenuRows(Menu::Readability);
+                     ImGui::EndMenu();
+                 },
+             .separatorBefore = true},
+            {.id = "declutter",
+             .menu = Menu::Readability,
+             .label = "避让重叠标注",
              .checked = [](const V& v) { return v.declutter_; },
-             .action = [](V& v) { v.Toggle(u"DeclutterLabels", v.declutter_, {}); }, .separatorBefore = true},
-            {.id = "halo", .menu = Menu::View, .label = "文字描边",
+             .action = [](V& v) { v.Toggle(u"DeclutterLabels", v.declutter_, {}); }},
+            {.id = "halo",
+             .menu = Menu::Readability,
+             .label = "文字描边",
              .checked = [](const V& v) { return v.haloShown_; },
              .action =
                  [](V& v) {
                      v.haloShown_ = !v.haloShown_;
                      v.WriteReadability();
                  }},
-            {.id = "halo-width", .menu = Menu::View, .label = "描边宽度 (像素)",
+            {.id = "halo-width",
+             .menu = Menu::Readability,
+             .label = "描边宽度 (像素)",
              .widget =
                  [](V& v) {
                      ImGui::SetNextItemWidth(100);
@@ -567,14 +669,18 @@ const std::vector<ViewerCommand>& Viewer::Commands() {
                      if (ImGui::IsItemDeactivatedAfterEdit() && v.haloShown_)
                          v.Later([&v] { v.WriteReadability(); });
                  }},
-            {.id = "distance-window", .menu = Menu::View, .label = "距离窗口",
+            {.id = "distance-window",
+             .menu = Menu::Readability,
+             .label = "距离窗口",
              .checked = [](const V& v) { return v.distanceWindow_; },
              .action =
                  [](V& v) {
                      v.distanceWindow_ = !v.distanceWindow_;
                      v.WriteReadability();
                  }},
-            {.id = "distance-values", .menu = Menu::View, .label = "近处隐藏、淡出距离 (米)",
+            {.id = "distance-values",
+             .menu = Menu::Readability,
+             .label = "近处隐藏、淡出距离 (米)",
              .widget =
                  [](V& v) {
                      bool edited = false;
@@ -589,15 +695,32 @@ const std::vector<ViewerCommand>& Viewer::Commands() {
                      if (edited && v.distanceWindow_) v.Later([&v] { v.WriteReadability(); });
                  }},
             // 文件
-            {.id = "open", .menu = Menu::File, .label = "打开...", .shortcut = "Ctrl+O",
+            {.id = "open",
+             .menu = Menu::File,
+             .label = "打开...",
+             .shortcut = "Ctrl+O",
              .action = [](V& v) { v.Open(); }},
-            {.id = "import", .menu = Menu::File, .label = "导入...", .enabled = hasDocument,
+            {.id = "import",
+             .menu = Menu::File,
+             .label = "导入...",
+             .enabled = hasDocument,
              .action = [](V& v) { v.importWindow_.Show(); }},
-            {.id = "save", .menu = Menu::File, .label = "保存", .shortcut = "Ctrl+S", .toolbar = "保存",
-             .enabled = hasDocument, .action = [](V& v) { v.Save(); }},
-            {.id = "save-as", .menu = Menu::File, .label = "另存为...", .shortcut = "Ctrl+Shift+S",
-             .enabled = hasDocument, .action = [](V& v) { v.SaveAs(); }},
-            {.id = "recent", .menu = Menu::File, .label = "最近的文档",
+            {.id = "save",
+             .menu = Menu::File,
+             .label = "保存",
+             .shortcut = "Ctrl+S",
+             .toolbar = "保存",
+             .enabled = hasDocument,
+             .action = [](V& v) { v.Save(); }},
+            {.id = "save-as",
+             .menu = Menu::File,
+             .label = "另存为...",
+             .shortcut = "Ctrl+Shift+S",
+             .enabled = hasDocument,
+             .action = [](V& v) { v.SaveAs(); }},
+            {.id = "recent",
+             .menu = Menu::File,
+             .label = "最近的文档",
              .widget =
                  [](V& v) {
                      if (!ImGui::BeginMenu("最近的文档", !v.remembered_.recent.empty())) return;
@@ -608,38 +731,69 @@ const std::vector<ViewerCommand>& Viewer::Commands() {
                      }
                      ImGui::EndMenu();
                  }},
-            {.id = "quit", .menu = Menu::File, .label = "退出", .shortcut = "Ctrl+Q",
-             .action = [](V& v) { v.AskToQuit(); }, .separatorBefore = true},
+            {.id = "quit",
+             .menu = Menu::File,
+             .label = "退出",
+             .shortcut = "Ctrl+Q",
+             .action = [](V& v) { v.AskToQuit(); },
+             .separatorBefore = true},
             // 帮助
-            {.id = "help", .menu = Menu::Help, .label = "键盘与鼠标...", .shortcut = "F1",
+            {.id = "help",
+             .menu = Menu::Help,
+             .label = "键盘与鼠标...",
+             .shortcut = "F1",
              .action = [](V& v) { v.helpShown_ = !v.helpShown_; }},
             // Navigation keys.
-            {.id = "orbit-left", .label = "向左环绕", .shortcut = "Left",
+            {.id = "orbit-left",
+             .label = "向左环绕",
+             .shortcut = "Left",
              .action = [](V& v) { v.MoveCamera(Orbit(v.host_->State().camera, -kOrbitKeyPixels, 0)); }},
-            {.id = "orbit-right", .label = "向右环绕", .shortcut = "Right",
+            {.id = "orbit-right",
+             .label = "向右环绕",
+             .shortcut = "Right",
              .action = [](V& v) { v.MoveCamera(Orbit(v.host_->State().camera, kOrbitKeyPixels, 0)); }},
-            {.id = "orbit-up", .label = "向上环绕（俯视）", .shortcut = "Up",
+            {.id = "orbit-up",
+             .label = "向上环绕（俯视）",
+             .shortcut = "Up",
              .action = [](V& v) { v.MoveCamera(Orbit(v.host_->State().camera, 0, kOrbitKeyPixels)); }},
-            {.id = "orbit-down", .label = "向下环绕（平视）", .shortcut = "Down",
+            {.id = "orbit-down",
+             .label = "向下环绕（平视）",
+             .shortcut = "Down",
              .action = [](V& v) { v.MoveCamera(Orbit(v.host_->State().camera, 0, -kOrbitKeyPixels)); }},
-            {.id = "pan-left", .label = "向左平移", .shortcut = "Shift+Left",
+            {.id = "pan-left",
+             .label = "向左平移",
+             .shortcut = "Shift+Left",
              .action =
                  [](V& v) { v.MoveCamera(Pan(v.host_->State().camera, kPanKeyPixels, 0, v.viewHeight_)); }},
-            {.id = "pan-right", .label = "向右平移", .shortcut = "Shift+Right",
+            {.id = "pan-right",
+             .label = "向右平移",
+             .shortcut = "Shift+Right",
              .action =
                  [](V& v) { v.MoveCamera(Pan(v.host_->State().camera, -kPanKeyPixels, 0, v.viewHeight_)); }},
-            {.id = "pan-up", .label = "向前平移", .shortcut = "Shift+Up",
+            {.id = "pan-up",
+             .label = "向前平移",
+             .shortcut = "Shift+Up",
              .action =
                  [](V& v) { v.MoveCamera(Pan(v.host_->State().camera, 0, kPanKeyPixels, v.viewHeight_)); }},
-            {.id = "pan-down", .label = "向后平移", .shortcut = "Shift+Down",
+            {.id = "pan-down",
+             .label = "向后平移",
+             .shortcut = "Shift+Down",
              .action =
                  [](V& v) { v.MoveCamera(Pan(v.host_->State().camera, 0, -kPanKeyPixels, v.viewHeight_)); }},
-            {.id = "zoom-in", .label = "放大", .shortcut = "+",
+            {.id = "zoom-in",
+             .label = "放大",
+             .shortcut = "+",
              .action =
-                 [](V& v) { v.MoveCamera(ZoomToward(v.host_->State().camera, std::nullopt, kZoomKeySteps)); }},
-            {.id = "zoom-out", .label = "缩小", .shortcut = "-",
+                 [](V& v) {
+                     v.MoveCamera(ZoomToward(v.host_->State().camera, std::nullopt, kZoomKeySteps));
+                 }},
+            {.id = "zoom-out",
+             .label = "缩小",
+             .shortcut = "-",
              .action =
-                 [](V& v) { v.MoveCamera(ZoomToward(v.host_->State().camera, std::nullopt, -kZoomKeySteps)); }},
+                 [](V& v) {
+                     v.MoveCamera(ZoomToward(v.host_->State().camera, std::nullopt, -kZoomKeySteps));
+                 }},
         };
         std::set<std::tuple<SDL_Keycode, bool, bool>> taken;
         for (ViewerCommand& row : rows) {
@@ -663,14 +817,22 @@ struct HelpTable {
 std::vector<HelpTable> HelpTables() {
     std::vector<HelpTable> tables;
     HelpTable keys{"键盘", "键", "命令", {}};
-    for (const ViewerCommand& command : Viewer::Commands())
-        if (command.shortcut[0]) keys.rows.emplace_back(command.shortcut, command.label);
+    // In the menus' order, then the keys that are in no menu (navigation).
+    std::vector<Menu> order(std::begin(kAllMenus), std::end(kAllMenus));
+    order.push_back(Menu::None);
+    for (Menu menu : order)
+        for (const ViewerCommand& command : Viewer::Commands())
+            if (command.menu == menu && command.shortcut[0])
+                keys.rows.emplace_back(command.shortcut, command.label);
     tables.push_back(std::move(keys));
     HelpTable mouse{"鼠标", "操作", "作用", {}};
     for (const MouseUse& use : kMouseUses) mouse.rows.emplace_back(use.input, use.what);
     tables.push_back(std::move(mouse));
-    for (Menu menu : kMenus) {
-        HelpTable items{std::string("菜单: ") + MenuName(menu), "菜单项", "键", {}};
+    for (Menu menu : kAllMenus) {
+        const std::string path = menu == Menu::Readability
+                                     ? std::string(MenuName(Menu::View)) + " › " + MenuName(menu)
+                                     : MenuName(menu);
+        HelpTable items{"菜单: " + path, "菜单项", "键", {}};
         for (const ViewerCommand& command : Viewer::Commands())
             if (command.menu == menu) items.rows.emplace_back(command.label, command.shortcut);
         tables.push_back(std::move(items));
@@ -694,7 +856,8 @@ Viewer::Viewer(ViewerOptions options) : options_(std::move(options)) {
             place->y + 40 < screen.y + screen.h && place->x + width > screen.x + 40 && place->y >= screen.y)
             x = place->x, y = place->y;
     }
-    const int minWidth = kMinViewWidth + kMinPanelWidth, minHeight = ViewTop() + kMinViewHeight + kStatusHeight;
+    const int minWidth = kMinViewWidth + kMinPanelWidth,
+              minHeight = ViewTop() + kMinViewHeight + kStatusHeight;
     width = std::max(width, minWidth), height = std::max(height, minHeight);
     LayOut(width, height, panelWidth_);
 
@@ -764,6 +927,8 @@ Viewer::Viewer(ViewerOptions options) : options_(std::move(options)) {
         if (!host_->SetOption("Options", "ShowOtherLabelMode", threeD_ ? "1" : "0",
                               {code::DisplayModeChanged}))
             throw HostError("cannot write " + host_->Environment().ConfigFile().ToUtf8());
+    } else {
+        host_->Deliver(code::DisplayModeChanged);
     }
     if (options_.opened) {
         host_->OpenDocument(std::move(*options_.opened), options_.document);
@@ -796,7 +961,8 @@ Viewer::~Viewer() {
 }
 
 void Viewer::LayOut(int windowWidth, int windowHeight, int panelWidth) {
-    panelWidth_ = std::clamp(panelWidth, kMinPanelWidth, std::max(kMinPanelWidth, windowWidth - kMinViewWidth));
+    panelWidth_ =
+        std::clamp(panelWidth, kMinPanelWidth, std::max(kMinPanelWidth, windowWidth - kMinViewWidth));
     viewWidth_ = uint32_t(std::max(kMinViewWidth, windowWidth - panelWidth_));
     viewHeight_ = uint32_t(std::max(kMinViewHeight, windowHeight - ViewTop() - kStatusHeight));
 }
@@ -916,14 +1082,17 @@ void Viewer::ReadOverlayOptions() {
     const double nearDistance = number(u"LabelDistance", u"NearDistance");
     const double fadeDistance = number(u"LabelDistance", u"FadeDistance");
     distanceWindow_ = nearDistance > 0.0 || fadeDistance > 0.0;
-    if (distanceWindow_) nearDistance_ = int(std::max(0.0, nearDistance)), fadeDistance_ = int(std::max(0.0, fadeDistance));
+    if (distanceWindow_)
+        nearDistance_ = int(std::max(0.0, nearDistance)), fadeDistance_ = int(std::max(0.0, fadeDistance));
 }
 
 void Viewer::WriteReadability() {
     SyncEnvironment();
     host_->SetOption("LabelHalo", "WidthPixels", haloShown_ ? std::to_string(haloWidth_) : "0", {});
-    host_->SetOption("LabelDistance", "NearDistance", distanceWindow_ ? std::to_string(nearDistance_) : "0", {});
-    host_->SetOption("LabelDistance", "FadeDistance", distanceWindow_ ? std::to_string(fadeDistance_) : "0", {});
+    host_->SetOption("LabelDistance", "NearDistance", distanceWindow_ ? std::to_string(nearDistance_) : "0",
+                     {});
+    host_->SetOption("LabelDistance", "FadeDistance", distanceWindow_ ? std::to_string(fadeDistance_) : "0",
+                     {});
 }
 
 void Viewer::DrawMenu() {
@@ -931,21 +1100,25 @@ void Viewer::DrawMenu() {
     for (Menu menu : kMenus) {
         if (!ImGui::BeginMenu(MenuName(menu))) continue;
         if (menu == Menu::View && ImGui::IsWindowAppearing()) ReadOverlayOptions();
-        for (const ViewerCommand& command : Commands()) {
-            if (command.menu != menu) continue;
-            if (command.separatorBefore) ImGui::Separator();
-            if (command.widget) {
-                command.widget(*this);
-                continue;
-            }
-            if (ImGui::MenuItem(command.label, command.shortcut[0] ? command.shortcut : nullptr,
-                                command.checked && command.checked(*this),
-                                !command.enabled || command.enabled(*this)))
-                RunCommand(command);
-        }
+        DrawMenuRows(menu);
         ImGui::EndMenu();
     }
     ImGui::EndMainMenuBar();
+}
+
+void Viewer::DrawMenuRows(Menu menu) {
+    for (const ViewerCommand& command : Commands()) {
+        if (command.menu != menu) continue;
+        if (command.separatorBefore) ImGui::Separator();
+        if (command.widget) {
+            command.widget(*this);
+            continue;
+        }
+        if (ImGui::MenuItem(command.label, command.shortcut[0] ? command.shortcut : nullptr,
+                            command.checked && command.checked(*this),
+                            !command.enabled || command.enabled(*this)))
+            RunCommand(command);
+    }
 }
 
 void Viewer::DrawToolbar() {
@@ -981,14 +1154,16 @@ void Viewer::DrawHelp() {
     ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, (float(viewWidth_) - width) / 2), float(ViewTop()) + 10),
                             ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Appearing);
-    if (!ImGui::Begin("键盘与鼠标###help", &helpShown_, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
+    if (!ImGui::Begin("键盘与鼠标###help", &helpShown_,
+                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
         ImGui::End();
         return;
     }
     for (const HelpTable& table : HelpTables()) {
         ImGui::Separator();
         ImGui::TextUnformatted(table.title.c_str());
-        if (!ImGui::BeginTable(table.title.c_str(), 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV)) continue;
+        if (!ImGui::BeginTable(table.title.c_str(), 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV))
+            continue;
         ImGui::TableSetupColumn(table.firstColumn.c_str(), ImGuiTableColumnFlags_WidthFixed, 200);
         ImGui::TableSetupColumn(table.secondColumn.c_str(), ImGuiTableColumnFlags_WidthStretch);
         ImGui::TableHeadersRow();
@@ -1199,7 +1374,8 @@ void Viewer::Key(const SDL_KeyboardEvent& key) {
 void Viewer::DroppedFile(const std::string& file) {
     const std::string name = fs::path(file).filename().string();
     static constexpr std::string_view kSuffix = ".kxdoc.json";
-    if (name.size() <= kSuffix.size() || name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+    if (name.size() <= kSuffix.size() ||
+        name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
         return Notice("只能打开 *.kxdoc.json 文档: " + name);
     Later([this, file] { OpenFile(file); });
 }
@@ -1755,7 +1931,8 @@ std::string KeysAndMenusMarkdown() {
     std::string text;
     for (const HelpTable& table : HelpTables()) {
         if (!text.empty()) text += "\n";
-        text += "### " + table.title + "\n\n| " + table.firstColumn + " | " + table.secondColumn + " |\n|---|---|\n";
+        text += "### " + table.title + "\n\n| " + table.firstColumn + " | " + table.secondColumn +
+                " |\n|---|---|\n";
         for (const auto& [first, second] : table.rows) text += "| " + first + " | " + second + " |\n";
     }
     return text;

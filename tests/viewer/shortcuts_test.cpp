@@ -64,8 +64,9 @@ TEST(ViewerShortcuts, AKeySdlHasNoNameForIsRefused) {
 // name, would throw here.
 TEST(ViewerShortcuts, TheHelpListsEveryKeyOnceAndTheMouse) {
     const std::string help = host::viewer::KeysAndMenusMarkdown();
-    for (const char* row : {"| Ctrl+Shift+S | 另存为... |", "| Ctrl+S | 保存 |", "| F1 | 键盘与鼠标... |",
-                            "| Shift+Left | 向左平移 |", "| F, Home | 适合场景 |", "| 右键拖动 | 环绕目标点 |"})
+    for (const char* row :
+         {"| Ctrl+Shift+S | 另存为... |", "| Ctrl+S | 保存 |", "| F1 | 键盘与鼠标... |",
+          "| Shift+Left | 向左平移 |", "| F, Home | 适合场景 |", "| 右键拖动 | 环绕目标点 |"})
         EXPECT_NE(help.find(row), std::string::npos) << row << "\n" << help;
     EXPECT_NE(help.find("### 菜单: 文件"), std::string::npos) << help;
 }
