@@ -1038,5 +1038,22 @@ TEST_F(ViewerTest, AKeyAMenuItemAndAToolBarButtonRunTheSameCommands) {
     ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
 }
 
+// A document dropped onto the window opens beside the one open; anything else is refused with a
+// notice.
+TEST_F(ViewerTest, ADocumentDroppedOntoTheWindowOpens) {
+    const fs::path other = space_.Root() / "other.kxdoc.json";
+    fs::copy_file(space_.Document(), other);
+    const fs::path picture = space_.Root() / "picture.png";
+    std::ofstream(picture) << "not a document";
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(DropFile(x_->Display(), "korax-host", picture.string()));
+    ASSERT_TRUE(viewer->WaitForOutput("只能打开 *.kxdoc.json 文档: picture.png")) << viewer->Output();
+    ASSERT_TRUE(DropFile(x_->Display(), "korax-host", other.string()));
+    ASSERT_TRUE(viewer->WaitForOutput("已打开 " + other.string())) << viewer->Output();
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    EXPECT_EQ(ReadJson(space_.Dump())["documents"].size(), 2u);
+}
+
 }  // namespace
 }  // namespace korax::test
