@@ -319,6 +319,21 @@ class Viewer {
     static void TurnOn(Viewer& viewer) {
         viewer.Tool(kTool);
     }
+    // The navigation keys: one press moves as a short drag or one step of the wheel would.
+    template <int kRight, int kUp>
+    static void OrbitKey(Viewer& viewer) {
+        viewer.MoveCamera(
+            Orbit(viewer.host_->State().camera, kRight * kOrbitKeyPixels, kUp * kOrbitKeyPixels));
+    }
+    template <int kLeft, int kForward>
+    static void PanKey(Viewer& viewer) {
+        viewer.MoveCamera(Pan(viewer.host_->State().camera, kLeft * kPanKeyPixels, kForward * kPanKeyPixels,
+                              viewer.viewHeight_));
+    }
+    template <int kSteps>
+    static void ZoomKey(Viewer& viewer) {
+        viewer.MoveCamera(ZoomToward(viewer.host_->State().camera, std::nullopt, kSteps * kZoomKeySteps));
+    }
     // ---- the window ----
     int ViewTop() const { return kMenuHeight + kToolbarHeight; }
     int WindowWidth() const { return int(viewWidth_) + panelWidth_; }
@@ -744,56 +759,16 @@ const std::vector<ViewerCommand>& Viewer::Commands() {
              .shortcut = "F1",
              .action = [](V& v) { v.helpShown_ = !v.helpShown_; }},
             // Navigation keys.
-            {.id = "orbit-left",
-             .label = "向左环绕",
-             .shortcut = "Left",
-             .action = [](V& v) { v.MoveCamera(Orbit(v.host_->State().camera, -kOrbitKeyPixels, 0)); }},
-            {.id = "orbit-right",
-             .label = "向右环绕",
-             .shortcut = "Right",
-             .action = [](V& v) { v.MoveCamera(Orbit(v.host_->State().camera, kOrbitKeyPixels, 0)); }},
-            {.id = "orbit-up",
-             .label = "向上环绕（俯视）",
-             .shortcut = "Up",
-             .action = [](V& v) { v.MoveCamera(Orbit(v.host_->State().camera, 0, kOrbitKeyPixels)); }},
-            {.id = "orbit-down",
-             .label = "向下环绕（平视）",
-             .shortcut = "Down",
-             .action = [](V& v) { v.MoveCamera(Orbit(v.host_->State().camera, 0, -kOrbitKeyPixels)); }},
-            {.id = "pan-left",
-             .label = "向左平移",
-             .shortcut = "Shift+Left",
-             .action =
-                 [](V& v) { v.MoveCamera(Pan(v.host_->State().camera, kPanKeyPixels, 0, v.viewHeight_)); }},
-            {.id = "pan-right",
-             .label = "向右平移",
-             .shortcut = "Shift+Right",
-             .action =
-                 [](V& v) { v.MoveCamera(Pan(v.host_->State().camera, -kPanKeyPixels, 0, v.viewHeight_)); }},
-            {.id = "pan-up",
-             .label = "向前平移",
-             .shortcut = "Shift+Up",
-             .action =
-                 [](V& v) { v.MoveCamera(Pan(v.host_->State().camera, 0, kPanKeyPixels, v.viewHeight_)); }},
-            {.id = "pan-down",
-             .label = "向后平移",
-             .shortcut = "Shift+Down",
-             .action =
-                 [](V& v) { v.MoveCamera(Pan(v.host_->State().camera, 0, -kPanKeyPixels, v.viewHeight_)); }},
-            {.id = "zoom-in",
-             .label = "放大",
-             .shortcut = "+",
-             .action =
-                 [](V& v) {
-                     v.MoveCamera(ZoomToward(v.host_->State().camera, std::nullopt, kZoomKeySteps));
-                 }},
-            {.id = "zoom-out",
-             .label = "缩小",
-             .shortcut = "-",
-             .action =
-                 [](V& v) {
-                     v.MoveCamera(ZoomToward(v.host_->State().camera, std::nullopt, -kZoomKeySteps));
-                 }},
+            {.id = "orbit-left", .label = "向左环绕", .shortcut = "Left", .action = OrbitKey<-1, 0>},
+            {.id = "orbit-right", .label = "向右环绕", .shortcut = "Right", .action = OrbitKey<1, 0>},
+            {.id = "orbit-up", .label = "向上环绕（俯视）", .shortcut = "Up", .action = OrbitKey<0, 1>},
+            {.id = "orbit-down", .label = "向下环绕（平视）", .shortcut = "Down", .action = OrbitKey<0, -1>},
+            {.id = "pan-left", .label = "向左平移", .shortcut = "Shift+Left", .action = PanKey<1, 0>},
+            {.id = "pan-right", .label = "向右平移", .shortcut = "Shift+Right", .action = PanKey<-1, 0>},
+            {.id = "pan-up", .label = "向前平移", .shortcut = "Shift+Up", .action = PanKey<0, 1>},
+            {.id = "pan-down", .label = "向后平移", .shortcut = "Shift+Down", .action = PanKey<0, -1>},
+            {.id = "zoom-in", .label = "放大", .shortcut = "+", .action = ZoomKey<1>},
+            {.id = "zoom-out", .label = "缩小", .shortcut = "-", .action = ZoomKey<-1>},
         };
         std::set<std::tuple<SDL_Keycode, bool, bool>> taken;
         for (ViewerCommand& row : rows) {
