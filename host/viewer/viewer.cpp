@@ -1735,13 +1735,15 @@ void Viewer::SaveAs() {
     if (!document) return Notice("没有打开文档");
     const std::string source = host_->State().modelTree.Documents()[*document].source;
     const CString name = CString::FromUtf8(fs::path(source).filename().string());
-    CFileDialog dialog(false, u"json", name.GetString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+    // A name typed without an extension gets the documents' own; the dialog starts in the
+    // document's folder.
+    CFileDialog dialog(false, u"kxdoc.json", name.GetString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        u"文档 (*.kxdoc.json)|*.kxdoc.json|所有文件 (*.*)|*.*||");
     dialog.m_ofn.lpstrTitle = u"另存为";
+    const CString folder = FromNativePath(fs::absolute(source).parent_path().string());
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
     if (dialog.DoModal() != IDOK) return Notice("已取消");
-    std::string file = ToNativePath(dialog.GetPathName().View());
-    // A name typed without an extension gets the documents' own.
-    if (fs::path(file).extension().empty()) file += ".kxdoc.json";
+    const std::string file = ToNativePath(dialog.GetPathName().View());
     ::korax::host::SaveDocument(host_->State().modelTree.Documents()[*document].document, file);
     // The edits are in the new file; the old one stays as it was last saved.
     edited_.erase(DocumentKey(source));

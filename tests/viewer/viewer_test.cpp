@@ -1055,5 +1055,38 @@ TEST_F(ViewerTest, ADocumentDroppedOntoTheWindowOpens) {
     EXPECT_EQ(ReadJson(space_.Dump())["documents"].size(), 2u);
 }
 
+// Save As writes the edited document under the new name, in the document's folder when the name
+// has no folder, and leaves the old file as it was; the File menu's recent documents then list the
+// new one first.
+TEST_F(ViewerTest, SaveAsWritesTheNewFileAndListsItFirstAmongTheRecentOnes) {
+    const std::string before = FileBytes(space_.Document());
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("key ctrl+l"));
+    const auto dialog = WaitForWindow("固定标注配置");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(viewer->PointInto(*dialog));
+    ASSERT_TRUE(viewer->Do("key Return"));
+    ASSERT_TRUE(viewer->WaitForOutput("已添加")) << viewer->Output();
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("key ctrl+shift+s"));
+    const auto saveAs = WaitForWindow("另存为");
+    ASSERT_TRUE(saveAs) << viewer->Output();
+    ASSERT_TRUE(viewer->PointInto(*saveAs));
+    ASSERT_TRUE(viewer->Do("type --delay 20 copy"));
+    ASSERT_TRUE(viewer->Do("key Return"));
+    const fs::path copy = space_.Root() / "copy.kxdoc.json";
+    ASSERT_TRUE(viewer->WaitForOutput("已另存为 " + copy.string())) << viewer->Output();
+    // Saved: closing asks nothing.
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    EXPECT_EQ(FileBytes(space_.Document()), before);
+    EXPECT_EQ(ReadJson(copy)["nodes"].size(), ReadJson(space_.Document())["nodes"].size() + 1);
+    const Json state = ReadJson(space_.State() / "korax-host" / "viewer.json");
+    ASSERT_GE(state["recent"].size(), 2u) << state;
+    EXPECT_EQ(state["recent"][0], copy.string());
+    EXPECT_EQ(state["recent"][1], space_.Document().string());
+}
+
 }  // namespace
 }  // namespace korax::test
