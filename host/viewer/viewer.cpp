@@ -1469,6 +1469,7 @@ std::optional<POINT> Viewer::PickPixel() {
     while (!done) {
         SDL_Event event;
         while (!done && SDL_PollEvent(&event)) {
+            IgnoreDrop(event);
             switch (event.type) {
                 case SDL_QUIT:
                     AskToQuit();
@@ -1688,10 +1689,12 @@ void Viewer::ImportGisData() {
         lastPaint = now;
         importWindow_.Progressed(done, total);
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (SDL_PollEvent(&event)) {
+            IgnoreDrop(event);
             if (event.type == SDL_QUIT ||
                 (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
                 AskToQuit();
+        }
         PaintFrame();
     };
     importWindow_.Started();
