@@ -26,13 +26,17 @@ ChosenFolder& Chosen() {
 }  // namespace
 
 std::string UserBaseFolder(UserFolder kind) {
-    const char* variable = std::getenv(kind == UserFolder::Config ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME");
+    const char* variable = std::getenv(kind == UserFolder::Config ? "XDG_CONFIG_HOME"
+                                       : kind == UserFolder::Data ? "XDG_DATA_HOME"
+                                                                  : "XDG_STATE_HOME");
     if (variable != nullptr && variable[0] == '/') return variable;
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0') return {};
     std::string base(home);
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + (kind == UserFolder::Config ? "/.config" : "/.local/share");
+    return base + (kind == UserFolder::Config ? "/.config"
+                   : kind == UserFolder::Data ? "/.local/share"
+                                              : "/.local/state");
 }
 
 std::string ProgramName() {

@@ -9,6 +9,7 @@
 enum class UserFolder {
     Config,  // $XDG_CONFIG_HOME, else ~/.config
     Data,    // $XDG_DATA_HOME, else ~/.local/share
+    State,   // $XDG_STATE_HOME, else ~/.local/state
 };
 
 // The base folder of `kind`. A variable that is not an absolute path is ignored, as the rules

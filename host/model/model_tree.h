@@ -59,6 +59,8 @@ class ModelTree {
     // The top-level nodes [at, at + count) of an open document give way to `nodes`; their names are
     // models.
     void ReplaceNodes(size_t index, size_t at, size_t count, const std::vector<DocumentNode>& nodes);
+    // The file an open document is saved to from now on (it was saved under another name).
+    void SetSource(size_t index, std::string source) { documents_.at(index).source = std::move(source); }
 
     // False when no model has that name (an empty name names none).
     bool SetModelHidden(const CString& name, bool hidden);

@@ -14,6 +14,8 @@ namespace korax::host::viewer {
 
 // The virtual key of an SDL key, 0 for one the dialogs do not use.
 int VirtualKeyOf(SDL_Keycode key);
+// Frees the file name a drop event carries: a drop while a dialog or a pick waits is not taken.
+void IgnoreDrop(const SDL_Event& event);
 
 class SdlDialogWindows final : public ui::NativeWindows {
   public:

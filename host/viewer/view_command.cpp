@@ -1,5 +1,6 @@
 #include "host/viewer/view_command.h"
 
+#include <iostream>
 #include <memory>
 
 #include "host/cli/plugin_options.h"
@@ -17,6 +18,9 @@ struct ViewArgs {
     PluginOptions host;
     std::string mode = "3d";
     std::string size = "1280x720";
+    bool modeGiven = false;
+    bool sizeGiven = false;
+    bool keysMarkdown = false;
 };
 
 uint32_t Side(const std::string& text, const std::string& whole) {
@@ -28,10 +32,16 @@ uint32_t Side(const std::string& text, const std::string& whole) {
 }
 
 int View(ViewArgs& args) {
+    if (args.keysMarkdown) {
+        std::cout << viewer::KeysAndMenusMarkdown();
+        return std::cout.flush() ? 0 : 1;
+    }
     // Everything the command line says is checked before the window opens, the document included.
     if (args.mode != "3d" && args.mode != "screen")
         throw UsageError("--mode '" + args.mode + "': expected \"3d\" or \"screen\"");
-    args.options.threeD = args.mode == "3d";
+    // Without --mode the labels show as the settings say.
+    if (args.modeGiven) args.options.threeD = args.mode == "3d";
+    args.options.sizeGiven = args.sizeGiven;
     const size_t x = args.size.find_first_of("xX");
     if (x == std::string::npos) Side("", args.size);
     args.options.viewWidth = Side(args.size.substr(0, x), args.size);
@@ -56,7 +66,13 @@ void AddViewCommand(CLI::App& app, CommandAction& action) {
     view->add_option("--size", args->size, "The view's size in pixels, WIDTHxHEIGHT")->capture_default_str();
     view->add_option("--dump-on-exit", args->options.dumpOnExit,
                      "Write the host's state (as a dump step does) to this file when the window closes");
-    view->callback([args, &action] { action = [args] { return View(*args); }; });
+    // For the documentation: the help window's keys, mouse and menus as Markdown.
+    view->add_flag("--keys-markdown", args->keysMarkdown)->group("");
+    view->callback([args, view, &action] {
+        args->modeGiven = view->count("--mode") > 0;
+        args->sizeGiven = view->count("--size") > 0;
+        action = [args] { return View(*args); };
+    });
 }
 
 }  // namespace korax::host

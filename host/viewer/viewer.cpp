@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,9 @@
 #include "host/viewer/editing_commands.h"
 #include "host/viewer/gis_import_window.h"
 #include "host/viewer/label_panel.h"
+#include "host/viewer/remembered_state.h"
 #include "host/viewer/sdl_dialog_windows.h"
+#include "host/viewer/shortcuts.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/ui/file_dialog.h"
@@ -71,7 +74,17 @@ namespace code = HostMessageCode;
 constexpr int kMenuHeight = 22;
 constexpr int kToolbarHeight = 34;
 constexpr int kStatusHeight = 24;
-constexpr int kPanelWidth = 340;
+constexpr int kDefaultPanelWidth = 340;
+// The smallest view and panel that stay usable; the window is never made smaller than both.
+constexpr int kMinViewWidth = 320;
+constexpr int kMinViewHeight = 200;
+constexpr int kMinPanelWidth = 220;
+// How near the panel's left edge the pointer grabs it.
+constexpr int kSplitterSlop = 4;
+// What one press of a navigation key moves: pixels of a drag, steps of the wheel.
+constexpr double kOrbitKeyPixels = 40.0;
+constexpr double kPanKeyPixels = 60.0;
+constexpr double kZoomKeySteps = 1.0;
 constexpr float kFontPixels = 15.0f;
 // The clock starts where `render` lets it settle, so every throttled setting is read at once.
 constexpr uint32_t kClockStart = 100000 + 3100;
@@ -83,15 +96,17 @@ constexpr float kSelectionLine = 2.0f;
 constexpr uint32_t kCensusEveryMs = 250;
 constexpr double kFlightMs = 600.0;
 constexpr int kSamples = 4;
-// Every character the chrome's texts use, for the font's glyph ranges.
-constexpr const char* kChromeCharacters =
+// The characters of the chrome's texts that are not in the command table (notices, the panel, the
+// status bar), for the font's glyph ranges; the table's own texts are added from the table.
+constexpr const char* kNoticeCharacters =
     "改动其内走近才经它无法避让生成距视"
     "—一三上个中了件位保停先全关出击分切列到加北单取合名向固图在地场型复外字存定小层屏已帧幕平并库度开式态恢"
     "悬成或所打执"
     "择拾指换放文显景有朝未果标档模水没注测消添点牌状理生示离称管类组结维编置藏行表视识请超距辑退适选部野量针"
     "闭隐面高，"
     "导入浏览读取图层要素字段源坐标系数据未注明如完成更新跳过失败自带东查找飞"
-    "撤销重做删除复制粘贴移动可操作松放下";
+    "撤销重做删除复制粘贴移动可操作松放下"
+    "另存为最近的改动吗？是否取消拖能只键鼠滚轮单击右中缘宽窗口菜命令";
 
 std::string FindCjkFont() {
     std::string file;
@@ -152,7 +167,88 @@ std::vector<std::string> NodeNames(const std::vector<Stored>& stored) {
     return names;
 }
 
+// The measuring tool that is on, and what turns it on.
+enum class MeasureTool { None, Position, Distance, Height, Horizontal };
+
+struct MeasureToolInfo {
+    MeasureTool tool;
+    uint32_t message;
+    const char* name;
+};
+constexpr MeasureToolInfo kMeasureTools[] = {
+    {MeasureTool::Position, code::ViewPositionToolOn, "位置"},
+    {MeasureTool::Distance, code::DistanceToolOn, "距离"},
+    {MeasureTool::Height, code::HeightToolOn, "高度"},
+    {MeasureTool::Horizontal, code::HorizontalToolOn, "水平距离"},
+};
+
+const MeasureToolInfo* InfoOf(MeasureTool tool) {
+    for (const MeasureToolInfo& info : kMeasureTools)
+        if (info.tool == tool) return &info;
+    return nullptr;
+}
+
+// The menus of the menu bar, in order.
+enum class Menu { None, File, Edit, View, Readability, Labels, Measure, Help };
+constexpr Menu kMenus[] = {Menu::File, Menu::Edit, Menu::View, Menu::Labels, Menu::Measure, Menu::Help};
+// Every menu with its items, submenus after the menu that holds them, for the help page.
+constexpr Menu kAllMenus[] = {Menu::File, Menu::Edit, Menu::View,    Menu::Readability,
+                              Menu::Labels, Menu::Measure, Menu::Help};
+
+const char* MenuName(Menu menu) {
+    switch (menu) {
+        case Menu::File:
+            return "文件";
+        case Menu::Edit:
+            return "编辑";
+        case Menu::View:
+            return "视图";
+        case Menu::Readability:
+            return "可读性";
+        case Menu::Labels:
+            return "标注";
+        case Menu::Measure:
+            return "测量";
+        case Menu::Help:
+            return "帮助";
+        case Menu::None:
+            break;
+    }
+    return "";
+}
+
+// What the mouse does, for the help page.
+struct MouseUse {
+    const char* input;
+    const char* what;
+};
+constexpr MouseUse kMouseUses[] = {
+    {"左键单击", "选择视图中的标注（Ctrl+单击：加选或取消）"},
+    {"右键拖动", "环绕目标点"},
+    {"中键拖动、Shift+右键拖动", "平移"},
+    {"滚轮", "朝指针处缩放"},
+    {"拖动面板左缘", "改变面板宽度"},
+    {"把 *.kxdoc.json 拖到窗口上", "打开该文档"},
+};
+
 class Viewer;
+
+// One command of the viewer: the menu, the tool bar and the keys are drawn from these rows, and
+// the help page lists them. A new command is one row and the code it runs.
+struct ViewerCommand {
+    const char* id;                            // a short name of its own, for tests and the docs
+    Menu menu = Menu::None;                    // None: not in a menu (keys, the tool bar)
+    const char* label = "";                    // in the menu and on the help page
+    const char* shortcut = "";                 // its keys (shortcuts.h), "" for none
+    const char* toolbar = nullptr;             // the tool bar button's text, null for none
+    const char* toolbarChecked = nullptr;      // the button's text while checked, when it differs
+    bool (*enabled)(const Viewer&) = nullptr;  // null: always
+    bool (*checked)(const Viewer&) = nullptr;  // null: not a check item
+    void (*action)(Viewer&) = nullptr;         // run after the frame, as the menus' are
+    void (*widget)(Viewer&) = nullptr;         // instead of an item: a row the menu draws (fields, lists)
+    bool separatorBefore = false;
+    std::vector<Shortcut> keys = {};  // the shortcut's, parsed once
+};
 
 // The host's CLabelProc in the viewer: a pick lets the user click the point in the view.
 class ViewerLabelProc final : public HostLabelProc {
@@ -196,26 +292,61 @@ class Viewer {
     explicit Viewer(ViewerOptions options);
     ~Viewer();
     int Run();
+    // The command table, its keys parsed; throws std::logic_error when two rows share a key.
+    static const std::vector<ViewerCommand>& Commands();
 
   private:
+    template <MeasureTool kTool>
+    static bool IsOn(const Viewer& viewer) {
+        return viewer.tool_ == kTool;
+    }
+    template <MeasureTool kTool>
+    static void TurnOn(Viewer& viewer) {
+        viewer.Tool(kTool);
+    }
+    // The navigation keys: one press moves as a short drag or one step of the wheel would.
+    template <int kRight, int kUp>
+    static void OrbitKey(Viewer& viewer) {
+        viewer.MoveCamera(
+            Orbit(viewer.host_->State().camera, kRight * kOrbitKeyPixels, kUp * kOrbitKeyPixels));
+    }
+    template <int kLeft, int kForward>
+    static void PanKey(Viewer& viewer) {
+        viewer.MoveCamera(Pan(viewer.host_->State().camera, kLeft * kPanKeyPixels, kForward * kPanKeyPixels,
+                              viewer.viewHeight_));
+    }
+    template <int kSteps>
+    static void ZoomKey(Viewer& viewer) {
+        viewer.MoveCamera(ZoomToward(viewer.host_->State().camera, std::nullopt, kSteps * kZoomKeySteps));
+    }
     // ---- the window ----
     int ViewTop() const { return kMenuHeight + kToolbarHeight; }
+    int WindowWidth() const { return int(viewWidth_) + panelWidth_; }
     static bool MenuOpen() {
         return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     }
     bool InView(int x, int y) const {
         return x >= 0 && y >= ViewTop() && x < int(viewWidth_) && y < ViewTop() + int(viewHeight_);
     }
+    bool OnSplitter(int x, int y) const {
+        return std::abs(x - int(viewWidth_)) <= kSplitterSlop && y >= ViewTop() &&
+               y < ViewTop() + int(viewHeight_);
+    }
     POINT ToView(int x, int y) const { return POINT{x, y - ViewTop()}; }
     void SyncEnvironment();
     void PaintFrame();
     void DrawChrome();
     void DrawMenu();
+    void DrawMenuRows(Menu menu);
     void DrawToolbar();
     void DrawStatus();
     void DrawPanel();
     void DrawSelection();
+    void DrawHelp();
     void ReadOverlayOptions();
+    // Lays the view and the panel out in a window of this size, the panel as wide as asked where
+    // the view keeps its least width.
+    void LayOut(int windowWidth, int windowHeight, int panelWidth);
 
     // ---- input ----
     void HandleEvent(const SDL_Event& event);
@@ -226,8 +357,12 @@ class Viewer {
     std::optional<POINT> PickPixel();
     void SelectAt(POINT pixel, bool add);
     std::optional<std::string> LabelUnder(POINT pixel);
+    void DroppedFile(const std::string& file);
 
     // ---- commands ----
+    void RunCommand(const ViewerCommand& command) {
+        Later([this, action = command.action] { action(*this); });
+    }
     void FitView();
     void Later(std::function<void()> command) { pending_.push_back(std::move(command)); }
     void RunPending();
@@ -237,6 +372,7 @@ class Viewer {
     void SelectAndPlaceSignboard();
     void CommitDrawnSignboards();
     void Open();
+    void OpenFile(const std::string& file);
     void BrowseGisData();
     void ImportGisData();
     void Save();
@@ -247,9 +383,14 @@ class Viewer {
     void Paste();
     void DropLabel(const std::string& label, POINT pixel);
     void ShowTitle();
-    void Tool(uint32_t message, const char* name);
+    void SaveAs();
+    void SaveDocument(size_t document);
+    void Tool(MeasureTool tool);
+    void ToolsOff(uint32_t message);
     void SetMode(bool threeD);
     void Toggle(const char16_t* key, bool& value, std::vector<uint32_t> messages);
+    // Writes the readability settings the View menu shows (halo width, distance window).
+    void WriteReadability();
     void Switch(const std::string& command);
     // The status bar's notice, also told on stdout for whoever started the viewer.
     void Notice(const std::string& text) {
@@ -265,6 +406,18 @@ class Viewer {
     void Fly();
     void DumpOnExit();
 
+    // ---- unsaved edits, closing, what is remembered ----
+    // Whether the open document changed since it was opened or last saved.
+    bool HasUnsavedEdits(size_t document) const;
+    // Asks, for each document with unsaved edits, whether to save it; false when the user cancels
+    // (or a save failed), and the window stays.
+    bool MayCloseDocuments();
+    // A close of the window, Ctrl+Q or 退出: asked once, after the frame.
+    void AskToQuit();
+    void RestoreCamera(const std::string& file);
+    void RememberOnExit();
+    void SaveRemembered();
+
     ViewerOptions options_;
     SdlSession sdl_;
     SDL_Window* window_ = nullptr;
@@ -276,8 +429,11 @@ class Viewer {
     std::unique_ptr<ui::WindowDriver> driver_;
     uint32_t viewWidth_ = 0;
     uint32_t viewHeight_ = 0;
+    int panelWidth_ = kDefaultPanelWidth;
     uint32_t ticksAtStart_ = 0;
     bool quit_ = false;
+    bool quitAsked_ = false;   // a question about closing is on its way or open
+    bool driverQuit_ = false;  // the dialogs' driver was asked to quit, and it was passed on
     bool imguiReady_ = false;
 
     // Navigation.
@@ -285,7 +441,10 @@ class Viewer {
     POINT dragLast_{0, 0};
     POINT pressAt_{0, 0};
     bool dragged_ = false;
+    bool draggingPanel_ = false;
     POINT pointer_{0, 0};  // in the window
+    SDL_Cursor* resizeCursor_ = nullptr;
+    SDL_Cursor* arrowCursor_ = nullptr;
 
     // What the chrome shows.
     std::string status_;
@@ -313,12 +472,21 @@ class Viewer {
     bool mapShown_ = false;
     bool arrowShown_ = true;
     bool hoverShown_ = true;
-    const char* tool_ = nullptr;  // the measuring tool on, if any
+    bool declutter_ = false;
+    bool haloShown_ = false;
+    int haloWidth_ = 2;  // what the halo is when it is on
+    bool distanceWindow_ = false;
+    int nearDistance_ = 10;  // metres, what the distance window is when it is on
+    int fadeDistance_ = 30;
+    bool helpShown_ = false;
+    MeasureTool tool_ = MeasureTool::None;
     char group_[128] = "";
     bool picking_ = false;
     bool scrollToSelected_ = false;  // the panel brings the label selected in the view into sight
     bool closeMenus_ = false;        // Escape was pressed while a menu was open
     size_t current_ = 0;             // the document the commands work on
+    RememberedState remembered_;
+    std::filesystem::path rememberedFile_;
     ImVector<ImWchar> glyphRanges_;
     std::vector<std::function<void()>> pending_;
     // While the library's manager window is open: what is drawn from it, and the nodes stored.
@@ -335,20 +503,396 @@ bool OptionOn(const CString& file, const char16_t* key, bool fallback) {
     return std::u16string_view(buffer) != u"0";
 }
 
+const std::vector<ViewerCommand>& Viewer::Commands() {
+    using V = Viewer;
+    static const std::vector<ViewerCommand> commands = [] {
+        auto hasDocument = [](const V& v) { return v.CurrentDocument().has_value(); };
+        std::vector<ViewerCommand> rows = {
+            // In the tool bar's order: its buttons are these rows' in turn. The menus take their
+            // rows in this order too.
+            // 标注
+            {.id = "add-label",
+             .menu = Menu::Labels,
+             .label = "添加固定标注...",
+             .shortcut = "Ctrl+L",
+             .toolbar = "添加标注",
+             .enabled = hasDocument,
+             .action = [](V& v) { v.AddFixedLabel(); }},
+            {.id = "edit-selected",
+             .menu = Menu::Labels,
+             .label = "编辑所选标注...",
+             .shortcut = "Ctrl+E",
+             .toolbar = "编辑",
+             .enabled = [](const V& v) { return !v.selected_.empty(); },
+             .action = [](V& v) { v.EditSelected(); }},
+            {.id = "manage-signboards",
+             .menu = Menu::Labels,
+             .label = "管理标识牌...",
+             .shortcut = "Ctrl+M",
+             .toolbar = "标识牌库",
+             .action = [](V& v) { v.ManageSignboards(); },
+             .separatorBefore = true},
+            {.id = "place-signboard",
+             .menu = Menu::Labels,
+             .label = "选择并放置标识牌...",
+             .shortcut = "Ctrl+P",
+             .toolbar = "放置标识牌",
+             .enabled = hasDocument,
+             .action = [](V& v) { v.SelectAndPlaceSignboard(); }},
+            {.id = "fixed-labels-switch",
+             .menu = Menu::Labels,
+             .label = "固定标注开关",
+             .action = [](V& v) { v.Switch("FixLabelSwitch"); },
+             .separatorBefore = true},
+            {.id = "signboards-switch",
+             .menu = Menu::Labels,
+             .label = "全部标识牌开关",
+             .action = [](V& v) { v.Switch("PicLabelSwitch,全部"); }},
+            {.id = "group-switch",
+             .menu = Menu::Labels,
+             .label = "分组开关",
+             .widget =
+                 [](V& v) {
+                     ImGui::SetNextItemWidth(140);
+                     ImGui::InputText("##group", v.group_, sizeof v.group_);
+                     ImGui::SameLine();
+                     if (ImGui::Button("分组开关") && v.group_[0])
+                         v.Later(
+                             [&v] { v.Switch(std::string("PicLabelSwitch,") + v.group_ + "," + v.group_); });
+                 }},
+            {.id = "restore-layers",
+             .menu = Menu::Labels,
+             .label = "恢复图层",
+             .action = [](V& v) { v.Switch("恢复图层"); }},
+            // 测量
+            {.id = "measure-position",
+             .menu = Menu::Measure,
+             .label = "位置",
+             .shortcut = "F2",
+             .toolbar = "位置",
+             .checked = IsOn<MeasureTool::Position>,
+             .action = TurnOn<MeasureTool::Position>},
+            {.id = "measure-distance",
+             .menu = Menu::Measure,
+             .label = "距离",
+             .shortcut = "F3",
+             .toolbar = "距离",
+             .checked = IsOn<MeasureTool::Distance>,
+             .action = TurnOn<MeasureTool::Distance>},
+            {.id = "measure-height",
+             .menu = Menu::Measure,
+             .label = "高度",
+             .shortcut = "F4",
+             .toolbar = "高度",
+             .checked = IsOn<MeasureTool::Height>,
+             .action = TurnOn<MeasureTool::Height>},
+            {.id = "measure-horizontal",
+             .menu = Menu::Measure,
+             .label = "水平距离",
+             .shortcut = "F5",
+             .toolbar = "水平",
+             .checked = IsOn<MeasureTool::Horizontal>,
+             .action = TurnOn<MeasureTool::Horizontal>},
+            {.id = "measures-shown",
+             .menu = Menu::Measure,
+             .label = "显示测量结果",
+             .shortcut = "F6",
+             .action = [](V& v) { v.ToolsOff(code::MeasureToolsShown); },
+             .separatorBefore = true},
+            {.id = "measure-off",
+             .menu = Menu::Measure,
+             .label = "关闭测量",
+             .shortcut = "F7",
+             .toolbar = "关闭测量",
+             .action = [](V& v) { v.ToolsOff(code::MeasureToolsOff); }},
+            // The tool bar's switch between the two ways of showing labels.
+            {.id = "mode-switch",
+             .label = "切换标注方式",
+             .toolbar = "切换到三维标注",
+             .toolbarChecked = "切换到屏幕标注",
+             .checked = [](const V& v) { return v.threeD_; },
+             .action = [](V& v) { v.SetMode(!v.threeD_); }},
+            // 视图
+            {.id = "fit",
+             .menu = Menu::View,
+             .label = "适合场景",
+             .shortcut = "F, Home",
+             .toolbar = "适合",
+             .action = [](V& v) { v.FitView(); }},
+            {.id = "north-up",
+             .menu = Menu::View,
+             .label = "北向朝上",
+             .shortcut = "N",
+             .toolbar = "北向",
+             .action = [](V& v) { v.MoveCamera(NorthUp(v.host_->State().camera)); }},
+            {.id = "mode-3d",
+             .menu = Menu::View,
+             .label = "三维标注",
+             .checked = [](const V& v) { return v.threeD_; },
+             .action = [](V& v) { v.SetMode(true); },
+             .separatorBefore = true},
+            {.id = "mode-screen",
+             .menu = Menu::View,
+             .label = "屏幕标注",
+             .checked = [](const V& v) { return !v.threeD_; },
+             .action = [](V& v) { v.SetMode(false); }},
+            {.id = "labels-shown",
+             .menu = Menu::View,
+             .label = "显示标注",
+             .checked = [](const V& v) { return v.labelsShown_; },
+             .action = [](V& v) { v.Toggle(u"ShowOtherLabel", v.labelsShown_, {code::OtherLabelsChanged}); },
+             .separatorBefore = true},
+            {.id = "map-shown",
+             .menu = Menu::View,
+             .label = "小地图",
+             .checked = [](const V& v) { return v.mapShown_; },
+             .action = [](V& v) { v.Toggle(u"ShowMap", v.mapShown_, {code::DisplayModeChanged}); }},
+            {.id = "arrow-shown",
+             .menu = Menu::View,
+             .label = "指北针",
+             .checked = [](const V& v) { return v.arrowShown_; },
+             .action = [](V& v) { v.Toggle(u"ShowNorthLabel", v.arrowShown_, {}); }},
+            {.id = "hover-shown",
+             .menu = Menu::View,
+             .label = "悬停文字",
+             .checked = [](const V& v) { return v.hoverShown_; },
+             .action = [](V& v) { v.Toggle(u"ShowSweepLabel", v.hoverShown_, {}); }},
+            {.id = "readability",
+             .menu = Menu::View,
+             .label = "可读性",
+             .widget =
+                 [](V& v) {
+                     if (!ImGui::BeginMenu("可读性")) return;
+                     v.DrawMenuRows(Menu::Readability);
+                     ImGui::EndMenu();
+                 },
+             .separatorBefore = true},
+            {.id = "declutter",
+             .menu = Menu::Readability,
+             .label = "避让重叠标注",
+             .checked = [](const V& v) { return v.declutter_; },
+             .action = [](V& v) { v.Toggle(u"DeclutterLabels", v.declutter_, {}); }},
+            {.id = "halo",
+             .menu = Menu::Readability,
+             .label = "文字描边",
+             .checked = [](const V& v) { return v.haloShown_; },
+             .action =
+                 [](V& v) {
+                     v.haloShown_ = !v.haloShown_;
+                     v.WriteReadability();
+                 }},
+            {.id = "halo-width",
+             .menu = Menu::Readability,
+             .label = "描边宽度 (像素)",
+             .widget =
+                 [](V& v) {
+                     ImGui::SetNextItemWidth(100);
+                     ImGui::InputInt("描边宽度 (像素)", &v.haloWidth_);
+                     v.haloWidth_ = std::clamp(v.haloWidth_, 1, 16);
+                     if (ImGui::IsItemDeactivatedAfterEdit() && v.haloShown_)
+                         v.Later([&v] { v.WriteReadability(); });
+                 }},
+            {.id = "distance-window",
+             .menu = Menu::Readability,
+             .label = "距离窗口",
+             .checked = [](const V& v) { return v.distanceWindow_; },
+             .action =
+                 [](V& v) {
+                     v.distanceWindow_ = !v.distanceWindow_;
+                     v.WriteReadability();
+                 }},
+            {.id = "distance-values",
+             .menu = Menu::Readability,
+             .label = "近处隐藏、淡出距离 (米)",
+             .widget =
+                 [](V& v) {
+                     bool edited = false;
+                     ImGui::SetNextItemWidth(100);
+                     ImGui::InputInt("近处隐藏 (米)", &v.nearDistance_, 5);
+                     edited |= ImGui::IsItemDeactivatedAfterEdit();
+                     ImGui::SetNextItemWidth(100);
+                     ImGui::InputInt("淡出距离 (米)", &v.fadeDistance_, 5);
+                     edited |= ImGui::IsItemDeactivatedAfterEdit();
+                     v.nearDistance_ = std::clamp(v.nearDistance_, 0, 100000);
+                     v.fadeDistance_ = std::clamp(v.fadeDistance_, 0, 100000);
+                     if (edited && v.distanceWindow_) v.Later([&v] { v.WriteReadability(); });
+                 }},
+            // 文件
+            {.id = "open",
+             .menu = Menu::File,
+             .label = "打开...",
+             .shortcut = "Ctrl+O",
+             .action = [](V& v) { v.Open(); }},
+            {.id = "import",
+             .menu = Menu::File,
+             .label = "导入...",
+             .enabled = hasDocument,
+             .action = [](V& v) { v.importWindow_.Show(); }},
+            {.id = "save",
+             .menu = Menu::File,
+             .label = "保存",
+             .shortcut = "Ctrl+S",
+             .toolbar = "保存",
+             .enabled = hasDocument,
+             .action = [](V& v) { v.Save(); }},
+            {.id = "save-as",
+             .menu = Menu::File,
+             .label = "另存为...",
+             .shortcut = "Ctrl+Shift+S",
+             .enabled = hasDocument,
+             .action = [](V& v) { v.SaveAs(); }},
+            {.id = "recent",
+             .menu = Menu::File,
+             .label = "最近的文档",
+             .widget =
+                 [](V& v) {
+                     if (!ImGui::BeginMenu("最近的文档", !v.remembered_.recent.empty())) return;
+                     for (const std::string& file : v.remembered_.recent) {
+                         if (ImGui::MenuItem(fs::path(file).filename().string().c_str()))
+                             v.Later([&v, file] { v.OpenFile(file); });
+                         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", file.c_str());
+                     }
+                     ImGui::EndMenu();
+                 }},
+            {.id = "quit",
+             .menu = Menu::File,
+             .label = "退出",
+             .shortcut = "Ctrl+Q",
+             .action = [](V& v) { v.AskToQuit(); },
+             .separatorBefore = true},
+            // 编辑
+            {.id = "undo",
+             .menu = Menu::Edit,
+             .label = "撤销",
+             .shortcut = "Ctrl+Z",
+             .enabled = [](const V& v) { return v.host_->State().commands.CanUndo(); },
+             .action = [](V& v) { v.Undo(false); }},
+            {.id = "redo",
+             .menu = Menu::Edit,
+             .label = "重做",
+             .shortcut = "Ctrl+Y, Ctrl+Shift+Z",
+             .enabled = [](const V& v) { return v.host_->State().commands.CanRedo(); },
+             .action = [](V& v) { v.Undo(true); }},
+            {.id = "copy",
+             .menu = Menu::Edit,
+             .label = "复制",
+             .shortcut = "Ctrl+C",
+             .enabled = [](const V& v) { return !v.selected_.empty(); },
+             .action = [](V& v) { v.CopySelected(); },
+             .separatorBefore = true},
+            {.id = "paste",
+             .menu = Menu::Edit,
+             .label = "粘贴",
+             .shortcut = "Ctrl+V",
+             .enabled = [](const V& v) { return !v.copied_.empty(); },
+             .action = [](V& v) { v.Paste(); }},
+            {.id = "delete",
+             .menu = Menu::Edit,
+             .label = "删除",
+             .shortcut = "Delete",
+             .enabled = [](const V& v) { return !v.selected_.empty(); },
+             .action = [](V& v) { v.DeleteSelected(); }},
+            {.id = "find",
+             .menu = Menu::Edit,
+             .label = "查找标注...",
+             .shortcut = "Ctrl+F",
+             .action = [](V& v) { v.panel_.FocusFind(); },
+             .separatorBefore = true},
+            // 帮助
+            {.id = "help",
+             .menu = Menu::Help,
+             .label = "键盘与鼠标...",
+             .shortcut = "F1",
+             .action = [](V& v) { v.helpShown_ = !v.helpShown_; }},
+            // Navigation keys.
+            {.id = "orbit-left", .label = "向左环绕", .shortcut = "Left", .action = OrbitKey<-1, 0>},
+            {.id = "orbit-right", .label = "向右环绕", .shortcut = "Right", .action = OrbitKey<1, 0>},
+            {.id = "orbit-up", .label = "向上环绕（俯视）", .shortcut = "Up", .action = OrbitKey<0, 1>},
+            {.id = "orbit-down", .label = "向下环绕（平视）", .shortcut = "Down", .action = OrbitKey<0, -1>},
+            {.id = "pan-left", .label = "向左平移", .shortcut = "Shift+Left", .action = PanKey<1, 0>},
+            {.id = "pan-right", .label = "向右平移", .shortcut = "Shift+Right", .action = PanKey<-1, 0>},
+            {.id = "pan-up", .label = "向前平移", .shortcut = "Shift+Up", .action = PanKey<0, 1>},
+            {.id = "pan-down", .label = "向后平移", .shortcut = "Shift+Down", .action = PanKey<0, -1>},
+            {.id = "zoom-in", .label = "放大", .shortcut = "+", .action = ZoomKey<1>},
+            {.id = "zoom-out", .label = "缩小", .shortcut = "-", .action = ZoomKey<-1>},
+        };
+        std::set<std::tuple<SDL_Keycode, bool, bool>> taken;
+        for (ViewerCommand& row : rows) {
+            row.keys = ParseShortcuts(row.shortcut);
+            for (const Shortcut& key : row.keys)
+                if (!taken.insert({key.key, key.ctrl, key.shift}).second)
+                    throw std::logic_error(std::string("two viewer commands have the key ") + row.shortcut);
+        }
+        return rows;
+    }();
+    return commands;
+}
+
+// The help page: the keys, the mouse and the menus, each a table of two columns.
+struct HelpTable {
+    std::string title;
+    std::string firstColumn, secondColumn;
+    std::vector<std::pair<std::string, std::string>> rows;
+};
+
+std::vector<HelpTable> HelpTables() {
+    std::vector<HelpTable> tables;
+    HelpTable keys{"键盘", "键", "命令", {}};
+    // In the menus' order, then the keys that are in no menu (navigation).
+    std::vector<Menu> order(std::begin(kAllMenus), std::end(kAllMenus));
+    order.push_back(Menu::None);
+    for (Menu menu : order)
+        for (const ViewerCommand& command : Viewer::Commands())
+            if (command.menu == menu && command.shortcut[0])
+                keys.rows.emplace_back(command.shortcut, command.label);
+    tables.push_back(std::move(keys));
+    HelpTable mouse{"鼠标", "操作", "作用", {}};
+    for (const MouseUse& use : kMouseUses) mouse.rows.emplace_back(use.input, use.what);
+    tables.push_back(std::move(mouse));
+    for (Menu menu : kAllMenus) {
+        const std::string path = menu == Menu::Readability
+                                     ? std::string(MenuName(Menu::View)) + " › " + MenuName(menu)
+                                     : MenuName(menu);
+        HelpTable items{"菜单: " + path, "菜单项", "键", {}};
+        for (const ViewerCommand& command : Viewer::Commands())
+            if (command.menu == menu) items.rows.emplace_back(command.label, command.shortcut);
+        tables.push_back(std::move(items));
+    }
+    return tables;
+}
+
 Viewer::Viewer(ViewerOptions options) : options_(std::move(options)) {
     std::setlocale(LC_CTYPE, "");
-    viewWidth_ = options_.viewWidth;
-    viewHeight_ = options_.viewHeight;
-    const int width = int(viewWidth_) + kPanelWidth, height = ViewTop() + int(viewHeight_) + kStatusHeight;
+    rememberedFile_ = RememberedStateFile();
+    remembered_ = LoadRememberedState(rememberedFile_);
+    panelWidth_ = std::max(kMinPanelWidth, remembered_.panelWidth.value_or(kDefaultPanelWidth));
+    int width = int(options_.viewWidth) + panelWidth_,
+        height = ViewTop() + int(options_.viewHeight) + kStatusHeight;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    // The window stands where it stood last, as large as it was unless the command line says.
+    if (const auto& place = remembered_.window) {
+        if (!options_.sizeGiven) width = place->width, height = place->height;
+        SDL_Rect screen{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(0, &screen) == 0 && place->x + 40 < screen.x + screen.w &&
+            place->y + 40 < screen.y + screen.h && place->x + width > screen.x + 40 && place->y >= screen.y)
+            x = place->x, y = place->y;
+    }
+    const int minWidth = kMinViewWidth + kMinPanelWidth,
+              minHeight = ViewTop() + kMinViewHeight + kStatusHeight;
+    width = std::max(width, minWidth), height = std::max(height, minHeight);
+    LayOut(width, height, panelWidth_);
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_ = SDL_CreateWindow("korax-host", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    window_ = SDL_CreateWindow("korax-host", x, y, width, height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!window_) throw HostError(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, minWidth, minHeight);
+    resizeCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_SIZEWE);
+    arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) throw HostError(std::string("cannot make an OpenGL ES 3 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window_, gl_);
@@ -363,7 +907,13 @@ Viewer::Viewer(ViewerOptions options) : options_(std::move(options)) {
     // The common simplified characters miss some of the chrome's own and of the labels' names.
     ImFontGlyphRangesBuilder glyphs;
     glyphs.AddRanges(io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
-    glyphs.AddText(kChromeCharacters);
+    glyphs.AddText(kNoticeCharacters);
+    for (Menu menu : kMenus) glyphs.AddText(MenuName(menu));
+    for (const ViewerCommand& command : Commands())
+        for (const char* text : {command.label, command.shortcut, command.toolbar, command.toolbarChecked})
+            if (text) glyphs.AddText(text);
+    for (const MouseUse& use : kMouseUses) glyphs.AddText(use.input), glyphs.AddText(use.what);
+    for (LabelShowing showing : kShowings) glyphs.AddText(ShowingText(showing));
     if (options_.opened) AddNodeNames(options_.opened->nodes, glyphs);
     glyphs.BuildRanges(&glyphRanges_);
     const std::string font = FindCjkFont();
@@ -390,12 +940,22 @@ Viewer::Viewer(ViewerOptions options) : options_(std::move(options)) {
     if (!host_->LoadPlugin(plugin)) throw HostError("the plug-in '" + plugin.string() + "' refused to load");
     host_->StartScene();
     host_->ResizeView(viewWidth_, viewHeight_);
-    threeD_ = options_.threeD;
-    if (!host_->SetOption("Options", "ShowOtherLabelMode", threeD_ ? "1" : "0", {code::DisplayModeChanged}))
-        throw HostError("cannot write " + host_->Environment().ConfigFile().ToUtf8());
+    // The settings are the user's: only a mode the command line asks for, and that they do not
+    // hold already, is written.
+    threeD_ = OptionOn(host_->Environment().ConfigFile(), u"ShowOtherLabelMode", true);
+    if (options_.threeD && *options_.threeD != threeD_) {
+        threeD_ = *options_.threeD;
+        if (!host_->SetOption("Options", "ShowOtherLabelMode", threeD_ ? "1" : "0",
+                              {code::DisplayModeChanged}))
+            throw HostError("cannot write " + host_->Environment().ConfigFile().ToUtf8());
+    } else {
+        host_->Deliver(code::DisplayModeChanged);
+    }
     if (options_.opened) {
         host_->OpenDocument(std::move(*options_.opened), options_.document);
         options_.opened.reset();
+        AddRecentDocument(remembered_.recent, options_.document);
+        RestoreCamera(options_.document);
     }
     host_->SetCamera(host_->State().camera);
     ReadOverlayOptions();
@@ -416,7 +976,16 @@ Viewer::~Viewer() {
         ImGui::DestroyContext();
     }
     if (gl_) SDL_GL_DeleteContext(gl_);
+    if (resizeCursor_) SDL_FreeCursor(resizeCursor_);
+    if (arrowCursor_) SDL_FreeCursor(arrowCursor_);
     if (window_) SDL_DestroyWindow(window_);
+}
+
+void Viewer::LayOut(int windowWidth, int windowHeight, int panelWidth) {
+    panelWidth_ =
+        std::clamp(panelWidth, kMinPanelWidth, std::max(kMinPanelWidth, windowWidth - kMinViewWidth));
+    viewWidth_ = uint32_t(std::max(kMinViewWidth, windowWidth - panelWidth_));
+    viewHeight_ = uint32_t(std::max(kMinViewHeight, windowHeight - ViewTop() - kStatusHeight));
 }
 
 void Viewer::SyncEnvironment() {
@@ -483,6 +1052,7 @@ void Viewer::DrawChrome() {
     DrawToolbar();
     DrawStatus();
     DrawPanel();
+    DrawHelp();
     const float x = std::max(0.0f, (float(viewWidth_) - 480.0f) / 2), y = float(ViewTop()) + 40.0f;
     switch (importWindow_.Draw(x, y)) {
         case GisImportWindow::Request::Browse:
@@ -527,114 +1097,119 @@ void Viewer::ReadOverlayOptions() {
         OptionOn(file, u"ShowMap", false) && LayerHoldsObjects(host_->State().screen, u"ViewPortImage");
     arrowShown_ = OptionOn(file, u"ShowNorthLabel", true);
     hoverShown_ = OptionOn(file, u"ShowSweepLabel", true);
+    declutter_ = OptionOn(file, u"DeclutterLabels", false);
+    // The readability values as the plug-in reads them; a value turned off keeps the one shown.
+    auto number = [&](const char16_t* section, const char16_t* key) {
+        char16_t buffer[32];
+        GetPrivateProfileString(section, key, u"0", buffer, 32, file.GetString());
+        return std::atof(Utf16ToUtf8(buffer).c_str());
+    };
+    const double halo = number(u"LabelHalo", u"WidthPixels");
+    haloShown_ = halo >= 1.0;
+    if (haloShown_) haloWidth_ = std::clamp(int(halo), 1, 16);
+    const double nearDistance = number(u"LabelDistance", u"NearDistance");
+    const double fadeDistance = number(u"LabelDistance", u"FadeDistance");
+    distanceWindow_ = nearDistance > 0.0 || fadeDistance > 0.0;
+    if (distanceWindow_)
+        nearDistance_ = int(std::max(0.0, nearDistance)), fadeDistance_ = int(std::max(0.0, fadeDistance));
+}
+
+void Viewer::WriteReadability() {
+    SyncEnvironment();
+    host_->SetOption("LabelHalo", "WidthPixels", haloShown_ ? std::to_string(haloWidth_) : "0", {});
+    host_->SetOption("LabelDistance", "NearDistance", distanceWindow_ ? std::to_string(nearDistance_) : "0",
+                     {});
+    host_->SetOption("LabelDistance", "FadeDistance", distanceWindow_ ? std::to_string(fadeDistance_) : "0",
+                     {});
 }
 
 void Viewer::DrawMenu() {
     if (!ImGui::BeginMainMenuBar()) return;
-    if (ImGui::BeginMenu("文件")) {
-        if (ImGui::MenuItem("打开...", "Ctrl+O")) Later([this] { Open(); });
-        if (ImGui::MenuItem("导入...", nullptr, false, CurrentDocument().has_value())) importWindow_.Show();
-        if (ImGui::MenuItem("保存", "Ctrl+S", false, CurrentDocument().has_value()))
-            Later([this] { Save(); });
-        ImGui::Separator();
-        if (ImGui::MenuItem("退出", "Ctrl+Q")) quit_ = true;
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("编辑")) {
-        const CommandStack& commands = host_->State().commands;
-        if (ImGui::MenuItem("撤销", "Ctrl+Z", false, commands.CanUndo())) Later([this] { Undo(false); });
-        if (ImGui::MenuItem("重做", "Ctrl+Y", false, commands.CanRedo())) Later([this] { Undo(true); });
-        ImGui::Separator();
-        if (ImGui::MenuItem("复制", "Ctrl+C", false, !selected_.empty())) Later([this] { CopySelected(); });
-        if (ImGui::MenuItem("粘贴", "Ctrl+V", false, !copied_.empty())) Later([this] { Paste(); });
-        if (ImGui::MenuItem("删除", "Delete", false, !selected_.empty())) Later([this] { DeleteSelected(); });
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("视图")) {
-        if (ImGui::IsWindowAppearing()) ReadOverlayOptions();
-        if (ImGui::MenuItem("适合场景", "F")) Later([this] { FitView(); });
-        if (ImGui::MenuItem("北向朝上", "N")) Later([this] { MoveCamera(NorthUp(host_->State().camera)); });
-        ImGui::Separator();
-        if (ImGui::MenuItem("三维标注", nullptr, threeD_)) Later([this] { SetMode(true); });
-        if (ImGui::MenuItem("屏幕标注", nullptr, !threeD_)) Later([this] { SetMode(false); });
-        ImGui::Separator();
-        if (ImGui::MenuItem("显示标注", nullptr, labelsShown_))
-            Later([this] { Toggle(u"ShowOtherLabel", labelsShown_, {code::OtherLabelsChanged}); });
-        if (ImGui::MenuItem("小地图", nullptr, mapShown_))
-            Later([this] { Toggle(u"ShowMap", mapShown_, {code::DisplayModeChanged}); });
-        if (ImGui::MenuItem("指北针", nullptr, arrowShown_))
-            Later([this] { Toggle(u"ShowNorthLabel", arrowShown_, {}); });
-        if (ImGui::MenuItem("悬停文字", nullptr, hoverShown_))
-            Later([this] { Toggle(u"ShowSweepLabel", hoverShown_, {}); });
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("标注")) {
-        if (ImGui::MenuItem("添加固定标注...", "Ctrl+L", false, CurrentDocument().has_value()))
-            Later([this] { AddFixedLabel(); });
-        if (ImGui::MenuItem("编辑所选标注...", "Ctrl+E", false, !selected_.empty()))
-            Later([this] { EditSelected(); });
-        ImGui::Separator();
-        if (ImGui::MenuItem("管理标识牌...", "Ctrl+M")) Later([this] { ManageSignboards(); });
-        if (ImGui::MenuItem("选择并放置标识牌...", "Ctrl+P", false, CurrentDocument().has_value()))
-            Later([this] { SelectAndPlaceSignboard(); });
-        ImGui::Separator();
-        if (ImGui::MenuItem("固定标注开关")) Later([this] { Switch("FixLabelSwitch"); });
-        if (ImGui::MenuItem("全部标识牌开关")) Later([this] { Switch("PicLabelSwitch,全部"); });
-        ImGui::SetNextItemWidth(140);
-        ImGui::InputText("##group", group_, sizeof group_);
-        ImGui::SameLine();
-        if (ImGui::Button("分组开关") && group_[0])
-            Later([this] { Switch(std::string("PicLabelSwitch,") + group_ + "," + group_); });
-        if (ImGui::MenuItem("恢复图层")) Later([this] { Switch("恢复图层"); });
-        ImGui::EndMenu();
-    }
-    if (ImGui::BeginMenu("测量")) {
-        if (ImGui::MenuItem("位置", "F2", tool_ && std::string(tool_) == "位置"))
-            Later([this] { Tool(code::ViewPositionToolOn, "位置"); });
-        if (ImGui::MenuItem("距离", "F3", tool_ && std::string(tool_) == "距离"))
-            Later([this] { Tool(code::DistanceToolOn, "距离"); });
-        if (ImGui::MenuItem("高度", "F4", tool_ && std::string(tool_) == "高度"))
-            Later([this] { Tool(code::HeightToolOn, "高度"); });
-        if (ImGui::MenuItem("水平距离", "F5", tool_ && std::string(tool_) == "水平距离"))
-            Later([this] { Tool(code::HorizontalToolOn, "水平距离"); });
-        ImGui::Separator();
-        if (ImGui::MenuItem("显示测量结果", "F6")) Later([this] { Tool(code::MeasureToolsShown, nullptr); });
-        if (ImGui::MenuItem("关闭测量", "F7")) Later([this] { Tool(code::MeasureToolsOff, nullptr); });
+    for (Menu menu : kMenus) {
+        if (!ImGui::BeginMenu(MenuName(menu))) continue;
+        if (menu == Menu::View && ImGui::IsWindowAppearing()) ReadOverlayOptions();
+        DrawMenuRows(menu);
         ImGui::EndMenu();
     }
     ImGui::EndMainMenuBar();
 }
 
+void Viewer::DrawMenuRows(Menu menu) {
+    for (const ViewerCommand& command : Commands()) {
+        if (command.menu != menu) continue;
+        if (command.separatorBefore) ImGui::Separator();
+        if (command.widget) {
+            command.widget(*this);
+            continue;
+        }
+        if (ImGui::MenuItem(command.label, command.shortcut[0] ? command.shortcut : nullptr,
+                            command.checked && command.checked(*this),
+                            !command.enabled || command.enabled(*this)))
+            RunCommand(command);
+    }
+}
+
 void Viewer::DrawToolbar() {
     ImGui::SetNextWindowPos(ImVec2(0, kMenuHeight));
-    ImGui::SetNextWindowSize(ImVec2(float(viewWidth_ + kPanelWidth), kToolbarHeight));
+    ImGui::SetNextWindowSize(ImVec2(float(WindowWidth()), kToolbarHeight));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
     ImGui::Begin("##toolbar", nullptr, flags);
-    auto button = [](const char* text) {
-        const bool pressed = ImGui::Button(text);
-        ImGui::SameLine();
-        return pressed;
-    };
-    if (button("添加标注")) Later([this] { AddFixedLabel(); });
-    if (button("编辑")) Later([this] { EditSelected(); });
-    if (button("标识牌库")) Later([this] { ManageSignboards(); });
-    if (button("放置标识牌")) Later([this] { SelectAndPlaceSignboard(); });
-    if (button("位置")) Later([this] { Tool(code::ViewPositionToolOn, "位置"); });
-    if (button("距离")) Later([this] { Tool(code::DistanceToolOn, "距离"); });
-    if (button("高度")) Later([this] { Tool(code::HeightToolOn, "高度"); });
-    if (button("水平")) Later([this] { Tool(code::HorizontalToolOn, "水平距离"); });
-    if (button("关闭测量")) Later([this] { Tool(code::MeasureToolsOff, nullptr); });
-    if (button(threeD_ ? "切换到屏幕标注" : "切换到三维标注")) Later([this] { SetMode(!threeD_); });
-    if (button("适合")) Later([this] { FitView(); });
-    if (button("北向")) Later([this] { MoveCamera(NorthUp(host_->State().camera)); });
-    if (ImGui::Button("保存")) Later([this] { Save(); });
+    bool first = true;
+    for (const ViewerCommand& command : Commands()) {
+        if (!command.toolbar) continue;
+        if (!first) ImGui::SameLine();
+        first = false;
+        const bool checked = command.checked && command.checked(*this);
+        const char* text = checked && command.toolbarChecked ? command.toolbarChecked : command.toolbar;
+        ImGui::PushID(command.id);
+        if (ImGui::Button(text)) RunCommand(command);
+        ImGui::PopID();
+        if (ImGui::IsItemHovered()) {
+            const char* label = command.toolbarChecked ? text : command.label;
+            if (command.shortcut[0])
+                ImGui::SetTooltip("%s (%s)", label, command.shortcut);
+            else
+                ImGui::SetTooltip("%s", label);
+        }
+    }
+    ImGui::End();
+}
+
+void Viewer::DrawHelp() {
+    if (!helpShown_) return;
+    const float width = 560, height = std::min(520.0f, float(viewHeight_) - 20);
+    ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, (float(viewWidth_) - width) / 2), float(ViewTop()) + 10),
+                            ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Appearing);
+    if (!ImGui::Begin("键盘与鼠标###help", &helpShown_,
+                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
+        ImGui::End();
+        return;
+    }
+    for (const HelpTable& table : HelpTables()) {
+        ImGui::Separator();
+        ImGui::TextUnformatted(table.title.c_str());
+        if (!ImGui::BeginTable(table.title.c_str(), 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV))
+            continue;
+        ImGui::TableSetupColumn(table.firstColumn.c_str(), ImGuiTableColumnFlags_WidthFixed, 200);
+        ImGui::TableSetupColumn(table.secondColumn.c_str(), ImGuiTableColumnFlags_WidthStretch);
+        ImGui::TableHeadersRow();
+        for (const auto& [first, second] : table.rows) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(first.c_str());
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(second.c_str());
+        }
+        ImGui::EndTable();
+    }
     ImGui::End();
 }
 
 void Viewer::DrawStatus() {
     ImGui::SetNextWindowPos(ImVec2(0, float(ViewTop() + int(viewHeight_))));
-    ImGui::SetNextWindowSize(ImVec2(float(viewWidth_ + kPanelWidth), kStatusHeight));
+    ImGui::SetNextWindowSize(ImVec2(float(WindowWidth()), kStatusHeight));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 3));
@@ -675,7 +1250,8 @@ void Viewer::DrawStatus() {
     ImGui::SameLine(260 + shift);
     ImGui::TextUnformatted(frame);
     ImGui::SameLine(380 + shift);
-    std::string tool = tool_ ? std::string("测量: ") + tool_ : std::string("测量: 关");
+    const MeasureToolInfo* on = InfoOf(tool_);
+    const std::string tool = std::string("测量: ") + (on ? on->name : "关");
     ImGui::TextUnformatted(tool.c_str());
     ImGui::SameLine(500 + shift);
     ImGui::TextUnformatted(status_.c_str());
@@ -688,7 +1264,7 @@ void Viewer::DrawPanel() {
     if (const auto open = CurrentDocument())
         document = fs::path(host_->State().modelTree.Documents()[*open].source).filename().string();
     const auto flyTo =
-        panel_.Draw(ImVec2(float(viewWidth_), float(ViewTop())), ImVec2(kPanelWidth, float(viewHeight_)),
+        panel_.Draw(ImVec2(float(viewWidth_), float(ViewTop())), ImVec2(float(panelWidth_), float(viewHeight_)),
                     {census_, selected_, document, scrollToSelected_});
     scrollToSelected_ = false;
     if (flyTo) {
@@ -774,7 +1350,7 @@ void Viewer::Button(const SDL_MouseButtonEvent& button, bool down) {
     host_->Deliver(code::MouseButtonUp);
     const bool click =
         std::abs(button.x - pressAt_.x) < kClickSlop && std::abs(button.y - pressAt_.y) < kClickSlop;
-    if (click && button.button == SDL_BUTTON_LEFT && !tool_ && InView(button.x, button.y))
+    if (click && button.button == SDL_BUTTON_LEFT && tool_ == MeasureTool::None && InView(button.x, button.y))
         SelectAt(ToView(button.x, button.y), (SDL_GetModState() & KMOD_CTRL) != 0);
     if (button.button == SDL_BUTTON_LEFT)
         if (const auto dropped = labelDrag_.Release())
@@ -805,82 +1381,29 @@ void Viewer::SelectAt(POINT pixel, bool add) {
 
 void Viewer::Key(const SDL_KeyboardEvent& key) {
     const int vk = VirtualKeyOf(key.keysym.sym);
-    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
     if (vk) {
         host_->Environment().keysDown.insert(vk);
         host_->Deliver(code::KeyDown);
         host_->Environment().keysDown.erase(vk);
     }
-    switch (key.keysym.sym) {
-        case SDLK_f:
-            if (ctrl)
-                panel_.FocusFind();
-            else
-                Later([this] { FitView(); });
-            break;
-        case SDLK_n:
-            if (!ctrl) Later([this] { MoveCamera(NorthUp(host_->State().camera)); });
-            break;
-        case SDLK_s:
-            if (ctrl) Later([this] { Save(); });
-            break;
-        case SDLK_o:
-            if (ctrl) Later([this] { Open(); });
-            break;
-        case SDLK_q:
-            if (ctrl) quit_ = true;
-            break;
-        case SDLK_l:
-            if (ctrl) Later([this] { AddFixedLabel(); });
-            break;
-        case SDLK_e:
-            if (ctrl) Later([this] { EditSelected(); });
-            break;
-        case SDLK_m:
-            if (ctrl) Later([this] { ManageSignboards(); });
-            break;
-        case SDLK_p:
-            if (ctrl) Later([this] { SelectAndPlaceSignboard(); });
-            break;
-        case SDLK_F2:
-            Later([this] { Tool(code::ViewPositionToolOn, "位置"); });
-            break;
-        case SDLK_F3:
-            Later([this] { Tool(code::DistanceToolOn, "距离"); });
-            break;
-        case SDLK_F4:
-            Later([this] { Tool(code::HeightToolOn, "高度"); });
-            break;
-        case SDLK_F5:
-            Later([this] { Tool(code::HorizontalToolOn, "水平距离"); });
-            break;
-        case SDLK_F6:
-            Later([this] { Tool(code::MeasureToolsShown, nullptr); });
-            break;
-        case SDLK_F7:
-            Later([this] { Tool(code::MeasureToolsOff, nullptr); });
-            break;
-        case SDLK_z:
-            if (ctrl) Later([this, redo = (key.keysym.mod & KMOD_SHIFT) != 0] { Undo(redo); });
-            break;
-        case SDLK_y:
-            if (ctrl) Later([this] { Undo(true); });
-            break;
-        case SDLK_c:
-            if (ctrl) Later([this] { CopySelected(); });
-            break;
-        case SDLK_v:
-            if (ctrl) Later([this] { Paste(); });
-            break;
-        case SDLK_DELETE:
-            Later([this] { DeleteSelected(); });
-            break;
-        case SDLK_ESCAPE:
-            if (labelDrag_.Cancel()) Notice("已取消移动");
-            break;
-        default:
-            break;
+    if (key.keysym.sym == SDLK_ESCAPE && helpShown_) {
+        helpShown_ = false;
+        return;
     }
+    // Escape lets go of a label being dragged, where it was.
+    if (key.keysym.sym == SDLK_ESCAPE && labelDrag_.Cancel()) return Notice("已取消移动");
+    // A key runs its command even where the menu shows it greyed: the command says why it cannot.
+    for (const ViewerCommand& command : Commands())
+        if (ShortcutMatches(command.keys, key.keysym)) return RunCommand(command);
+}
+
+void Viewer::DroppedFile(const std::string& file) {
+    const std::string name = fs::path(file).filename().string();
+    static constexpr std::string_view kSuffix = ".kxdoc.json";
+    if (name.size() <= kSuffix.size() ||
+        name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+        return Notice("只能打开 *.kxdoc.json 文档: " + name);
+    Later([this, file] { OpenFile(file); });
 }
 
 void Viewer::HandleEvent(const SDL_Event& event) {
@@ -888,16 +1411,22 @@ void Viewer::HandleEvent(const SDL_Event& event) {
     const ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
         case SDL_QUIT:
-            quit_ = true;
+            AskToQuit();
+            return;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                const std::string file = event.drop.file;
+                SDL_free(event.drop.file);
+                DroppedFile(file);
+            }
             return;
         case SDL_WINDOWEVENT:
             if (event.window.windowID != SDL_GetWindowID(window_)) return;
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) AskToQuit();
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                const int width = std::max(64, event.window.data1 - kPanelWidth);
-                const int height = std::max(64, event.window.data2 - ViewTop() - kStatusHeight);
-                if (uint32_t(width) != viewWidth_ || uint32_t(height) != viewHeight_) {
-                    viewWidth_ = uint32_t(width), viewHeight_ = uint32_t(height);
+                const uint32_t width = viewWidth_, height = viewHeight_;
+                LayOut(event.window.data1, event.window.data2, panelWidth_);
+                if (width != viewWidth_ || height != viewHeight_) {
                     SyncEnvironment();
                     host_->ResizeView(viewWidth_, viewHeight_);
                 }
@@ -907,6 +1436,19 @@ void Viewer::HandleEvent(const SDL_Event& event) {
             if (event.motion.windowID != SDL_GetWindowID(window_)) return;
             const POINT last = dragLast_;
             PointerTo(event.motion.x, event.motion.y);
+            if (draggingPanel_) {
+                int windowWidth = 0, windowHeight = 0;
+                SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+                const uint32_t width = viewWidth_;
+                LayOut(windowWidth, windowHeight, windowWidth - event.motion.x);
+                if (width != viewWidth_) {
+                    SyncEnvironment();
+                    host_->ResizeView(viewWidth_, viewHeight_);
+                }
+                return;
+            }
+            if (!dragButton_ && !io.WantCaptureMouse)
+                SDL_SetCursor(OnSplitter(event.motion.x, event.motion.y) ? resizeCursor_ : arrowCursor_);
             if (dragButton_) {
                 const double dx = event.motion.x - last.x, dy = event.motion.y - last.y;
                 dragLast_ = POINT{event.motion.x, event.motion.y};
@@ -926,6 +1468,11 @@ void Viewer::HandleEvent(const SDL_Event& event) {
             return;
         }
         case SDL_MOUSEBUTTONDOWN:
+            if (event.button.windowID == SDL_GetWindowID(window_) && event.button.button == SDL_BUTTON_LEFT &&
+                OnSplitter(event.button.x, event.button.y) && !MenuOpen()) {
+                draggingPanel_ = true;
+                return;
+            }
             // The view's own rectangle decides, not what the chrome saw on its last frame: a press
             // right after the pointer came from the tool bar belongs to the view.
             if (event.button.windowID != SDL_GetWindowID(window_) ||
@@ -936,6 +1483,10 @@ void Viewer::HandleEvent(const SDL_Event& event) {
             return;
         case SDL_MOUSEBUTTONUP:
             if (event.button.windowID != SDL_GetWindowID(window_)) return;
+            if (draggingPanel_ && event.button.button == SDL_BUTTON_LEFT) {
+                draggingPanel_ = false;
+                return;
+            }
             Button(event.button, false);
             return;
         case SDL_MOUSEWHEEL:
@@ -971,12 +1522,14 @@ std::optional<POINT> Viewer::PickPixel() {
     while (!done) {
         SDL_Event event;
         while (!done && SDL_PollEvent(&event)) {
+            IgnoreDrop(event);
             switch (event.type) {
                 case SDL_QUIT:
-                    quit_ = done = true;
+                    AskToQuit();
+                    done = true;
                     break;
                 case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = done = true;
+                    if (event.window.event == SDL_WINDOWEVENT_CLOSE) AskToQuit(), done = true;
                     break;
                 case SDL_MOUSEMOTION:
                     if (event.motion.windowID == SDL_GetWindowID(window_))
@@ -1024,7 +1577,10 @@ void Viewer::RunPending() {
         }
         driver_->CloseEndedWindows();
         RefreshCensus(true);
-        if (driver_->QuitRequested()) quit_ = true;
+        if (driver_->QuitRequested() && !driverQuit_) {
+            driverQuit_ = true;
+            AskToQuit();
+        }
     }
 }
 
@@ -1131,9 +1687,13 @@ void Viewer::Open() {
                        u"文档 (*.kxdoc.json)|*.kxdoc.json|所有文件 (*.*)|*.*||");
     dialog.m_ofn.lpstrTitle = u"打开文档";
     if (dialog.DoModal() != IDOK) return;
-    const std::string file = ToNativePath(dialog.GetPathName().View());
+    OpenFile(ToNativePath(dialog.GetPathName().View()));
+}
+
+void Viewer::OpenFile(const std::string& file) {
     const std::string name = fs::path(file).filename().string();
-    // A document open already is brought to the front, not loaded a second time.
+    // A document open already is brought to the front, not loaded a second time: its unsaved
+    // edits stay.
     const auto& documents = host_->State().modelTree.Documents();
     for (size_t i = 0; i < documents.size(); ++i) {
         std::error_code error;
@@ -1152,6 +1712,9 @@ void Viewer::Open() {
     }
     host_->OpenDocument(std::move(*document), file);
     current_ = host_->State().modelTree.Documents().size() - 1;
+    RestoreCamera(file);
+    AddRecentDocument(remembered_.recent, file);
+    SaveRemembered();
     Notice("已打开 " + file);
 }
 
@@ -1178,10 +1741,12 @@ void Viewer::ImportGisData() {
         lastPaint = now;
         importWindow_.Progressed(done, total);
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (SDL_PollEvent(&event)) {
+            IgnoreDrop(event);
             if (event.type == SDL_QUIT ||
                 (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
-                quit_ = true;
+                AskToQuit();
+        }
         PaintFrame();
     };
     importWindow_.Started();
@@ -1191,7 +1756,7 @@ void Viewer::ImportGisData() {
     GisImportOutcome outcome;
     try {
         outcome = ::korax::host::viewer::ImportGisData(open.document, options);
-        SaveDocument(outcome.document, open.source);
+        ::korax::host::SaveDocument(outcome.document, open.source);
     } catch (const HostError& error) {
         importWindow_.Failed(error.what());
         return Notice("导入失败: " + std::string(error.what()));
@@ -1209,9 +1774,13 @@ void Viewer::ImportGisData() {
 void Viewer::Save() {
     const auto document = CurrentDocument();
     if (!document) return Notice("没有打开文档");
-    const OpenDocument& open = host_->State().modelTree.Documents()[*document];
-    SaveDocument(open.document, open.source);
-    host_->State().commands.MarkSaved(*document);
+    SaveDocument(*document);
+}
+
+void Viewer::SaveDocument(size_t document) {
+    const OpenDocument& open = host_->State().modelTree.Documents()[document];
+    ::korax::host::SaveDocument(open.document, open.source);
+    host_->State().commands.MarkSaved(document);
     Notice("已保存 " + open.source);
 }
 
@@ -1274,16 +1843,101 @@ void Viewer::ShowTitle() {
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void Viewer::Tool(uint32_t message, const char* name) {
+void Viewer::SaveAs() {
+    const auto document = CurrentDocument();
+    if (!document) return Notice("没有打开文档");
+    const std::string source = host_->State().modelTree.Documents()[*document].source;
+    const CString name = CString::FromUtf8(fs::path(source).filename().string());
+    // A name typed without an extension gets the documents' own; the dialog starts in the
+    // document's folder.
+    CFileDialog dialog(false, u"kxdoc.json", name.GetString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       u"文档 (*.kxdoc.json)|*.kxdoc.json|所有文件 (*.*)|*.*||");
+    dialog.m_ofn.lpstrTitle = u"另存为";
+    const CString folder = FromNativePath(fs::absolute(source).parent_path().string());
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK) return Notice("已取消");
+    const std::string file = ToNativePath(dialog.GetPathName().View());
+    ::korax::host::SaveDocument(host_->State().modelTree.Documents()[*document].document, file);
+    // The edits are in the new file; the old one stays as it was last saved.
+    host_->State().modelTree.SetSource(*document, file);
+    host_->State().commands.MarkSaved(*document);
+    AddRecentDocument(remembered_.recent, file);
+    SaveRemembered();
+    Notice("已另存为 " + file);
+}
+
+void Viewer::Tool(MeasureTool tool) {
+    const MeasureToolInfo* info = InfoOf(tool);
+    if (!info) return ToolsOff(code::MeasureToolsOff);
+    SyncEnvironment();
+    host_->Deliver(info->message);
+    tool_ = tool;
+    Notice(std::string("测量") + info->name + ": 在视图中单击");
+}
+
+void Viewer::ToolsOff(uint32_t message) {
     SyncEnvironment();
     host_->Deliver(message);
-    if (message == code::MeasureToolsOff || message == code::MeasureToolsShown) {
-        tool_ = nullptr;
-        Notice(message == code::MeasureToolsOff ? "测量已关闭" : "显示测量结果");
-        return;
+    tool_ = MeasureTool::None;
+    Notice(message == code::MeasureToolsOff ? "测量已关闭" : "显示测量结果");
+}
+
+bool Viewer::HasUnsavedEdits(size_t document) const {
+    return host_->State().commands.HasUnsavedEdits(document);
+}
+
+bool Viewer::MayCloseDocuments() {
+    for (size_t i = 0; i < host_->State().modelTree.Documents().size(); ++i) {
+        if (!HasUnsavedEdits(i)) continue;
+        const std::string name = fs::path(host_->State().modelTree.Documents()[i].source).filename().string();
+        const int answer =
+            MessageBox(nullptr, CString::FromUtf8(name + " 有未保存的改动。\n关闭前保存吗？").GetString(),
+                       u"保存改动", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) {
+            Notice("已取消关闭");
+            return false;
+        }
+        if (answer == IDYES) SaveDocument(i);  // a failed save throws: the window stays
     }
-    tool_ = name;
-    Notice(std::string("测量") + name + ": 在视图中单击");
+    return true;
+}
+
+void Viewer::AskToQuit() {
+    if (quitAsked_ || quit_) return;
+    quitAsked_ = true;
+    Later([this] {
+        quitAsked_ = false;
+        if (MayCloseDocuments()) quit_ = true;
+    });
+}
+
+void Viewer::RestoreCamera(const std::string& file) {
+    const auto camera = remembered_.cameras.find(DocumentKey(file));
+    if (camera != remembered_.cameras.end()) MoveCamera(camera->second);
+}
+
+void Viewer::RememberOnExit() {
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &width, &height);
+    remembered_.window = WindowPlace{x, y, width, height};
+    remembered_.panelWidth = panelWidth_;
+    for (const OpenDocument& open : host_->State().modelTree.Documents())
+        remembered_.cameras[DocumentKey(open.source)] = host_->State().camera;
+    SaveRemembered();
+}
+
+void Viewer::SaveRemembered() {
+    // What another viewer remembered meanwhile is kept: its cameras and its recent documents.
+    RememberedState merged = LoadRememberedState(rememberedFile_);
+    for (const auto& [document, camera] : remembered_.cameras) merged.cameras[document] = camera;
+    if (remembered_.window) merged.window = remembered_.window;
+    if (remembered_.panelWidth) merged.panelWidth = remembered_.panelWidth;
+    for (auto file = remembered_.recent.rbegin(); file != remembered_.recent.rend(); ++file)
+        AddRecentDocument(merged.recent, *file);
+    remembered_.recent = merged.recent;
+    if (!rememberedFile_.empty() && !SaveRememberedState(merged, rememberedFile_))
+        std::cerr << "korax-host view: cannot write " << rememberedFile_.string() << std::endl;
 }
 
 void Viewer::FitView() {
@@ -1353,11 +2007,23 @@ int Viewer::Run() {
         driver_->CloseEndedWindows();
         SDL_Delay(milliseconds < 15 ? 15 - uint32_t(milliseconds) : 1);
     }
+    RememberOnExit();
     DumpOnExit();
     return 0;
 }
 
 }  // namespace
+
+std::string KeysAndMenusMarkdown() {
+    std::string text;
+    for (const HelpTable& table : HelpTables()) {
+        if (!text.empty()) text += "\n";
+        text += "### " + table.title + "\n\n| " + table.firstColumn + " | " + table.secondColumn +
+                " |\n|---|---|\n";
+        for (const auto& [first, second] : table.rows) text += "| " + first + " | " + second + " |\n";
+    }
+    return text;
+}
 
 int RunViewer(ViewerOptions options) {
     Viewer viewer(std::move(options));

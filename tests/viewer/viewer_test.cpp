@@ -87,6 +87,8 @@ class Workspace {
     fs::path Library() const { return root_ / "library"; }
     fs::path Home() const { return root_ / "home"; }
     fs::path Dump() const { return root_ / "dump.json"; }
+    // The viewer's remembered state ($XDG_STATE_HOME): the workspace's own.
+    fs::path State() const { return root_ / "state"; }
 
   private:
     const korax::test::TempFolder folder_{"viewer"};
@@ -96,18 +98,18 @@ class Workspace {
 // One run of `korax-host view` on the X server.
 class ViewerRun {
   public:
-    ViewerRun(const XServer& x, const Workspace& space, const std::vector<std::string>& extra) : x_(x) {
-        std::vector<std::string> args{KORAX_HOST_BINARY,
-                                      "view",
-                                      space.Document().string(),
-                                      "--library",
-                                      space.Library().string(),
-                                      "--home",
-                                      space.Home().string(),
-                                      "--size",
-                                      std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight),
-                                      "--dump-on-exit",
-                                      space.Dump().string()};
+    // `sized`: with --size (the tests' view), else the size the viewer remembers.
+    ViewerRun(const XServer& x, const Workspace& space, const std::vector<std::string>& extra,
+              bool sized = true)
+        : x_(x) {
+        std::vector<std::string> args{
+            KORAX_HOST_BINARY,        "view",   space.Document().string(), "--library",
+            space.Library().string(), "--home", space.Home().string(),     "--dump-on-exit",
+            space.Dump().string()};
+        if (sized) {
+            args.push_back("--size");
+            args.push_back(std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight));
+        }
         args.insert(args.end(), extra.begin(), extra.end());
         int pipes[2];
         if (pipe(pipes) != 0) return;
@@ -119,6 +121,7 @@ class ViewerRun {
             close(pipes[0]);
             setenv("DISPLAY", x.Display().c_str(), 1);
             setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
+            setenv("XDG_STATE_HOME", space.State().c_str(), 1);
             std::vector<char*> argv;
             for (auto& arg : args) argv.push_back(arg.data());
             argv.push_back(nullptr);
@@ -196,6 +199,31 @@ class ViewerRun {
     // Closes the main window as a window manager would and waits for the process.
     int Close() {
         AskWindowToClose(x_.Display(), "korax-host");
+        return WaitForExit();
+    }
+    // Closes the main window when it holds unsaved edits, answering the question with 否 (discard).
+    int CloseDiscarding() {
+        AskWindowToClose(x_.Display(), "korax-host");
+        std::optional<ScreenRect> box;
+        WaitFor([&] { return (box = FindWindowByTitle(x_.Display(), kCloseQuestion)).has_value(); });
+        if (!box) return -1;
+        ClickCloseQuestion(*box, kDiscard);
+        return WaitForExit();
+    }
+    // The question's buttons from the right: 取消, 否, 是.
+    static constexpr int kCancel = 0, kDiscard = 1, kSave = 2;
+    static constexpr const char* kCloseQuestion = "保存改动";
+    // Clicks a button of the question (a message box: buttons 50 × 14 units, 4 apart, 10 from the
+    // right edge, 7 from the bottom).
+    bool ClickCloseQuestion(const ScreenRect& box, int fromRight) const {
+        const int right =
+            box.x + box.width - ui::kFrameWidth - ui::DialogUnitsToPixelsX(10 + fromRight * 54 + 25);
+        const int bottom = box.y + box.height - ui::kFrameWidth - ui::DialogUnitsToPixelsY(14);
+        return Do("mousemove " + std::to_string(right) + " " + std::to_string(bottom)) &&
+               (Pause(150ms), true) && Do("click 1");
+    }
+    // Waits for the process to end: its exit status (-1 when it did not end within a minute).
+    int WaitForExit() {
         const auto end = std::chrono::steady_clock::now() + 60s;
         while (std::chrono::steady_clock::now() < end) {
             int status = 0;
@@ -343,8 +371,8 @@ class ViewerTest : public ::testing::Test {
         if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "xdotool is not installed";
     }
-    std::unique_ptr<ViewerRun> Start(const std::vector<std::string>& extra = {}) {
-        auto run = std::make_unique<ViewerRun>(*x_, space_, extra);
+    std::unique_ptr<ViewerRun> Start(const std::vector<std::string>& extra = {}, bool sized = true) {
+        auto run = std::make_unique<ViewerRun>(*x_, space_, extra, sized);
         EXPECT_TRUE(run->View()) << run->Output();
         return run;
     }
@@ -677,7 +705,7 @@ TEST_F(ViewerTest, ANewLabelBeyondItsDisplayDistanceGetsAHint) {
     AddLabelPickedAt(*viewer, POINT{kViewWidth / 2, 30});
     ASSERT_TRUE(viewer->WaitForOutput("已添加")) << viewer->Output();
     Pause(200ms);
-    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    ASSERT_EQ(viewer->CloseDiscarding(), 0) << viewer->Output();
     EXPECT_NE(viewer->Output().find("不在其显示距离内，走近才显示"), std::string::npos) << viewer->Output();
     EXPECT_EQ(Count(ReadJson(space_.Dump()), "hiddenByDistance"), 19u);
 }
@@ -726,7 +754,7 @@ TEST_F(ViewerTest, EscapeClosesAMenuAndTheMapsTickFollowsItsCloseButton) {
     ASSERT_TRUE(viewer->ClickWindow(kViewMenu, 10));
     Pause(400ms);
     const auto opened = menu();
-    // The rows' ticks stand right of their names: 显示标注, 小地图, 指北针.
+    // The rows' ticks stand right of their names and keys: 显示标注, 小地图, 指北针.
     auto tick = [&](int row) {
         return Screenshot(x_->Display(), viewer->View()->x + kViewMenu + 69,
                           viewer->View()->y - kChromeTop + row - 7, 16, 14);
@@ -767,7 +795,7 @@ TEST_F(ViewerTest, ASignboardDrawnFromTheManagerShowsWhileTheManagerIsOpen) {
         << "the signboard is in the view";
     ASSERT_TRUE(AskWindowToClose(x_->Display(), "标识牌管理"));
     ASSERT_TRUE(viewer->WaitForOutput("放置了 1 个标识牌")) << viewer->Output();
-    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    ASSERT_EQ(viewer->CloseDiscarding(), 0) << viewer->Output();
     const Json dump = ReadJson(space_.Dump());
     EXPECT_EQ(Count(dump, "labels"), 35u);
     EXPECT_EQ(Count(dump, "notBuilt"), 0u);
@@ -1006,6 +1034,177 @@ TEST_F(ViewerTest, ALabelDraggedOntoARoofStandsOnItAndEscapeCancelsADrag) {
     EXPECT_NEAR(stored.y, y, 0.006);
     EXPECT_NEAR(stored.x, 30.0, 1.5);
     EXPECT_NEAR(stored.y, 50.0, 1.5);
+}
+
+// An edit that is not saved is never lost silently: closing the window asks first. 取消 keeps the
+// window, 否 leaves the file as it was, 是 (here after Ctrl+Q) writes the edit.
+TEST_F(ViewerTest, ClosingWithAnUnsavedEditAsksWhetherToSaveIt) {
+    const std::string before = FileBytes(space_.Document());
+    const size_t nodes = ReadJson(space_.Document())["nodes"].size();
+    auto addLabel = [&](ViewerRun& viewer) {
+        ASSERT_TRUE(viewer.PointAt(kViewWidth / 2, kViewHeight / 2));
+        ASSERT_TRUE(viewer.Do("key ctrl+l"));
+        const auto dialog = WaitForWindow("固定标注配置");
+        ASSERT_TRUE(dialog);
+        const POINT ok = ControlCentre(179, 86, 50, 14);
+        ASSERT_TRUE(viewer.Do("mousemove " + std::to_string(dialog->x + ok.x) + " " +
+                              std::to_string(dialog->y + ok.y)));
+        Pause(150ms);
+        ASSERT_TRUE(viewer.Do("click 1"));
+        ASSERT_TRUE(viewer.WaitForOutput("已添加")) << viewer.Output();
+        ASSERT_TRUE(viewer.PointAt(kViewWidth / 2, kViewHeight / 2));
+    };
+
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    addLabel(*viewer);
+    ASSERT_TRUE(AskWindowToClose(x_->Display(), "korax-host"));
+    auto question = WaitForWindow(ViewerRun::kCloseQuestion);
+    ASSERT_TRUE(question) << "no question before the edit was lost";
+    ASSERT_TRUE(viewer->ClickCloseQuestion(*question, ViewerRun::kCancel));
+    ASSERT_TRUE(viewer->WaitForOutput("已取消关闭")) << viewer->Output();
+    EXPECT_FALSE(WaitForWindow(ViewerRun::kCloseQuestion, false));
+    EXPECT_TRUE(FindWindowByTitle(x_->Display(), "korax-host")) << "取消 keeps the window";
+    ASSERT_EQ(viewer->CloseDiscarding(), 0) << viewer->Output();
+    EXPECT_EQ(FileBytes(space_.Document()), before) << "否 writes nothing";
+    EXPECT_EQ(Count(ReadJson(space_.Dump()), "labels"), 35u) << "the edit was there until the end";
+
+    auto again = Start();
+    ASSERT_TRUE(again->View());
+    addLabel(*again);
+    ASSERT_TRUE(again->Do("key ctrl+q"));
+    question = WaitForWindow(ViewerRun::kCloseQuestion);
+    ASSERT_TRUE(question) << again->Output();
+    ASSERT_TRUE(again->ClickCloseQuestion(*question, ViewerRun::kSave));
+    ASSERT_EQ(again->WaitForExit(), 0) << again->Output();
+    EXPECT_EQ(ReadJson(space_.Document())["nodes"].size(), nodes + 1) << "是 saved the new label";
+}
+
+// The next start comes back as the last one ended: the window's size, the panel's width and the
+// document's camera (moved here with the navigation keys).
+TEST_F(ViewerTest, ARestartBringsBackTheWindowThePanelAndTheCamera) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    for (const char* key : {"Left", "Left", "plus", "shift+Up"}) {
+        ASSERT_TRUE(viewer->Do(std::string("key ") + key));
+        Pause(100ms);
+    }
+    ASSERT_TRUE(ResizeWindow(x_->Display(), "korax-host", 1000, 520));
+    Pause(500ms);
+    // The panel's left edge, now 660 pixels in, dragged 40 pixels left.
+    const int top = viewer->View()->y + 100;
+    ASSERT_TRUE(
+        viewer->Do("mousemove " + std::to_string(viewer->View()->x + 660) + " " + std::to_string(top)));
+    Pause(150ms);
+    ASSERT_TRUE(viewer->Do("mousedown 1"));
+    for (int step = 1; step <= 4; ++step) {
+        viewer->Do("mousemove " + std::to_string(viewer->View()->x + 660 - step * 10) + " " +
+                   std::to_string(top));
+        Pause(60ms);
+    }
+    ASSERT_TRUE(viewer->Do("mouseup 1"));
+    Pause(300ms);
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    const Json first = ReadJson(space_.Dump())["view"]["camera"];
+    const AcGePoint3d start = host::HostState::DefaultCamera().eye;
+    EXPECT_GT(std::hypot(first["eye"][0].get<double>() - start.x, first["eye"][1].get<double>() - start.y),
+              5.0)
+        << "the keys moved the camera: " << first;
+
+    auto next = Start({}, false);
+    ASSERT_TRUE(next->View());
+    EXPECT_EQ(next->View()->width, 1000 - 380) << next->Output();
+    EXPECT_EQ(next->View()->height, 520 - kChromeTop - 24) << next->Output();
+    Pause(300ms);
+    ASSERT_EQ(next->Close(), 0) << next->Output();
+    const Json second = ReadJson(space_.Dump())["view"]["camera"];
+    for (const char* part : {"eye", "target"})
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(second[part][i].get<double>(), first[part][i].get<double>(), 1e-6) << part << second;
+}
+
+// A command is one row of the viewer's table: its key, its menu item and its tool bar button run
+// the same code, and the help window (F1) lists it.
+TEST_F(ViewerTest, AKeyAMenuItemAndAToolBarButtonRunTheSameCommands) {
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("key F3"));
+    ASSERT_TRUE(viewer->WaitForOutput("测量距离: 在视图中单击")) << viewer->Output();
+    ASSERT_TRUE(viewer->ClickWindow(151, 10));  // 测量
+    Pause(300ms);
+    ASSERT_TRUE(viewer->ClickWindow(180, 136));  // › 关闭测量
+    ASSERT_TRUE(viewer->WaitForOutput("测量已关闭")) << viewer->Output();
+    ASSERT_TRUE(viewer->ClickWindow(283, 41));  // the tool bar's 位置
+    ASSERT_TRUE(viewer->WaitForOutput("测量位置: 在视图中单击")) << viewer->Output();
+    ASSERT_TRUE(viewer->ClickWindow(151, 10));  // 测量: the tool on is ticked
+    Pause(300ms);
+    const auto tick =
+        Screenshot(x_->Display(), viewer->View()->x + 200, viewer->View()->y - kChromeTop + 28, 60, 14);
+    EXPECT_GT(DarkPixels(*tick), 5u) << "位置 is ticked";
+    ASSERT_TRUE(viewer->Do("key Escape"));
+    Pause(300ms);
+
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    const auto before = viewer->ViewPicture();
+    ASSERT_TRUE(viewer->Do("key F1"));
+    EXPECT_TRUE(WaitFor([&] { return Difference(*viewer->ViewPicture(), *before).second > 0.2; }))
+        << "the help window covers the view";
+    ASSERT_TRUE(viewer->Do("key Escape"));
+    EXPECT_TRUE(WaitFor([&] { return Difference(*viewer->ViewPicture(), *before).second < 0.05; }))
+        << "Escape closed it";
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+}
+
+// A document dropped onto the window opens beside the one open; anything else is refused with a
+// notice.
+TEST_F(ViewerTest, ADocumentDroppedOntoTheWindowOpens) {
+    const fs::path other = space_.Root() / "other.kxdoc.json";
+    fs::copy_file(space_.Document(), other);
+    const fs::path picture = space_.Root() / "picture.png";
+    std::ofstream(picture) << "not a document";
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(DropFile(x_->Display(), "korax-host", picture.string()));
+    ASSERT_TRUE(viewer->WaitForOutput("只能打开 *.kxdoc.json 文档: picture.png")) << viewer->Output();
+    ASSERT_TRUE(DropFile(x_->Display(), "korax-host", other.string()));
+    ASSERT_TRUE(viewer->WaitForOutput("已打开 " + other.string())) << viewer->Output();
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    EXPECT_EQ(ReadJson(space_.Dump())["documents"].size(), 2u);
+}
+
+// Save As writes the edited document under the new name, in the document's folder when the name
+// has no folder, and leaves the old file as it was; the File menu's recent documents then list the
+// new one first.
+TEST_F(ViewerTest, SaveAsWritesTheNewFileAndListsItFirstAmongTheRecentOnes) {
+    const std::string before = FileBytes(space_.Document());
+    auto viewer = Start();
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("key ctrl+l"));
+    const auto dialog = WaitForWindow("固定标注配置");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(viewer->PointInto(*dialog));
+    ASSERT_TRUE(viewer->Do("key Return"));
+    ASSERT_TRUE(viewer->WaitForOutput("已添加")) << viewer->Output();
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    ASSERT_TRUE(viewer->Do("key ctrl+shift+s"));
+    const auto saveAs = WaitForWindow("另存为");
+    ASSERT_TRUE(saveAs) << viewer->Output();
+    ASSERT_TRUE(viewer->PointInto(*saveAs));
+    ASSERT_TRUE(viewer->Do("type --delay 20 copy"));
+    ASSERT_TRUE(viewer->Do("key Return"));
+    const fs::path copy = space_.Root() / "copy.kxdoc.json";
+    ASSERT_TRUE(viewer->WaitForOutput("已另存为 " + copy.string())) << viewer->Output();
+    // Saved: closing asks nothing.
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+    EXPECT_EQ(FileBytes(space_.Document()), before);
+    EXPECT_EQ(ReadJson(copy)["nodes"].size(), ReadJson(space_.Document())["nodes"].size() + 1);
+    const Json state = ReadJson(space_.State() / "korax-host" / "viewer.json");
+    ASSERT_GE(state["recent"].size(), 2u) << state;
+    EXPECT_EQ(state["recent"][0], copy.string());
+    EXPECT_EQ(state["recent"][1], space_.Document().string());
 }
 
 }  // namespace

@@ -202,6 +202,88 @@ bool AskWindowToClose(const std::string& display, const std::string& title) {
     return window.has_value();
 }
 
+bool ResizeWindow(const std::string& display, const std::string& title, int width, int height) {
+    ::Display* connection = Connect(display);
+    if (!connection) return false;
+    const auto window = WindowByTitle(connection, title);
+    if (window) {
+        XResizeWindow(connection, *window, unsigned(width), unsigned(height));
+        XSync(connection, False);
+    }
+    XCloseDisplay(connection);
+    return window.has_value();
+}
+
+bool DropFile(const std::string& display, const std::string& title, const std::string& file) {
+    ::Display* connection = Connect(display);
+    if (!connection) return false;
+    const auto target = WindowByTitle(connection, title);
+    if (!target) {
+        XCloseDisplay(connection);
+        return false;
+    }
+    auto atom = [&](const char* name) { return XInternAtom(connection, name, False); };
+    const Window root = DefaultRootWindow(connection);
+    const Window source = XCreateSimpleWindow(connection, root, 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(connection, atom("XdndSelection"), source, CurrentTime);
+    auto send = [&](const char* message, long l1, long l2, long l3, long l4) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = *target;
+        event.xclient.message_type = atom(message);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(source);
+        event.xclient.data.l[1] = l1;
+        event.xclient.data.l[2] = l2;
+        event.xclient.data.l[3] = l3;
+        event.xclient.data.l[4] = l4;
+        XSendEvent(connection, *target, False, NoEventMask, &event);
+        XFlush(connection);
+    };
+    // Enter (protocol 5, one type), a position over the window's middle, the drop; then the
+    // selection is handed over as a URI list until the window says it is finished.
+    XWindowAttributes attributes;
+    XGetWindowAttributes(connection, *target, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(connection, *target, root, attributes.width / 2, attributes.height / 2, &x, &y,
+                          &child);
+    send("XdndEnter", 5L << 24, long(atom("text/uri-list")), 0, 0);
+    send("XdndPosition", 0, (long(x) << 16) | long(y), CurrentTime, long(atom("XdndActionCopy")));
+    send("XdndDrop", 0, CurrentTime, 0, 0);
+    const std::string uris = "file://" + file + "\r\n";
+    bool finished = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!finished && std::chrono::steady_clock::now() < end) {
+        if (!XPending(connection)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        XEvent event;
+        XNextEvent(connection, &event);
+        if (event.type == SelectionRequest) {
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.time = request.time;
+            reply.xselection.property = request.property;
+            XChangeProperty(connection, request.requestor, request.property, request.target, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(uris.data()),
+                            int(uris.size()));
+            XSendEvent(connection, request.requestor, False, NoEventMask, &reply);
+            XFlush(connection);
+        } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndFinished")) {
+            finished = true;
+        }
+    }
+    XDestroyWindow(connection, source);
+    XCloseDisplay(connection);
+    return finished;
+}
+
 bool MapCharacterKeys(const std::string& display, const std::u32string& characters) {
     ::Display* connection = Connect(display);
     if (!connection) return false;

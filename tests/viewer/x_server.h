@@ -42,6 +42,11 @@ std::optional<ScreenRect> FindWindowByTitle(const std::string& display, const st
 std::optional<std::string> FullWindowTitle(const std::string& display, const std::string& title);
 // Asks the window to close, as a window manager's close box does (WM_DELETE_WINDOW).
 bool AskWindowToClose(const std::string& display, const std::string& title);
+// Resizes the window as a person dragging its frame would (the client area, in pixels).
+bool ResizeWindow(const std::string& display, const std::string& title, int width, int height);
+// Drops the file onto the window as a file manager would (the drag and drop protocol, the file as
+// a URI list); false when the window did not take it.
+bool DropFile(const std::string& display, const std::string& title, const std::string& file);
 // Gives each of these characters a key of its own in the keyboard map, so that typing them needs
 // no remapping while the application runs (a remap between two keys can be missed).
 bool MapCharacterKeys(const std::string& display, const std::u32string& characters);
