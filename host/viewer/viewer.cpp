@@ -46,6 +46,7 @@
 #include "host/viewer/document_error_text.h"
 #include "host/viewer/drawn_labels.h"
 #include "host/viewer/gis_import_window.h"
+#include "host/viewer/progress_window.h"
 #include "host/viewer/sdl_dialog_windows.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -253,6 +254,9 @@ class Viewer {
     void SelectAndPlaceSignboard();
     void CommitDrawnSignboards();
     void Open();
+    // Opens the document, a progress bar shown while the plug-in builds its labels (and, when
+    // begun, since the reading began).
+    void OpenWithProgress(Document document, const std::string& file, bool begun);
     void BrowseGisData();
     void ImportGisData();
     void Save();
@@ -299,6 +303,7 @@ class Viewer {
     std::string groundText_;
     std::string crsText_;
     GisImportWindow importWindow_;
+    std::optional<ProgressWindow> progress_;  // while a document opens or changes
     std::deque<double> frameTimes_;
     LabelCensus census_;
     uint32_t censusAt_ = 0;
@@ -385,8 +390,9 @@ Viewer::Viewer(ViewerOptions options) : options_(std::move(options)) {
     threeD_ = options_.threeD;
     if (!host_->SetOption("Options", "ShowOtherLabelMode", threeD_ ? "1" : "0", {code::DisplayModeChanged}))
         throw HostError("cannot write " + host_->Environment().ConfigFile().ToUtf8());
+    progress_.emplace(window_);
     if (options_.opened) {
-        host_->OpenDocument(std::move(*options_.opened), options_.document);
+        OpenWithProgress(std::move(*options_.opened), options_.document, false);
         options_.opened.reset();
     }
     host_->SetCamera(host_->State().camera);
@@ -1098,17 +1104,29 @@ void Viewer::Open() {
         return Notice(name + " 已经打开，已切换到它");
     }
     std::optional<Document> document;
+    progress_->Begin("正在打开 " + name);
     try {
-        document = LoadDocument(file);
+        document = LoadDocument(file, [this](uint64_t done, uint64_t total) {
+            progress_->Progressed("正在读取文档", done, total);
+        });
     } catch (const HostError& error) {
+        progress_->End();
         Notice("无法打开 " + name);
         MessageBox(nullptr, CString::FromUtf8(DocumentErrorText(file, error.what())).GetString(),
                    u"无法打开文档", MB_OK | MB_ICONWARNING);
         return;
     }
-    host_->OpenDocument(std::move(*document), file);
+    OpenWithProgress(std::move(*document), file, true);
     current_ = host_->State().modelTree.Documents().size() - 1;
     Notice("已打开 " + file);
+}
+
+void Viewer::OpenWithProgress(Document document, const std::string& file, bool begun) {
+    if (!begun) progress_->Begin("正在打开 " + fs::path(file).filename().string());
+    WithLabelProgress(*progress_, host_->State(), TextRendersOfLabels(document.nodes, threeD_),
+                      [&] { host_->OpenDocument(std::move(document), file); });
+    progress_->End();
+    if (progress_->CloseAsked()) quit_ = true;
 }
 
 void Viewer::BrowseGisData() {
@@ -1152,8 +1170,14 @@ void Viewer::ImportGisData() {
         importWindow_.Failed(error.what());
         return Notice("导入失败: " + std::string(error.what()));
     }
-    host_->State().modelTree.ReplaceDocument(*document, std::move(outcome.document));
-    AnnounceDocumentChange(*host_);
+    const size_t textRenders = TextRendersOfLabels(outcome.document.nodes, threeD_);
+    progress_->Begin("正在导入 " + name);
+    WithLabelProgress(*progress_, host_->State(), textRenders, [&] {
+        host_->State().modelTree.ReplaceDocument(*document, std::move(outcome.document));
+        AnnounceDocumentChange(*host_);
+    });
+    progress_->End();
+    if (progress_->CloseAsked()) quit_ = true;
     const std::string result = "已导入 " + name + ": 新增 " + std::to_string(outcome.counts.imported) +
                                "，更新 " + std::to_string(outcome.counts.updated) + "，跳过 " +
                                std::to_string(outcome.counts.skipped) + "，已保存";
