@@ -15,7 +15,8 @@ namespace {
 
 // Work shorter than this shows no bar; the bar is painted at most this often.
 constexpr auto kShowAfter = std::chrono::milliseconds(500);
-constexpr auto kPaintEvery = std::chrono::milliseconds(100);
+// Measured from the end of a paint, so that a slow renderer leaves the work its time.
+constexpr auto kPaintEvery = std::chrono::milliseconds(200);
 
 }  // namespace
 
@@ -30,7 +31,6 @@ void ProgressWindow::Progressed(const std::string& step, uint64_t done, uint64_t
     if (!busy_) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - began_ < kShowAfter || now - painted_ < kPaintEvery) return;
-    painted_ = now;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT ||
@@ -38,6 +38,7 @@ void ProgressWindow::Progressed(const std::string& step, uint64_t done, uint64_t
             closeAsked_ = true;
     }
     Paint(step, done, total);
+    painted_ = std::chrono::steady_clock::now();
     shown_ = true;
 }
 
