@@ -20,6 +20,14 @@ constexpr auto kPaintEvery = std::chrono::milliseconds(200);
 
 }  // namespace
 
+void ClearWindowFrame(SDL_Window* window, int& width, int& height) {
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void ProgressWindow::Begin(std::string title) {
     title_ = std::move(title);
     began_ = std::chrono::steady_clock::now();
@@ -44,11 +52,7 @@ void ProgressWindow::Progressed(const std::string& step, uint64_t done, uint64_t
 
 void ProgressWindow::Paint(const std::string& step, uint64_t done, uint64_t total) {
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ClearWindowFrame(window_, width, height);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

@@ -18,6 +18,10 @@
 
 namespace korax::host::viewer {
 
+// Starts a frame of the whole window: its drawable size, the window's own framebuffer, cleared
+// to the chrome's grey.
+void ClearWindowFrame(SDL_Window* window, int& width, int& height);
+
 class ProgressWindow {
   public:
     explicit ProgressWindow(SDL_Window* window) : window_(window) {}

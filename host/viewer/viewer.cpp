@@ -443,11 +443,7 @@ void Viewer::PaintFrame() {
     SDL_GL_MakeCurrent(window_, gl_);
     SyncEnvironment();
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ClearWindowFrame(window_, width, height);
     target_->Prepare(viewWidth_, viewHeight_);
     renderer_->Draw(host_->State(), target_->Drawn(), viewWidth_, viewHeight_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->Resolve());
