@@ -202,26 +202,49 @@ bool StatNativeFile(const std::string& nativePath, NativeFileStamp& stamp) {
     return true;
 }
 
+namespace {
+
+// Opens a regular file for reading; an empty text on success, else why not (the wording of
+// ReadRegularFile).
+std::string OpenRegularFile(const std::string& nativePath, size_t limit, int& fd, struct stat& st) {
+    // Non-blocking, so that opening a FIFO without a writer cannot hang before the type check.
+    fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == EISDIR ? "is a directory, not a file" : std::strerror(errno);
+    std::string why;
+    if (fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "is a directory, not a file" : "is not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > limit) {
+        why = TooLargeText(limit);
+    }
+    if (!why.empty()) {
+        close(fd);
+        fd = -1;
+    }
+    return why;
+}
+
+// Reads up to `size` bytes, retrying when interrupted; -1 with errno set on failure.
+ssize_t ReadSome(int fd, char* into, size_t size) {
+    for (;;) {
+        const ssize_t got = read(fd, into, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+}  // namespace
+
+std::string TooLargeText(size_t limit) {
+    return "is larger than " + std::to_string(limit) + " bytes";
+}
+
 std::string ReadRegularFile(const std::string& nativePath, size_t limit, std::string& bytes,
                             NativeFileStamp* stamp) {
-    // Non-blocking, so that opening a FIFO without a writer cannot hang before the type check.
-    int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return errno == EISDIR ? "is a directory, not a file" : std::strerror(errno);
+    int fd = -1;
     struct stat st;
-    if (fstat(fd, &st) != 0) {
-        const std::string why = std::strerror(errno);
-        close(fd);
-        return why;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        close(fd);
-        return S_ISDIR(st.st_mode) ? "is a directory, not a file" : "is not a regular file";
-    }
-    const std::string tooLarge = "is larger than " + std::to_string(limit) + " bytes";
-    if (static_cast<uint64_t>(st.st_size) > limit) {
-        close(fd);
-        return tooLarge;
-    }
+    if (std::string why = OpenRegularFile(nativePath, limit, fd, st); !why.empty()) return why;
+    const std::string tooLarge = TooLargeText(limit);
     std::string data;
     data.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
@@ -235,12 +258,12 @@ std::string ReadRegularFile(const std::string& nativePath, size_t limit, std::st
             }
             data.resize(std::min(limit + 1, data.size() + 4096));
         }
-        ssize_t got = read(fd, data.data() + done, data.size() - done);
+        const ssize_t got = ReadSome(fd, data.data() + done, data.size() - done);
         if (got > 0) {
             done += static_cast<size_t>(got);
         } else if (got == 0) {
             break;
-        } else if (errno != EINTR) {
+        } else {
             why = std::strerror(errno);
             break;
         }
@@ -252,6 +275,39 @@ std::string ReadRegularFile(const std::string& nativePath, size_t limit, std::st
     data.resize(done);
     bytes = std::move(data);
     return {};
+}
+
+RegularFileReader::~RegularFileReader() {
+    if (fd_ >= 0) close(fd_);
+}
+
+std::string RegularFileReader::Open(const std::string& nativePath, size_t limit) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    limit_ = limit;
+    done_ = 0;
+    error_.clear();
+    struct stat st;
+    std::string why = OpenRegularFile(nativePath, limit, fd_, st);
+    size_ = why.empty() ? static_cast<uint64_t>(st.st_size) : 0;
+    return why;
+}
+
+size_t RegularFileReader::Read(char* into, size_t size) {
+    if (fd_ < 0 || !error_.empty() || size == 0) return 0;
+    // One byte past the limit is asked for, so that a file grown past it is told apart.
+    const size_t room = limit_ + 1 - std::min(done_, limit_ + 1);
+    const ssize_t got = ReadSome(fd_, into, std::min(size, room));
+    if (got < 0) {
+        error_ = std::strerror(errno);
+        return 0;
+    }
+    done_ += static_cast<size_t>(got);
+    if (done_ > limit_) {
+        error_ = TooLargeText(limit_);
+        return 0;
+    }
+    return static_cast<size_t>(got);
 }
 
 bool ReadNativeFile(const std::string& nativePath, std::string& bytes, NativeFileStamp* stamp) {

@@ -30,6 +30,34 @@ inline constexpr size_t kNativeReadLimit = size_t{512} << 20;
 // The stamp, when given, describes exactly the bytes read.
 std::string ReadRegularFile(const std::string& nativePath, size_t limit, std::string& bytes,
                             NativeFileStamp* stamp = nullptr);
+// "is larger than <limit> bytes", as ReadRegularFile words it.
+std::string TooLargeText(size_t limit);
+
+// A regular file read in pieces, with ReadRegularFile's checks and wording, for input too large to
+// hold whole beside what is made of it.
+class RegularFileReader {
+  public:
+    RegularFileReader() = default;
+    RegularFileReader(const RegularFileReader&) = delete;
+    RegularFileReader& operator=(const RegularFileReader&) = delete;
+    ~RegularFileReader();
+
+    // An empty text when the file is open, else why not.
+    std::string Open(const std::string& nativePath, size_t limit);
+    // Up to `size` bytes; 0 at the end or on failure, which Error() then says.
+    size_t Read(char* into, size_t size);
+    const std::string& Error() const { return error_; }
+    uint64_t Size() const { return size_; }  // as the file was when it was opened
+    uint64_t Done() const { return done_; }  // the bytes read so far
+
+  private:
+    int fd_ = -1;
+    size_t limit_ = 0;
+    uint64_t size_ = 0;
+    size_t done_ = 0;
+    std::string error_;
+};
+
 // ReadRegularFile with the platform's limit, as a success value.
 bool ReadNativeFile(const std::string& nativePath, std::string& bytes, NativeFileStamp* stamp = nullptr);
 // Writes the bytes to a new file beside the target, flushes it to disk, renames it over the

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <istream>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 
 #include "host/document/base64.h"
 #include "host/document/bounded_input.h"
@@ -367,7 +370,11 @@ DocumentJson DocumentToJson(const Document& document) {
     return out;
 }
 
-Document DocumentFromJson(const DocumentJson& json) {
+namespace {
+
+// The checks of the whole document, on a value whose nodes are read already (`nodes`, or the
+// first error among them, which counts only after everything before the nodes is sound).
+Document DocumentFromParts(const Json& json, std::vector<DocumentNode> nodes, const std::string* nodeError) {
     // The readers below walk nodes and data items recursively; they go no deeper than this.
     if (NestedDeeperThan(json)) Fail("", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     ExpectObject(json, "", {"format", "version", "scene", "nodes"});
@@ -384,13 +391,112 @@ Document DocumentFromJson(const DocumentJson& json) {
     Document document;
     if (const Json* scene = Find(json, "scene"))
         document.scene = ReadScene(*scene, "scene", document.warnings);
-    const Json& nodes = ExpectArray(Require(json, "nodes", ""), "nodes");
-    for (size_t i = 0; i < nodes.size(); ++i) document.nodes.push_back(ReadNode(nodes[i], At("nodes", i)));
+    ExpectArray(Require(json, "nodes", ""), "nodes");
+    if (nodeError) throw HostError(*nodeError);
+    document.nodes = std::move(nodes);
     return document;
 }
 
-Document LoadDocument(const std::filesystem::path& file) {
+// Parsing stopped: the text nests deeper than the readers go, or the reading of the file failed.
+struct StreamStopped {};
+
+// The file as the parser reads it, a piece at a time, telling how far it got.
+class FileStream : public std::streambuf {
+  public:
+    FileStream(RegularFileReader& reader, const DocumentProgress& progress)
+        : reader_(reader), progress_(progress) {}
+
+  protected:
+    int_type underflow() override {
+        const size_t got = reader_.Read(buffer_, sizeof buffer_);
+        if (got == 0) {
+            if (!reader_.Error().empty()) throw StreamStopped{};
+            return traits_type::eof();
+        }
+        setg(buffer_, buffer_, buffer_ + got);
+        if (progress_) progress_(reader_.Done(), std::max(reader_.Size(), reader_.Done()));
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+  private:
+    RegularFileReader& reader_;
+    const DocumentProgress& progress_;
+    char buffer_[1 << 16];
+};
+
+// Reads the document as the parser goes: every node is read into a DocumentNode as soon as its
+// text ends and its JSON is dropped, so the document never stands whole in memory as JSON. The
+// same checks run as on a whole value, and the first failing one is reported.
+Document StreamDocument(std::istream& in) {
+    std::vector<DocumentNode> nodes;
+    std::optional<std::string> nodeError;
+    bool inNodes = false;
+    std::string topKey;
+    const auto onEvent = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
+        if ((event == Event::object_start || event == Event::array_start) &&
+            static_cast<size_t>(depth) >= kMaxJsonDepth)
+            throw StreamStopped{};
+        if (depth == 1 && event == Event::key) {
+            topKey = parsed.get<std::string>();
+            // A later "nodes" replaces an earlier one, as it does in a parsed value.
+            if (topKey == "nodes") {
+                nodes.clear();
+                nodeError.reset();
+            }
+        } else if (depth == 1 && event == Event::array_start) {
+            inNodes = topKey == "nodes";
+        } else if (depth == 1 && (event == Event::array_end || event == Event::object_end)) {
+            inNodes = false;
+        } else if (depth == 2 && inNodes &&
+                   (event == Event::object_end || event == Event::array_end || event == Event::value)) {
+            if (!nodeError) {
+                try {
+                    nodes.push_back(ReadNode(parsed, At("nodes", nodes.size())));
+                } catch (const HostError& e) {
+                    nodeError = e.what();
+                }
+            }
+            return false;
+        }
+        return true;
+    };
+    const Json json = Json::parse(in, onEvent);
+    return DocumentFromParts(json, std::move(nodes), nodeError ? &*nodeError : nullptr);
+}
+
+}  // namespace
+
+Document DocumentFromJson(const DocumentJson& json) {
+    if (NestedDeeperThan(json)) Fail("", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    std::vector<DocumentNode> nodes;
+    std::optional<std::string> nodeError;
+    if (const Json* list = json.is_object() ? Find(json, "nodes") : nullptr; list && list->is_array()) {
+        try {
+            for (size_t i = 0; i < list->size(); ++i) nodes.push_back(ReadNode((*list)[i], At("nodes", i)));
+        } catch (const HostError& e) {
+            nodeError = e.what();
+        }
+    }
+    return DocumentFromParts(json, std::move(nodes), nodeError ? &*nodeError : nullptr);
+}
+
+Document LoadDocument(const std::filesystem::path& file, const DocumentProgress& progress) {
     const std::string name = file.string();
+    RegularFileReader reader;
+    if (const std::string why = reader.Open(name, kMaxDocumentBytes); !why.empty())
+        throw HostError("cannot open document '" + name + "': " + why);
+    try {
+        FileStream buffer(reader, progress);
+        std::istream in(&buffer);
+        return StreamDocument(in);
+    } catch (const HostError& e) {
+        throw HostError(name + ": " + e.what());
+    } catch (const StreamStopped&) {
+    } catch (const Json::exception&) {
+    }
+    // The text is not JSON the readers take, or the file could not be read to its end: read whole,
+    // it is described as it always was.
     const std::string text = ReadInputFile(file, kMaxDocumentBytes, "document");
     const Json json = ParseBoundedJson(text, name);
     try {

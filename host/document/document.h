@@ -122,8 +122,13 @@ DocumentJson SceneToJson(const Scene& scene);
 // Throws HostError naming the offending place, e.g. "nodes[2].data.buffers[0]: not base64 ...".
 Document DocumentFromJson(const DocumentJson& json);
 
-// Throws HostError with a single-line message that names the file.
-Document LoadDocument(const std::filesystem::path& file);
+// How far reading a document has got: bytes read and the file's size.
+using DocumentProgress = std::function<void(uint64_t done, uint64_t total)>;
+
+// Reads the file as a stream (the nodes are read one by one as the text goes by, never the whole
+// file as one JSON value), telling `progress` as it goes. Throws HostError with a single-line
+// message that names the file.
+Document LoadDocument(const std::filesystem::path& file, const DocumentProgress& progress = {});
 // Writes next to the file and renames over it, so a failed write leaves the old document whole.
 // Holds the document's write lock (document_lock.h) while it writes.
 void SaveDocument(const Document& document, const std::filesystem::path& file);

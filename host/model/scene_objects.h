@@ -53,7 +53,7 @@ struct HostTexture {
     GUID id{};
     CString name;
     SharedPicture picture;
-    const RgbaImage& Image() const { return *picture; }
+    const RgbaImage& Image() const { return picture->Image(); }
 };
 
 class SceneObjects {

@@ -41,7 +41,7 @@ bool ScreenObjects::DeleteLayer(const CString& name) {
 
 const RgbaImage& ScreenObject::Image() const {
     static const RgbaImage none;
-    return image ? *image : none;
+    return image ? image->Image() : none;
 }
 
 bool ScreenObjects::Add(ScreenObject object) {

@@ -1,22 +1,15 @@
 #include "host/model/shared_pictures.h"
 
-#include <string_view>
 #include <unordered_map>
 
 namespace korax::host {
 
 namespace {
 
-size_t HashPicture(const RgbaImage& picture) {
-    const std::string_view bytes(reinterpret_cast<const char*>(picture.pixels.data()),
-                                 picture.pixels.size() * sizeof(uint32_t));
-    return std::hash<std::string_view>{}(bytes) ^ (size_t{picture.width} << 32 | picture.height);
-}
-
-// Copies by hash, held weakly: a picture no object holds any more goes, and its entry is swept
-// once the pool has grown by as many entries as it held.
+// Copies by the hash of their packed form, held weakly: a picture no object holds any more goes,
+// and its entry is swept once the pool has grown by as many entries as it held.
 struct Pool {
-    std::unordered_multimap<size_t, std::weak_ptr<const RgbaImage>> pictures;
+    std::unordered_multimap<uint64_t, std::weak_ptr<const StoredPicture>> pictures;
     size_t sweepAt = 1024;
 
     void Sweep() {
@@ -27,16 +20,21 @@ struct Pool {
 
 }  // namespace
 
+const RgbaImage& StoredPicture::Image() const {
+    if (!unpacked_) unpacked_ = packed_.Unpack();
+    return *unpacked_;
+}
+
 SharedPicture SharePicture(const RgbaImage& picture) {
     static Pool pool;
-    static const SharedPicture empty = std::make_shared<const RgbaImage>();
+    static const SharedPicture empty = std::make_shared<const StoredPicture>(RgbaImage());
     if (picture.pixels.empty() && picture.width == 0 && picture.height == 0) return empty;
-    const size_t hash = HashPicture(picture);
+    auto made = std::make_shared<const StoredPicture>(picture);
+    const uint64_t hash = made->Packed().Hash();
     const auto [first, last] = pool.pictures.equal_range(hash);
     for (auto it = first; it != last; ++it) {
-        if (SharedPicture held = it->second.lock(); held && *held == picture) return held;
+        if (SharedPicture held = it->second.lock(); held && held->Packed() == made->Packed()) return held;
     }
-    SharedPicture made = std::make_shared<const RgbaImage>(picture);
     pool.pictures.emplace(hash, made);
     if (pool.pictures.size() >= pool.sweepAt) pool.Sweep();
     return made;

@@ -65,7 +65,8 @@ Json ScreenObjectJson(const ScreenObject& object) {
         json["height"] = object.picture.height;
         json["mode"] = object.picture.mode;
         if (object.kind == ScreenObjectKind::Picture) {
-            json["picture"] = Json::array({object.Image().width, object.Image().height});
+            json["picture"] = object.image ? Json::array({object.image->Width(), object.image->Height()})
+                                           : Json::array({0, 0});
         } else {
             json["camera"] = Camera(object.camera);
             json["opacity"] = object.opacity;
@@ -138,9 +139,10 @@ Json SceneJson(const SceneObjects& scene) {
     json["objects"] = std::move(objects);
     Json textures = Json::array();
     for (const auto& [id, texture] : scene.Textures()) {
-        textures.push_back(Json{{"id", Text(id)},
-                                {"name", Utf8(texture.name)},
-                                {"picture", Json::array({texture.Image().width, texture.Image().height})}});
+        textures.push_back(
+            Json{{"id", Text(id)},
+                 {"name", Utf8(texture.name)},
+                 {"picture", Json::array({texture.picture->Width(), texture.picture->Height()})}});
     }
     json["textures"] = std::move(textures);
     Json materials = Json::array();

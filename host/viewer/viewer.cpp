@@ -50,6 +50,7 @@
 #include "host/viewer/gis_import_window.h"
 #include "host/viewer/label_panel.h"
 #include "host/viewer/remembered_state.h"
+#include "host/viewer/progress_window.h"
 #include "host/viewer/sdl_dialog_windows.h"
 #include "host/viewer/shortcuts.h"
 #include "platform/paths.h"
@@ -373,6 +374,9 @@ class Viewer {
     void CommitDrawnSignboards();
     void Open();
     void OpenFile(const std::string& file);
+    // Opens the document, a progress bar shown while the plug-in builds its labels (and, when
+    // begun, since the reading began).
+    void OpenWithProgress(Document document, const std::string& file, bool begun);
     void BrowseGisData();
     void ImportGisData();
     void Save();
@@ -452,6 +456,7 @@ class Viewer {
     std::string groundText_;
     std::string crsText_;
     GisImportWindow importWindow_;
+    std::optional<ProgressWindow> progress_;  // while a document opens or changes
     std::deque<double> frameTimes_;
     LabelCensus census_;
     LabelRecordCache censusRecords_;
@@ -951,8 +956,9 @@ Viewer::Viewer(ViewerOptions options) : options_(std::move(options)) {
     } else {
         host_->Deliver(code::DisplayModeChanged);
     }
+    progress_.emplace(window_);
     if (options_.opened) {
-        host_->OpenDocument(std::move(*options_.opened), options_.document);
+        OpenWithProgress(std::move(*options_.opened), options_.document, false);
         options_.opened.reset();
         AddRecentDocument(remembered_.recent, options_.document);
         RestoreCamera(options_.document);
@@ -1014,11 +1020,7 @@ void Viewer::PaintFrame() {
     SDL_GL_MakeCurrent(window_, gl_);
     SyncEnvironment();
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ClearWindowFrame(window_, width, height);
     target_->Prepare(viewWidth_, viewHeight_);
     renderer_->Draw(host_->State(), target_->Drawn(), viewWidth_, viewHeight_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->Resolve());
@@ -1702,20 +1704,32 @@ void Viewer::OpenFile(const std::string& file) {
         return Notice(name + " 已经打开，已切换到它");
     }
     std::optional<Document> document;
+    progress_->Begin("正在打开 " + name);
     try {
-        document = LoadDocument(file);
+        document = LoadDocument(file, [this](uint64_t done, uint64_t total) {
+            progress_->Progressed("正在读取文档", done, total);
+        });
     } catch (const HostError& error) {
+        progress_->End();
         Notice("无法打开 " + name);
         MessageBox(nullptr, CString::FromUtf8(DocumentErrorText(file, error.what())).GetString(),
                    u"无法打开文档", MB_OK | MB_ICONWARNING);
         return;
     }
-    host_->OpenDocument(std::move(*document), file);
+    OpenWithProgress(std::move(*document), file, true);
     current_ = host_->State().modelTree.Documents().size() - 1;
     RestoreCamera(file);
     AddRecentDocument(remembered_.recent, file);
     SaveRemembered();
     Notice("已打开 " + file);
+}
+
+void Viewer::OpenWithProgress(Document document, const std::string& file, bool begun) {
+    if (!begun) progress_->Begin("正在打开 " + fs::path(file).filename().string());
+    WithLabelProgress(*progress_, host_->State(), TextRendersOfLabels(document.nodes, threeD_),
+                      [&] { host_->OpenDocument(std::move(document), file); });
+    progress_->End();
+    if (progress_->CloseAsked()) AskToQuit();
 }
 
 void Viewer::BrowseGisData() {
@@ -1761,9 +1775,15 @@ void Viewer::ImportGisData() {
         importWindow_.Failed(error.what());
         return Notice("导入失败: " + std::string(error.what()));
     }
-    host_->State().modelTree.ReplaceDocument(*document, std::move(outcome.document));
-    AnnounceDocumentChange(*host_);
+    const size_t textRenders = TextRendersOfLabels(outcome.document.nodes, threeD_);
+    progress_->Begin("正在导入 " + name);
+    WithLabelProgress(*progress_, host_->State(), textRenders, [&] {
+        host_->State().modelTree.ReplaceDocument(*document, std::move(outcome.document));
+        AnnounceDocumentChange(*host_);
+    });
+    progress_->End();
     host_->State().commands.MarkSaved(*document);  // the import wrote it
+    if (progress_->CloseAsked()) AskToQuit();
     const std::string result = "已导入 " + name + ": 新增 " + std::to_string(outcome.counts.imported) +
                                "，更新 " + std::to_string(outcome.counts.updated) + "，跳过 " +
                                std::to_string(outcome.counts.skipped) + "，已保存";

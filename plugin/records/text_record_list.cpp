@@ -49,6 +49,20 @@ void TextRecordList::clear() {
     records_.clear();
     names_.clear();
     pictures_.Clear();
+    packed_.clear();
+    lastPacked_.reset();
+}
+
+std::shared_ptr<const PackedPicture> TextRecordList::Pack(const RgbaImage& picture) {
+    PackedPicture packed(picture);
+    if (lastPacked_ && *lastPacked_ == packed) return lastPacked_;
+    const uint64_t hash = packed.Hash();
+    const auto [first, last] = packed_.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        if (*it->second == packed) return lastPacked_ = it->second;
+    }
+    lastPacked_ = packed_.emplace(hash, std::make_shared<const PackedPicture>(std::move(packed)))->second;
+    return lastPacked_;
 }
 
 TextRecordList::Record TextRecordList::Compact(const LabelTextRecord& record, const SharedPicture& picture) {
@@ -63,8 +77,7 @@ TextRecordList::Record TextRecordList::Compact(const LabelTextRecord& record, co
 }
 
 void TextRecordList::push_back(LabelTextRecord&& record) {
-    const SharedPicture picture = pictures_.Intern(std::move(record.picture));
-    records_.push_back(Compact(record, picture));
+    push_back(static_cast<const LabelTextRecord&>(record));
 }
 
 void TextRecordList::push_back(LabelTextRecord&& record, const SharedPicture& picture) {
@@ -72,9 +85,10 @@ void TextRecordList::push_back(LabelTextRecord&& record, const SharedPicture& pi
 }
 
 void TextRecordList::push_back(const LabelTextRecord& record) {
-    // Interned before the append: record may be a copy made from this list.
-    const SharedPicture picture = pictures_.Intern(record.picture);
-    records_.push_back(Compact(record, picture));
+    // Packed before the append: record may be a copy made from this list.
+    std::shared_ptr<const PackedPicture> packed = Pack(record.picture);
+    records_.push_back(Compact(record, nullptr));
+    records_.back().packed = std::move(packed);
 }
 
 void TextRecordList::push_back(const LabelTextRecord& record, const SharedPicture& picture) {
@@ -86,8 +100,20 @@ LabelTextRecord TextRecordList::operator[](size_t index) const {
     LabelTextRecord record;
     record.objectName = std::u16string_view(names_).substr(compact.nameAt, compact.nameLength);
     CopyFromCompact(compact, record);
-    if (compact.picture) record.picture = *compact.picture;
+    record.picture = PictureOf(index);
     return record;
+}
+
+RgbaImage TextRecordList::PictureOf(size_t index) const {
+    const Record& compact = records_[index];
+    if (compact.picture) return *compact.picture;
+    return compact.packed ? compact.packed->Unpack() : RgbaImage();
+}
+
+bool TextRecordList::SharePicture(size_t first, size_t second) const {
+    const Record& a = records_[first];
+    const Record& b = records_[second];
+    return a.picture ? a.picture == b.picture : a.packed && a.packed == b.packed;
 }
 
 void TextRecordList::CopyTo(HostVector<LabelTextRecord>& out) const {

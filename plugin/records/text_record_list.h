@@ -1,8 +1,9 @@
 #pragma once
-// The label text records the plug-in keeps for the host, compact: each record's picture is a
-// SharedPicture, one copy of the pixels for every record that shows the same picture, and the
-// object names stand one after the other in one block. Records in the host's layout
-// (LabelTextRecord) are made only when asked for.
+// The label text records the plug-in keeps for the host, compact: a record's picture is one copy
+// for every record that shows the same picture, either the SharedPicture it was given (a
+// signboard's, held by the picture cache too) or its own picture packed (PackedPicture: a text
+// picture takes a fraction of its pixels), and the object names stand one after the other in one
+// block. Records in the host's layout (LabelTextRecord) are made only when asked for.
 //
 // What the host may rely on when it receives text records (CopyTo, the copy-out command):
 // - Its vector holds deep copies in the documented LabelTextRecord layout, pixels included. They
@@ -11,7 +12,9 @@
 // - Order and values are exactly those of the records as appended.
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -19,6 +22,7 @@
 #include "plugin/records/shared_picture.h"
 #include "sdk/host_vector.h"
 #include "sdk/label_records.h"
+#include "sdk/packed_picture.h"
 
 namespace KORAXAppLabel {
 
@@ -28,7 +32,7 @@ class TextRecordList {
     bool empty() const { return records_.empty(); }
     void clear();
 
-    // Appends the record with its picture interned by content (taken over when it is new).
+    // Appends the record with its picture packed and interned by content.
     void push_back(const LabelTextRecord& record);
     void push_back(LabelTextRecord&& record);
     // Appends the record (its own picture is not read) showing picture.
@@ -37,8 +41,10 @@ class TextRecordList {
 
     // The record in the host's layout, made afresh.
     LabelTextRecord operator[](size_t index) const;
-    // The shared picture of a record.
-    const SharedPicture& PictureOf(size_t index) const { return records_[index].picture; }
+    // The picture of a record, made afresh.
+    RgbaImage PictureOf(size_t index) const;
+    // Whether two records hold one copy of their picture.
+    bool SharePicture(size_t first, size_t second) const;
     // out = the records in the host's layout (what out held before is replaced).
     void CopyTo(HostVector<LabelTextRecord>& out) const;
 
@@ -56,16 +62,22 @@ class TextRecordList {
         double pixelWidth = 0.0;
         double pixelHeight = 0.0;
         AcGePoint3d position;
-        SharedPicture picture;
+        SharedPicture picture;                        // or
+        std::shared_ptr<const PackedPicture> packed;  // when no shared picture was given
     };
 
   private:
     Record Compact(const LabelTextRecord& record, const SharedPicture& picture);
+    std::shared_ptr<const PackedPicture> Pack(const RgbaImage& picture);
 
     std::vector<Record> records_;
     // Every record's object name, one after the other: one block for all of them, not one each.
     std::u16string names_;
     PictureStore pictures_;
+    // The packed pictures by the hash of their packed form, and the last one packed: labels of
+    // one text come in runs.
+    std::unordered_multimap<uint64_t, std::shared_ptr<const PackedPicture>> packed_;
+    std::shared_ptr<const PackedPicture> lastPacked_;
 };
 
 }  // namespace KORAXAppLabel

@@ -213,6 +213,41 @@ TEST_F(HostModelTest, KeptRecordsAreCopiesAndIdsWrittenBackIntoTheRecordStayWhol
     EXPECT_EQ(host.State().scene.LastMaterial(), material.id);
 }
 
+TEST_F(HostModelTest, AnEqualPictureShownByManyObjectsIsKeptOnce) {
+    ReferenceHost host(Config());
+    IScreenObjectService* screen = host.Table().p4;
+    ISceneObjectService* scene = host.Table().p5;
+    ASSERT_TRUE(screen->CreateLayer(u"L", true, 1));
+    // A text picture as the host renders one, and one pixel off it.
+    RgbaImage text;
+    ASSERT_TRUE(scene->RenderTextImage(u"标注 17", LOGFONTA{.lfHeight = -25, .lfCharSet = 134}, 0xFFFFFFFFu,
+                                       0u, text));
+    RgbaImage other = text;
+    other.pixels.back() ^= 0x01000000u;
+
+    PictureItem item;
+    item.image = text;
+    const GUID onScreen = NewGuid();
+    ASSERT_TRUE(screen->AddPicture(item, onScreen, 1.0));
+    SceneTexture texture;
+    texture.image = text;
+    ASSERT_TRUE(scene->AddTexture(texture, texture.id));
+    SceneTexture differing;
+    differing.image = other;
+    ASSERT_TRUE(scene->AddTexture(differing, differing.id));
+
+    const auto& textures = host.State().scene.Textures();
+    EXPECT_EQ(host.State().screen.Find(onScreen)->image, textures.at(texture.id).picture);
+    EXPECT_NE(textures.at(differing.id).picture, textures.at(texture.id).picture);
+    EXPECT_EQ(textures.at(texture.id).Image(), text);
+    EXPECT_EQ(textures.at(differing.id).Image(), other);
+    // Rendering the same text again gives the same picture.
+    RgbaImage again;
+    ASSERT_TRUE(scene->RenderTextImage(u"标注 17", LOGFONTA{.lfHeight = -25, .lfCharSet = 134}, 0xFFFFFFFFu,
+                                       0u, again));
+    EXPECT_EQ(again, text);
+}
+
 TEST_F(HostModelTest, RefusedCallsAnswerFalseDoNothingAndAreJournaled) {
     ReferenceHost host(Config());
     IScreenObjectService* screen = host.Table().p4;

@@ -40,9 +40,11 @@ TEST_F(CoreTest, TextRecordsAreCopiedOut) {
     EXPECT_TRUE(SendGuid(kCopyTextRecords, &out));
     EXPECT_EQ(out, Registry().textRecords);
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_NE(out[0].picture.pixels.data(), Registry().textRecords.PictureOf(0)->pixels.data());
+    // The copies are the host's own: changing one leaves the registry's picture as it was.
+    out[0].picture.pixels[0] = 0;
+    EXPECT_EQ(Registry().textRecords.PictureOf(0).pixels[0], 0xff0000ffu);
     // The registry keeps one copy of the picture both records show.
-    EXPECT_EQ(Registry().textRecords.PictureOf(0), Registry().textRecords.PictureOf(1));
+    EXPECT_TRUE(Registry().textRecords.SharePicture(0, 1));
     EXPECT_EQ(Registry().textRecords.size(), 2u);
 }
 
