@@ -206,10 +206,17 @@ BENCHMARK(BM_ViewerFrame3d)
     ->Apply(ViewerArguments)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
-    ->Repetitions(3);
+    ->Repetitions(3)
+    ->UseRealTime();
 BENCHMARK(BM_ViewerFrameScreen)
     ->Apply(ViewerArguments)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
-    ->Repetitions(3);
-BENCHMARK(BM_ViewerFloor)->Apply(FloorArguments)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+    ->Repetitions(3)
+    ->UseRealTime();
+BENCHMARK(BM_ViewerFloor)
+    ->Apply(FloorArguments)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->UseRealTime();

@@ -111,7 +111,7 @@ void ViewRenderer::Draw(const HostState& state, GLuint framebuffer, uint32_t wid
     drawCalls_ = 0;
     fingerprint_ = SceneFingerprint(state);
     DrawSky();
-    DrawScene(state, state.camera, width, height, viewScene_);
+    DrawScene(state, state.camera, width, height);
     DrawScreenLayers(state, framebuffer, width, height);
     textures_.EndFrame();
     atlas_.EndFrame();
@@ -146,19 +146,22 @@ void ViewRenderer::DrawSky() {
 }
 
 void ViewRenderer::DrawScene(const HostState& state, const ViewCamera& camera, uint32_t width,
-                             uint32_t height, BuiltScene& built) {
-    // Geometry relative to an eye this far away would lose the precision eye-relative drawing keeps.
-    constexpr double kRebuildDistance = 1000.0;
+                             uint32_t height) {
+    // Beyond this distance from the eye they were built for, 32-bit positions would lose the
+    // centimetres that eye-relative drawing keeps.
+    constexpr double kRebuildDistance = 20000.0;
     if (!AxesOf(camera) || !width || !height) return;
+    BuiltScene& built = built_;
     if (!batching_ || !built.valid || built.fingerprint != fingerprint_ ||
         !(built.origin.distanceTo(camera.eye) < kRebuildDistance)) {
         built.geometry = BuildSceneGeometry(state, camera.eye);
-        built.origin = camera.eye;
+        built.origin = built.sortedFor = camera.eye;
         built.fingerprint = fingerprint_;
         built.valid = true;
         ++builds_;
-    } else if (!(built.origin == camera.eye)) {
+    } else if (!(built.sortedFor == camera.eye)) {
         SortBlended(built.geometry, built.origin, camera.eye);
+        built.sortedFor = camera.eye;
     }
     const auto matrix = RelativeViewProjection(camera, built.origin, width, height);
     if (!matrix) return;
@@ -375,7 +378,7 @@ GLuint ViewRenderer::RenderSceneView(const HostState& state, const ScreenObject&
     glClearColor(kMapBackground[0], kMapBackground[1], kMapBackground[2], kMapBackground[3]);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawScene(state, object.camera, contentWidth, contentHeight, mapScene_);
+    DrawScene(state, object.camera, contentWidth, contentHeight);
     return target.color.get();
 }
 

@@ -59,16 +59,16 @@ class ViewRenderer {
 
     void DrawSky();
     // The scene through `camera` at the given aspect, into the bound framebuffer.
-    // Geometry is kept per kind of view (the view itself, scene-view pictures) and built again only
-    // when the scene's fingerprint changed or the eye went far from the one it was built for.
+    // The scene's geometry is kept and built again only when the scene's fingerprint changed or
+    // the eye went far from the one it was built for; the view and its scene-view pictures share it.
     struct BuiltScene {
         bool valid = false;
         uint64_t fingerprint = 0;
-        AcGePoint3d origin;
+        AcGePoint3d origin;     // the eye it was built for
+        AcGePoint3d sortedFor;  // the eye its blended batches are ordered for
         SceneGeometry geometry;
     };
-    void DrawScene(const HostState& state, const ViewCamera& camera, uint32_t width, uint32_t height,
-                   BuiltScene& built);
+    void DrawScene(const HostState& state, const ViewCamera& camera, uint32_t width, uint32_t height);
     // One draw call of the scene: vertices in draw order with one texture and one pass's state.
     struct SceneRun {
         GLuint texture = 0;
@@ -106,8 +106,7 @@ class ViewRenderer {
     TextureCache textures_;
     TextureAtlas atlas_;
     Offscreen sceneView_;
-    BuiltScene viewScene_;
-    BuiltScene mapScene_;
+    BuiltScene built_;
     uint64_t fingerprint_ = 0;  // of the frame being drawn
     uint64_t builds_ = 0;
     std::vector<SceneVertex> ordered_;
