@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/render/camera_matrices.h"
+#include "host/render/view_shaders.h"
 
 namespace korax::bench {
 
@@ -19,26 +20,14 @@ uniform mat4 uViewProjection;
 uniform vec2 uPixel;  // one pixel in clip units
 layout(location = 0) in vec3 aCentre;
 layout(location = 1) in vec2 aCell;  // the quad's corner in the atlas, in texture units
-out vec2 vUv;
+out vec2 vDisplay;  // the atlas coordinates, as the view's batch shader takes them
 const vec2 kCorners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(1, 1), vec2(0, 1), vec2(0, 0));
 void main() {
     vec2 corner = kCorners[gl_VertexID];
     vec4 centre = uViewProjection * vec4(aCentre, 1.0);
     vec2 offset = (corner - vec2(0.5)) * vec2(60.0, 16.0) * uPixel * centre.w;
     gl_Position = centre + vec4(offset.x, -offset.y, 0.0, 0.0);
-    vUv = aCell + corner * vec2(60.0, 16.0) / 2048.0;
-}
-)";
-
-const char* const kFragment = R"(#version 300 es
-precision highp float;
-uniform sampler2D uTexture;
-in vec2 vUv;
-out vec4 outColor;
-void main() {
-    vec4 color = texture(uTexture, vUv);
-    if (color.a < 0.5 / 255.0) discard;
-    outColor = color;
+    vDisplay = aCell + corner * vec2(60.0, 16.0) / 2048.0;
 }
 )";
 
@@ -72,7 +61,7 @@ QuadFloor::QuadFloor(size_t count, uint32_t width, uint32_t height)
     : count_(count),
       width_(width),
       height_(height),
-      program_(host::BuildGlProgram(kVertex, kFragment, "floor")),
+      program_(host::BuildGlProgram(kVertex, host::kScreenBatchFragmentShader, "floor")),
       array_(host::MakeGlVertexArray()),
       instances_(host::MakeGlBuffer()),
       atlas_(host::MakeGlTexture()) {
