@@ -4,8 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "host/document/document.h"
 
@@ -106,13 +109,44 @@ bool NameHidden(const ModelTree& tree, std::u16string_view name) {
     return found != named.end() && found->second;
 }
 
-class Builder {
+// A map's entries by id in one contiguous run: a pass over a large scene looks ids up without
+// walking the map's nodes across memory.
+template <typename Value>
+class IdIndex {
   public:
-    Builder(const HostState& state, const AcGePoint3d& eye) : state_(state), eye_(eye) {
-        for (const auto& [name, hidden] : state.modelTree.NamedModels()) anyHidden_ = anyHidden_ || hidden;
+    explicit IdIndex(const std::map<GUID, Value>& map) {
+        entries_.reserve(map.size());
+        for (const auto& [id, value] : map) entries_.emplace_back(id, &value);  // in id order already
+    }
+    const Value* Find(const GUID& id) const {
+        const auto found =
+            std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const auto& entry, const GUID& wanted) { return entry.first < wanted; });
+        return found != entries_.end() && found->first == id ? found->second : nullptr;
     }
 
-    SceneGeometry Build() {
+  private:
+    std::vector<std::pair<GUID, const Value*>> entries_;
+};
+
+class Builder {
+  public:
+    Builder(const HostState& state, const AcGePoint3d& eye, SceneGeometry& into)
+        : state_(state),
+          eye_(eye),
+          geometry_(into),
+          materials_(state.scene.Materials()),
+          textures_(state.scene.Textures()) {
+        for (const auto& [name, hidden] : state.modelTree.NamedModels()) anyHidden_ = anyHidden_ || hidden;
+        // The vectors keep their room from the last build: no new pages to fault in every frame.
+        geometry_.vertices.clear();
+        geometry_.ground.clear();
+        geometry_.opaque.clear();
+        geometry_.blended.clear();
+        geometry_.lines.clear();
+    }
+
+    void Build() {
         for (const OpenDocument& open : state_.modelTree.Documents()) {
             AddGround(open.document.scene.ground);
             for (const Building& building : open.document.scene.buildings) AddBuilding(building);
@@ -126,15 +160,10 @@ class Builder {
             }
         }
         SortFarToNear(geometry_.blended);
-        return std::move(geometry_);
     }
 
   private:
-    const SceneMaterial* MaterialOf(const GUID& id) const {
-        const auto& materials = state_.scene.Materials();
-        const auto found = materials.find(id);
-        return found == materials.end() ? nullptr : &found->second;
-    }
+    const SceneMaterial* MaterialOf(const GUID& id) const { return materials_.Find(id); }
 
     void Push(const AcGePoint3d& world, double u, double v, uint32_t color) {
         SceneVertex vertex;
@@ -215,14 +244,13 @@ class Builder {
 
     const HostTexture* TextureOf(const SceneMaterial* material) const {
         if (!material || material->kind != 2) return nullptr;
-        const auto& textures = state_.scene.Textures();
-        const auto found = textures.find(material->textureId);
-        if (found == textures.end()) return nullptr;
-        const RgbaImage& image = found->second.Image();
+        const HostTexture* texture = textures_.Find(material->textureId);
+        if (!texture) return nullptr;
+        const RgbaImage& image = texture->Image();
         if (image.width == 0 || image.height == 0 ||
             image.pixels.size() != static_cast<size_t>(image.width) * image.height)
             return nullptr;
-        return &found->second;
+        return texture;
     }
 
     void AddNode(const SceneModelNode& node, const AcGeMatrix3d& transform, const SceneMaterial* material,
@@ -291,7 +319,9 @@ class Builder {
 
     const HostState& state_;
     AcGePoint3d eye_;
-    SceneGeometry geometry_;
+    SceneGeometry& geometry_;
+    IdIndex<SceneMaterial> materials_;
+    IdIndex<HostTexture> textures_;
     bool anyHidden_ = false;  // whether any named model is hidden
 };
 
@@ -304,7 +334,13 @@ void PremultipliedColor(uint32_t rgba, uint8_t out[4]) {
 }
 
 SceneGeometry BuildSceneGeometry(const HostState& state, const AcGePoint3d& eye) {
-    return Builder(state, eye).Build();
+    SceneGeometry geometry;
+    BuildSceneGeometry(state, eye, geometry);
+    return geometry;
+}
+
+void BuildSceneGeometry(const HostState& state, const AcGePoint3d& eye, SceneGeometry& into) {
+    Builder(state, eye, into).Build();
 }
 
 uint64_t SceneFingerprint(const HostState& state) {

@@ -50,6 +50,8 @@ struct SceneGeometry {
 };
 
 SceneGeometry BuildSceneGeometry(const HostState& state, const AcGePoint3d& eye);
+// The same into `into`, whose vectors keep their room from an earlier build.
+void BuildSceneGeometry(const HostState& state, const AcGePoint3d& eye, SceneGeometry& into);
 
 // A hash of everything BuildSceneGeometry reads but the eye: while it stays, geometry built for
 // one eye serves another (drawn with RelativeViewProjection, blended batches sorted again).

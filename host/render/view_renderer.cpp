@@ -154,7 +154,7 @@ void ViewRenderer::DrawScene(const HostState& state, const ViewCamera& camera, u
     BuiltScene& built = built_;
     if (!batching_ || !built.valid || built.fingerprint != fingerprint_ ||
         !(built.origin.distanceTo(camera.eye) < kRebuildDistance)) {
-        built.geometry = BuildSceneGeometry(state, camera.eye);
+        BuildSceneGeometry(state, camera.eye, built.geometry);
         built.origin = built.sortedFor = camera.eye;
         built.fingerprint = fingerprint_;
         built.valid = true;
