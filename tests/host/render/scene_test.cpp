@@ -47,6 +47,16 @@ class Scene : public RenderTest {
         return Render().At(x, y);
     }
 
+    // A textured material showing kPicture.
+    GUID PictureMaterial() {
+        SceneTexture texture;
+        texture.image = SolidImage(8, 8, kPicture);
+        SceneMaterial material;
+        material.kind = 2;
+        material.textureId = state_.scene.AddTexture(texture);
+        return state_.scene.AddMaterial(material);
+    }
+
     // A square of side 10 standing in the plane y = 0, its bottom edge centred on the origin.
     host::SceneObject& AddQuad(uint32_t meshColor, const GUID& material, const AcGeVector3d& at) {
         SceneMesh mesh;
@@ -84,12 +94,7 @@ TEST_F(Scene, BuildingsStandWhereTheyAreProjectedAndHideByName) {
 }
 
 TEST_F(Scene, TexturedNodesShowTheirPictureWhereTheirTransformPutsThem) {
-    SceneTexture texture;
-    texture.image = SolidImage(8, 8, kPicture);
-    SceneMaterial material;
-    material.kind = 2;
-    material.textureId = state_.scene.AddTexture(texture);
-    host::SceneObject& node = AddQuad(0, state_.scene.AddMaterial(material), {30, 0, 0});
+    host::SceneObject& node = AddQuad(0, PictureMaterial(), {30, 0, 0});
     EXPECT_TRUE(ColorNear(At({30, 0, 5}), kPicture, 2));
 
     node.hidden = true;
@@ -99,12 +104,7 @@ TEST_F(Scene, TexturedNodesShowTheirPictureWhereTheirTransformPutsThem) {
 // A view draws frame after frame from geometry it keeps while the scene stays; what it shows must
 // be what a view drawing its first frame shows, whatever changed in between.
 TEST_F(Scene, AViewKeptFromFrameToFrameDrawsWhatAFreshViewDraws) {
-    SceneTexture texture;
-    texture.image = SolidImage(8, 8, kPicture);
-    SceneMaterial material;
-    material.kind = 2;
-    material.textureId = state_.scene.AddTexture(texture);
-    const GUID picture = state_.scene.AddMaterial(material);
+    const GUID picture = PictureMaterial();
     const GUID near = AddQuad(0, picture, {20, -30, 0}).id;
     const GUID far = AddQuad(Rgba(0, 200, 0, 160), GUID_NULL, {22, -10, 0}).id;
     Render();
