@@ -1,21 +1,29 @@
-// The viewer's frame at 1 000 and 10 000 labels in a 1600 × 900 view on this machine's renderer
+// The viewer's frame at 1 000 to 1 000 000 labels in a 1280 × 720 view on this machine's renderer
 // (Mesa's llvmpipe without a GPU): what one frame of a person orbiting the camera costs, and what
-// it is made of. Each frame is the viewer's: the camera change and the idle message delivered to
-// the plug-in (its refresh pass and 3D update), then the view drawn into the window-sized target
-// and finished. The document repeats the labels sample's 24 fixed labels and 10 signboards on a
-// grid; pictures stay uploaded from frame to frame as in the viewer.
+// it is made of, beside its floor. Each frame is the viewer's: the camera change and the idle
+// message delivered to the plug-in (its refresh pass and 3D update), then the view drawn into the
+// window-sized target and finished. The document repeats the labels sample's 24 fixed labels and
+// 10 signboards on a grid; pictures stay uploaded from frame to frame as in the viewer.
 //
-// Arguments: the number of labels, and whether the renderer batches label pictures from atlas
-// pages (1) or draws each from a texture of its own, compared with its upload every frame (0).
+// BM_ViewerFrame3d / BM_ViewerFrameScreen arguments: the number of labels, whether the renderer
+// batches label pictures from atlas pages (1) or draws each from a texture of its own, compared
+// with its upload every frame (0), and the samples per pixel (1: none, as the viewer draws a
+// moving view on a software renderer; 4: as it draws a view at rest and as `render` draws).
 // Counters: messages_ms (the plug-in's handling of the frame's messages), geometry_ms (gathering
 // the scene's vertices on the CPU, measured apart), draw_ms (the renderer's draw calls until the
-// driver finished), frame_ms (messages and draw), draws (draw calls in the frame).
-
+// driver finished), frame_ms (messages and draw), draws (draw calls in the frame), first_s (from
+// opening the document to the first frame drawn).
+//
+// BM_ViewerFloor: the same number of camera-facing 60 × 16 pixel quads, about a third in view,
+// from one atlas in one instanced call of a bare program, at the same samples (frame_ms).
+//
+// 1 000 000 labels take minutes to set up: they run only with KORAX_BENCH_MILLION=1.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +39,7 @@
 #include "resource-manager/library_folder.h"
 #include "sdk/label_proc.h"
 #include "tests/support/temp_folder.h"
+#include "viewer_floor.h"
 
 namespace {
 
@@ -38,8 +47,8 @@ namespace fs = std::filesystem;
 using namespace korax::host;
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t kWidth = 1600;
-constexpr uint32_t kHeight = 900;
+constexpr uint32_t kWidth = 1280;
+constexpr uint32_t kHeight = 720;
 
 double Milliseconds(Clock::duration time) {
     return std::chrono::duration<double, std::milli>(time).count();
@@ -58,7 +67,8 @@ Document LargeDocument(size_t count) {
     for (size_t i = 0; i < count; ++i) {
         DocumentNode node = *labels[i % labels.size()];
         const size_t copy = i / labels.size();
-        const double dx = (double(copy % side) - side / 2.0) * 120.0, dy = (double(copy / side) - side / 2.0) * 120.0;
+        const double dx = (double(copy % side) - side / 2.0) * 120.0,
+                     dy = (double(copy / side) - side / 2.0) * 120.0;
         node.name += " " + std::to_string(copy);
         if (node.data.text2 == "固定名标注") {
             KORAXAppLabel::CLabelProc::FixedLabel label;
@@ -79,8 +89,9 @@ Document LargeDocument(size_t count) {
 }
 
 struct ViewerFrame {
-    ViewerFrame(size_t labels, bool threeD) : target(4) {
-        KORAXResourceManager::SetLibraryFolder(FromNativePath((fs::path(KORAX_SOURCE_DIR) / "examples" / "library").string()));
+    ViewerFrame(size_t labels, bool threeD, int samples) : target(samples) {
+        KORAXResourceManager::SetLibraryFolder(
+            FromNativePath((fs::path(KORAX_SOURCE_DIR) / "examples" / "library").string()));
         HostConfig config;
         config.home = home;
         host = std::make_unique<ReferenceHost>(config);
@@ -89,7 +100,9 @@ struct ViewerFrame {
         host->ResizeView(kWidth, kHeight);
         host->SetOption("Options", "ShowMap", "1", {});
         host->SetOption("Options", "ShowOtherLabelMode", threeD ? "1" : "0", {0x60000028});
-        host->OpenDocument(LargeDocument(labels), "large.kxdoc.json");
+        Document document = LargeDocument(labels);
+        const auto opening = Clock::now();
+        host->OpenDocument(std::move(document), "large.kxdoc.json");
         ViewCamera camera = host->State().camera;
         camera.eye.set(0, -600, 300);
         camera.target.set(0, 0, 0);
@@ -98,6 +111,9 @@ struct ViewerFrame {
         host->Idle();
         renderer = std::make_unique<ViewRenderer>();
         target.Prepare(kWidth, kHeight);
+        renderer->Draw(host->State(), target.Drawn(), kWidth, kHeight);
+        glFinish();
+        firstSeconds = std::chrono::duration<double>(Clock::now() - opening).count();
     }
     ~ViewerFrame() {
         context.MakeCurrent();
@@ -112,10 +128,11 @@ struct ViewerFrame {
     const fs::path home = homeFolder.path();
     std::unique_ptr<ReferenceHost> host;
     std::unique_ptr<ViewRenderer> renderer;
+    double firstSeconds = 0.0;
 };
 
 void Frame(benchmark::State& state, bool threeD) {
-    ViewerFrame view(size_t(state.range(0)), threeD);
+    ViewerFrame view(size_t(state.range(0)), threeD, int(state.range(2)));
     view.renderer->SetBatching(state.range(1) != 0);
     double messages = 0, geometry = 0, draw = 0;
     uint64_t frames = 0;
@@ -142,6 +159,7 @@ void Frame(benchmark::State& state, bool threeD) {
     state.counters["geometry_ms"] = geometry / frames;
     state.counters["frame_ms"] = (messages + draw) / frames;
     state.counters["draws"] = double(view.renderer->DrawCalls());
+    state.counters["first_s"] = view.firstSeconds;
 }
 
 void BM_ViewerFrame3d(benchmark::State& state) {
@@ -151,15 +169,54 @@ void BM_ViewerFrameScreen(benchmark::State& state) {
     Frame(state, false);
 }
 
+void BM_ViewerFloor(benchmark::State& state) {
+    EglContext context;
+    ViewTarget target(int(state.range(1)));
+    target.Prepare(kWidth, kHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Drawn());
+    korax::bench::QuadFloor floor(size_t(state.range(0)), kWidth, kHeight);
+    ViewCamera camera = korax::bench::QuadFloor::StartCamera();
+    for (auto _ : state) {
+        camera = korax::host::viewer::Orbit(camera, 3.0, 0.0);
+        floor.Draw(camera);
+    }
+    state.counters["frame_ms"] = benchmark::Counter(
+        double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["in_view"] = floor.InViewShare();
+}
+
+// Labels, batching, samples; the million only on request.
+void ViewerArguments(benchmark::internal::Benchmark* bench) {
+    for (int64_t labels : {1000, 10000, 100000})
+        for (int64_t samples : {1, 4}) bench->Args({labels, 1, samples});
+    bench->Args({10000, 0, 4});
+    const char* million = std::getenv("KORAX_BENCH_MILLION");
+    if (million && std::string(million) == "1")
+        for (int64_t samples : {1, 4}) bench->Args({1000000, 1, samples});
+}
+
+void FloorArguments(benchmark::internal::Benchmark* bench) {
+    for (int64_t labels : {10000, 100000, 1000000})
+        for (int64_t samples : {1, 4}) bench->Args({labels, samples});
+}
+
 }  // namespace
 
 BENCHMARK(BM_ViewerFrame3d)
-    ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
+    ->Apply(ViewerArguments)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
-    ->Repetitions(3);
+    ->Repetitions(3)
+    ->UseRealTime();
 BENCHMARK(BM_ViewerFrameScreen)
-    ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
+    ->Apply(ViewerArguments)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0)
-    ->Repetitions(3);
+    ->Repetitions(3)
+    ->UseRealTime();
+BENCHMARK(BM_ViewerFloor)
+    ->Apply(FloorArguments)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->UseRealTime();

@@ -30,6 +30,11 @@ GlMatrix ColumnMajor(const Rows& rows) {
 
 std::optional<GlMatrix> EyeRelativeViewProjection(const ViewCamera& camera, uint32_t viewWidth,
                                                   uint32_t viewHeight) {
+    return RelativeViewProjection(camera, camera.eye, viewWidth, viewHeight);
+}
+
+std::optional<GlMatrix> RelativeViewProjection(const ViewCamera& camera, const AcGePoint3d& origin,
+                                               uint32_t viewWidth, uint32_t viewHeight) {
     if (viewWidth == 0 || viewHeight == 0) return std::nullopt;
     const auto axes = AxesOf(camera);
     if (!axes) return std::nullopt;
@@ -56,7 +61,11 @@ std::optional<GlMatrix> EyeRelativeViewProjection(const ViewCamera& camera, uint
                            {0.0, 0.0, (f + n) / (n - f), 2.0 * f * n / (n - f)},
                            {0.0, 0.0, -1.0, 0.0}}};
     }
-    return ColumnMajor(Multiply(projection, view));
+    // Points relative to the origin are moved to be relative to the eye, in double precision.
+    const AcGeVector3d shift = origin - camera.eye;
+    const Rows translation{
+        {{1.0, 0.0, 0.0, shift.x}, {0.0, 1.0, 0.0, shift.y}, {0.0, 0.0, 1.0, shift.z}, {0.0, 0.0, 0.0, 1.0}}};
+    return ColumnMajor(Multiply(Multiply(projection, view), translation));
 }
 
 GlMatrix ToGlMatrix(const AcGeMatrix3d& matrix) {

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "host/document/document.h"
 
@@ -57,18 +63,90 @@ uint32_t Faded(uint32_t rgba, double opacity) {
     return (rgba & 0x00FFFFFFu) | static_cast<uint32_t>(std::lround(alpha)) << 24;
 }
 
-bool NameHidden(const ModelTree& tree, const CString& name) {
-    if (name.IsEmpty()) return false;
+void SortFarToNear(std::vector<SceneBatch>& batches) {
+    std::stable_sort(batches.begin(), batches.end(),
+                     [](const SceneBatch& a, const SceneBatch& b) { return a.distance > b.distance; });
+}
+
+// A multiplicative hash over the 8-byte words of what is fed in (then its last bytes).
+class Fingerprint {
+  public:
+    template <typename T>
+    void Add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        AddBytes(&value, sizeof value);
+    }
+    void AddBytes(const void* data, size_t size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            Mix(word);
+        }
+        uint64_t rest = 0;
+        std::memcpy(&rest, bytes + i, size - i);
+        Mix(rest ^ size);
+    }
+    void AddText(std::string_view text) {
+        Add(text.size());
+        AddBytes(text.data(), text.size());
+    }
+    uint64_t Value() const { return hash_; }
+
+  private:
+    void Mix(uint64_t word) {
+        hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15ull;
+        hash_ ^= hash_ >> 29;
+    }
+    uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+bool NameHidden(const ModelTree& tree, std::u16string_view name) {
+    if (name.empty()) return false;
     const auto& named = tree.NamedModels();
-    const auto found = named.find(std::u16string(name.View()));
+    const auto found = named.find(name);
     return found != named.end() && found->second;
 }
 
+// A map's entries by id in one contiguous run: a pass over a large scene looks ids up without
+// walking the map's nodes across memory.
+template <typename Value>
+class IdIndex {
+  public:
+    explicit IdIndex(const std::map<GUID, Value>& map) {
+        entries_.reserve(map.size());
+        for (const auto& [id, value] : map) entries_.emplace_back(id, &value);  // in id order already
+    }
+    const Value* Find(const GUID& id) const {
+        const auto found =
+            std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const auto& entry, const GUID& wanted) { return entry.first < wanted; });
+        return found != entries_.end() && found->first == id ? found->second : nullptr;
+    }
+
+  private:
+    std::vector<std::pair<GUID, const Value*>> entries_;
+};
+
 class Builder {
   public:
-    Builder(const HostState& state, const AcGePoint3d& eye) : state_(state), eye_(eye) {}
+    Builder(const HostState& state, const AcGePoint3d& eye, SceneGeometry& into)
+        : state_(state),
+          eye_(eye),
+          geometry_(into),
+          materials_(state.scene.Materials()),
+          textures_(state.scene.Textures()) {
+        for (const auto& [name, hidden] : state.modelTree.NamedModels()) anyHidden_ = anyHidden_ || hidden;
+        // The vectors keep their room from the last build: no new pages to fault in every frame.
+        geometry_.vertices.clear();
+        geometry_.ground.clear();
+        geometry_.opaque.clear();
+        geometry_.blended.clear();
+        geometry_.lines.clear();
+    }
 
-    SceneGeometry Build() {
+    void Build() {
         for (const OpenDocument& open : state_.modelTree.Documents()) {
             AddGround(open.document.scene.ground);
             for (const Building& building : open.document.scene.buildings) AddBuilding(building);
@@ -81,17 +159,11 @@ class Builder {
                 AddNode(object->node, object->transform, MaterialOf(object->material), 0, object->opacity);
             }
         }
-        std::stable_sort(geometry_.blended.begin(), geometry_.blended.end(),
-                         [](const SceneBatch& a, const SceneBatch& b) { return a.distance > b.distance; });
-        return std::move(geometry_);
+        SortFarToNear(geometry_.blended);
     }
 
   private:
-    const SceneMaterial* MaterialOf(const GUID& id) const {
-        const auto& materials = state_.scene.Materials();
-        const auto found = materials.find(id);
-        return found == materials.end() ? nullptr : &found->second;
-    }
+    const SceneMaterial* MaterialOf(const GUID& id) const { return materials_.Find(id); }
 
     void Push(const AcGePoint3d& world, double u, double v, uint32_t color) {
         SceneVertex vertex;
@@ -150,7 +222,7 @@ class Builder {
     }
 
     void AddBuilding(const Building& building) {
-        if (NameHidden(state_.modelTree, CString::FromUtf8(building.name))) return;
+        if (anyHidden_ && NameHidden(state_.modelTree, CString::FromUtf8(building.name).View())) return;
         AcGePoint3d lo(std::min(building.min[0], building.max[0]), std::min(building.min[1], building.max[1]),
                        std::min(building.min[2], building.max[2]));
         AcGePoint3d hi(std::max(building.min[0], building.max[0]), std::max(building.min[1], building.max[1]),
@@ -172,19 +244,18 @@ class Builder {
 
     const HostTexture* TextureOf(const SceneMaterial* material) const {
         if (!material || material->kind != 2) return nullptr;
-        const auto& textures = state_.scene.Textures();
-        const auto found = textures.find(material->textureId);
-        if (found == textures.end()) return nullptr;
-        const RgbaImage& image = found->second.Image();
+        const HostTexture* texture = textures_.Find(material->textureId);
+        if (!texture) return nullptr;
+        const RgbaImage& image = texture->Image();
         if (image.width == 0 || image.height == 0 ||
             image.pixels.size() != static_cast<size_t>(image.width) * image.height)
             return nullptr;
-        return &found->second;
+        return texture;
     }
 
     void AddNode(const SceneModelNode& node, const AcGeMatrix3d& transform, const SceneMaterial* material,
                  int depth, double opacity = 1.0) {
-        if (depth > kMostChildDepth || NameHidden(state_.modelTree, node.name)) return;
+        if (depth > kMostChildDepth || (anyHidden_ && NameHidden(state_.modelTree, node.name.View()))) return;
         const HostTexture* texture = TextureOf(material);
         for (const SceneMesh& mesh : node.meshes) {
             uint32_t color = kDefaultMeshColor;
@@ -198,7 +269,7 @@ class Builder {
             color = Faded(color, opacity);
             SceneBatch batch = Begin(ScenePrimitive::Triangles);
             batch.textured = texture != nullptr;
-            if (texture) batch.texture = texture->id;
+            if (texture) batch.texture = texture->id, batch.picture = texture;
             AcGeVector3d sum;
             for (const auto& chunk : mesh.triangleChunks) {
                 for (const MeshTriangle& triangle : chunk) {
@@ -221,7 +292,10 @@ class Builder {
                 }
             }
             const uint32_t count = static_cast<uint32_t>(geometry_.vertices.size()) - batch.first;
-            if (count) batch.distance = (sum / static_cast<double>(count)).length();
+            if (count) {
+                batch.centre = sum / static_cast<double>(count);
+                batch.distance = batch.centre.length();
+            }
             const bool blended = texture != nullptr || (color >> 24) != 0xff;
             End(batch, blended ? geometry_.blended : geometry_.opaque);
         }
@@ -245,7 +319,10 @@ class Builder {
 
     const HostState& state_;
     AcGePoint3d eye_;
-    SceneGeometry geometry_;
+    SceneGeometry& geometry_;
+    IdIndex<SceneMaterial> materials_;
+    IdIndex<HostTexture> textures_;
+    bool anyHidden_ = false;  // whether any named model is hidden
 };
 
 }  // namespace
@@ -257,7 +334,53 @@ void PremultipliedColor(uint32_t rgba, uint8_t out[4]) {
 }
 
 SceneGeometry BuildSceneGeometry(const HostState& state, const AcGePoint3d& eye) {
-    return Builder(state, eye).Build();
+    SceneGeometry geometry;
+    BuildSceneGeometry(state, eye, geometry);
+    return geometry;
+}
+
+void BuildSceneGeometry(const HostState& state, const AcGePoint3d& eye, SceneGeometry& into) {
+    Builder(state, eye, into).Build();
+}
+
+uint64_t SceneFingerprint(const HostState& state) {
+    Fingerprint print;
+    for (const OpenDocument& open : state.modelTree.Documents()) {
+        const Scene& scene = open.document.scene;
+        print.Add(scene.ground.centerX), print.Add(scene.ground.centerY), print.Add(scene.ground.z);
+        print.Add(scene.ground.size), print.Add(scene.ground.spacing);
+        print.AddText(scene.ground.color);
+        print.Add(scene.buildings.size());
+        for (const Building& building : scene.buildings) {
+            print.AddText(building.name);
+            print.Add(building.min), print.Add(building.max);
+            print.AddText(building.color);
+        }
+    }
+    // Only the hidden names change what is drawn.
+    for (const auto& [name, hidden] : state.modelTree.NamedModels())
+        if (hidden) print.AddBytes(name.data(), name.size() * sizeof(char16_t));
+    print.Add(state.scene.Textures().size());
+    for (const auto& [id, texture] : state.scene.Textures()) print.Add(id);
+    print.Add(state.scene.Materials().size());
+    for (const auto& [id, material] : state.scene.Materials()) {
+        print.Add(id), print.Add(material.kind), print.Add(material.textureId);
+        print.Add(material.color1), print.Add(material.color2);
+    }
+    // An object's node, vertices and material are the ones it was added with; what changes
+    // afterwards is its transform, its hidden state and its opacity.
+    for (const SceneObject* object : state.scene.ObjectsInOrder()) {
+        print.Add(object->id), print.Add(object->sequence), print.Add(object->hidden),
+            print.Add(object->opacity);
+        print.Add(object->transform.entry);
+    }
+    return print.Value();
+}
+
+void SortBlended(SceneGeometry& geometry, const AcGePoint3d& origin, const AcGePoint3d& eye) {
+    const AcGeVector3d moved = eye - origin;
+    for (SceneBatch& batch : geometry.blended) batch.distance = (batch.centre - moved).length();
+    SortFarToNear(geometry.blended);
 }
 
 }  // namespace korax::host

@@ -35,8 +35,10 @@ struct SceneBatch {
     uint32_t first = 0;  // into SceneGeometry::vertices
     uint32_t count = 0;
     bool textured = false;
-    GUID texture{};         // a texture of the scene, when textured
-    double distance = 0.0;  // from the eye to the batch's centre, for back-to-front order
+    GUID texture{};                        // a texture of the scene, when textured
+    const HostTexture* picture = nullptr;  // that texture, held by the scene while it has the id
+    double distance = 0.0;                 // from the eye to the batch's centre, for back-to-front order
+    AcGeVector3d centre;                   // the batch's centre relative to the eye it was built for
 };
 
 struct SceneGeometry {
@@ -48,6 +50,15 @@ struct SceneGeometry {
 };
 
 SceneGeometry BuildSceneGeometry(const HostState& state, const AcGePoint3d& eye);
+// The same into `into`, whose vectors keep their room from an earlier build.
+void BuildSceneGeometry(const HostState& state, const AcGePoint3d& eye, SceneGeometry& into);
+
+// A hash of everything BuildSceneGeometry reads but the eye: while it stays, geometry built for
+// one eye serves another (drawn with RelativeViewProjection, blended batches sorted again).
+uint64_t SceneFingerprint(const HostState& state);
+
+// Sorts the blended batches far to near as seen from `eye`, for geometry built for `origin`.
+void SortBlended(SceneGeometry& geometry, const AcGePoint3d& origin, const AcGePoint3d& eye);
 
 // Premultiplies a colour given as bytes red, green, blue, alpha in memory (0xAABBGGRR).
 void PremultipliedColor(uint32_t rgba, uint8_t out[4]);

@@ -32,6 +32,7 @@ std::vector<uint8_t> Bordered(const RgbaImage& image) {
 void TextureAtlas::Reset() {
     pages_.clear();
     entries_.clear();
+    ++generation_;
     full_ = false;
 }
 
@@ -43,7 +44,8 @@ std::optional<TextureAtlas::Entry> TextureAtlas::Allocate(int width, int height)
             Page page;
             page.texture = MakeGlTexture();
             glBindTexture(GL_TEXTURE_2D, page.texture.get());
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -74,14 +76,15 @@ std::optional<AtlasPlace> TextureAtlas::Place(TextureSpace space, const GUID& id
     if (image.width == 0 || image.height == 0 || image.width > kLargestSide || image.height > kLargestSide ||
         image.pixels.size() != size_t(image.width) * image.height)
         return std::nullopt;
-    Known& known = known_[std::make_pair(space, id)];
+    Known& known = known_[KnownKey{space, id}];
     if (stamp == 0 || known.stamp != stamp || std::get<1>(known.content) != image.width ||
         std::get<2>(known.content) != image.height) {
         known.stamp = stamp;
         known.content = ContentKey{PixelHash(image), image.width, image.height};
+        known.generation = 0;
     }
     known.used = true;
-    auto found = entries_.find(known.content);
+    auto found = known.generation == generation_ ? known.entry : entries_.find(known.content);
     if (found == entries_.end()) {
         std::optional<Entry> entry = Allocate(int(image.width), int(image.height));
         if (!entry) {
@@ -96,6 +99,8 @@ std::optional<AtlasPlace> TextureAtlas::Place(TextureSpace space, const GUID& id
                         entry->height + 2 * kBorder, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         found = entries_.emplace(known.content, *entry).first;
     }
+    known.entry = found;
+    known.generation = generation_;
     Entry& entry = found->second;
     entry.used = true;
     const float size = float(kPageSize);

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "host/render/gl_resources.h"
@@ -35,7 +36,8 @@ class TextureAtlas {
 
     // The picture's place, uploaded when its pixels are new; none when it is too large or malformed.
     // The picture's pixels are taken to be the same while its stamp is (0: look at them each time).
-    std::optional<AtlasPlace> Place(TextureSpace space, const GUID& id, uint64_t stamp, const RgbaImage& image);
+    std::optional<AtlasPlace> Place(TextureSpace space, const GUID& id, uint64_t stamp,
+                                    const RgbaImage& image);
     void EndFrame();
     size_t Pages() const { return pages_.size(); }
 
@@ -53,17 +55,32 @@ class TextureAtlas {
     };
     // Pixels and size: what makes two pictures one.
     using ContentKey = std::tuple<uint64_t, uint32_t, uint32_t>;
+    using Entries = std::map<ContentKey, Entry>;
     struct Known {
         uint64_t stamp = 0;
         ContentKey content{};
         bool used = false;
+        // Its entry while the pages are the ones it was placed in.
+        Entries::iterator entry;
+        uint64_t generation = 0;
+    };
+    struct KnownKey {
+        TextureSpace space;
+        GUID id;
+        bool operator==(const KnownKey&) const = default;
+    };
+    struct KnownKeyHash {
+        size_t operator()(const KnownKey& key) const noexcept {
+            return GuidHash{}(key.id) ^ size_t(key.space);
+        }
     };
     std::optional<Entry> Allocate(int width, int height);
     void Reset();
 
     std::vector<Page> pages_;
-    std::map<std::pair<TextureSpace, GUID>, Known> known_;
-    std::map<ContentKey, Entry> entries_;
+    std::unordered_map<KnownKey, Known, KnownKeyHash> known_;
+    Entries entries_;
+    uint64_t generation_ = 1;  // counts the packings of the pages
     bool full_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "host/render/scene_geometry.h"
 #include "host/render/screen_placement.h"
 #include "host/render/view_shaders.h"
+#include "host/runtime/view_projection.h"
 
 namespace korax::host {
 
@@ -108,6 +109,7 @@ void ViewRenderer::Draw(const HostState& state, GLuint framebuffer, uint32_t wid
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     drawCalls_ = 0;
+    fingerprint_ = SceneFingerprint(state);
     DrawSky();
     DrawScene(state, state.camera, width, height);
     DrawScreenLayers(state, framebuffer, width, height);
@@ -145,11 +147,27 @@ void ViewRenderer::DrawSky() {
 
 void ViewRenderer::DrawScene(const HostState& state, const ViewCamera& camera, uint32_t width,
                              uint32_t height) {
-    const auto matrix = EyeRelativeViewProjection(camera, width, height);
+    // Beyond this distance from the eye they were built for, 32-bit positions would lose the
+    // centimetres that eye-relative drawing keeps.
+    constexpr double kRebuildDistance = 20000.0;
+    if (!AxesOf(camera) || !width || !height) return;
+    BuiltScene& built = built_;
+    if (!batching_ || !built.valid || built.fingerprint != fingerprint_ ||
+        !(built.origin.distanceTo(camera.eye) < kRebuildDistance)) {
+        BuildSceneGeometry(state, camera.eye, built.geometry);
+        built.origin = built.sortedFor = camera.eye;
+        built.fingerprint = fingerprint_;
+        built.valid = true;
+        ++builds_;
+    } else if (!(built.sortedFor == camera.eye)) {
+        SortBlended(built.geometry, built.origin, camera.eye);
+        built.sortedFor = camera.eye;
+    }
+    const auto matrix = RelativeViewProjection(camera, built.origin, width, height);
     if (!matrix) return;
-    const SceneGeometry geometry = BuildSceneGeometry(state, camera.eye);
+    const SceneGeometry& geometry = built.geometry;
     if (geometry.vertices.empty()) return;
-    GatherRuns(state, geometry);
+    GatherRuns(geometry);
     if (ordered_.empty()) return;
 
     glUseProgram(sceneProgram_.get());
@@ -158,8 +176,8 @@ void ViewRenderer::DrawScene(const HostState& state, const ViewCamera& camera, u
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(sceneArray_.get());
     glBindBuffer(GL_ARRAY_BUFFER, sceneBuffer_.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(SceneVertex)), ordered_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(SceneVertex)),
+                 ordered_.data(), GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     DrawRuns();
@@ -167,25 +185,26 @@ void ViewRenderer::DrawScene(const HostState& state, const ViewCamera& camera, u
     glDisable(GL_DEPTH_TEST);
 }
 
-void ViewRenderer::GatherRuns(const HostState& state, const SceneGeometry& geometry) {
+void ViewRenderer::GatherRuns(const SceneGeometry& geometry) {
     ordered_.clear();
     runs_.clear();
     auto add = [&](const SceneBatch& batch, int pass) {
         GLuint texture = textures_.White();
         std::optional<AtlasPlace> place;
         if (batch.textured) {
-            const auto found = state.scene.Textures().find(batch.texture);
-            if (found == state.scene.Textures().end()) return;
+            if (!batch.picture) return;
             // Only coordinates inside the picture can come from an atlas page; others repeat its edge.
             bool inside = true;
             for (uint32_t i = batch.first; i < batch.first + batch.count && inside; ++i) {
                 const SceneVertex& vertex = geometry.vertices[i];
                 inside = vertex.u >= 0.0f && vertex.u <= 1.0f && vertex.v >= 0.0f && vertex.v <= 1.0f;
             }
-            const RgbaImage& image = found->second.Image();
+            const RgbaImage& image = batch.picture->Image();
             const uint64_t stamp = batching_ ? kSceneTextureStamp : 0;
-            if (inside && batching_) place = atlas_.Place(TextureSpace::SceneTexture, batch.texture, stamp, image);
-            texture = place ? place->texture : textures_.Picture(TextureSpace::SceneTexture, batch.texture, image, stamp);
+            if (inside && batching_)
+                place = atlas_.Place(TextureSpace::SceneTexture, batch.texture, stamp, image);
+            texture = place ? place->texture
+                            : textures_.Picture(TextureSpace::SceneTexture, batch.texture, image, stamp);
             if (!texture) return;
         }
         const auto first = static_cast<uint32_t>(ordered_.size());
@@ -221,8 +240,8 @@ void ViewRenderer::DrawRuns() {
             glLineWidth(pass == 3 ? kSceneLineWidth : 1.0f);
         }
         glBindTexture(GL_TEXTURE_2D, run.texture);
-        glDrawArrays(run.primitive == ScenePrimitive::Lines ? GL_LINES : GL_TRIANGLES, static_cast<GLint>(run.first),
-                     static_cast<GLsizei>(run.count));
+        glDrawArrays(run.primitive == ScenePrimitive::Lines ? GL_LINES : GL_TRIANGLES,
+                     static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
         ++drawCalls_;
     }
     glLineWidth(1.0f);
@@ -240,21 +259,24 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
             const double opacity =
                 std::isfinite(object->opacity) ? std::clamp(object->opacity, 0.0, 1.0) : 1.0;
             if (opacity <= 0.0) continue;
-            if (batching_ && opacity >= 1.0 && object->kind == ScreenObjectKind::Picture && IsIdentity(object->textureMatrix)) {
+            if (batching_ && opacity >= 1.0 && object->kind == ScreenObjectKind::Picture &&
+                IsIdentity(object->textureMatrix)) {
                 const PictureItem& item = object->picture;
-                const auto rect = PlaceInView(item.position, item.mode, item.width * width, item.height * height,
-                                              width, height);
+                const auto rect = PlaceInView(item.position, item.mode, item.width * width,
+                                              item.height * height, width, height);
                 if (!rect) continue;
-                if (const auto place = atlas_.Place(TextureSpace::ScreenPicture, object->id, object->stamp, object->Image())) {
+                if (const auto place = atlas_.Place(TextureSpace::ScreenPicture, object->id, object->stamp,
+                                                    object->Image())) {
                     if (place->texture != screenBatchTexture_) FlushScreenBatch();
                     screenBatchTexture_ = place->texture;
                     const float x0 = static_cast<float>(rect->left / width * 2.0 - 1.0);
                     const float x1 = static_cast<float>((rect->left + rect->width) / width * 2.0 - 1.0);
                     const float y0 = static_cast<float>(1.0 - rect->top / height * 2.0);
                     const float y1 = static_cast<float>(1.0 - (rect->top + rect->height) / height * 2.0);
-                    const BatchVertex corners[6] = {{x0, y0, place->u0, place->v0}, {x1, y0, place->u1, place->v0},
-                                                    {x1, y1, place->u1, place->v1}, {x1, y1, place->u1, place->v1},
-                                                    {x0, y1, place->u0, place->v1}, {x0, y0, place->u0, place->v0}};
+                    const BatchVertex corners[6] = {
+                        {x0, y0, place->u0, place->v0}, {x1, y0, place->u1, place->v0},
+                        {x1, y1, place->u1, place->v1}, {x1, y1, place->u1, place->v1},
+                        {x0, y1, place->u0, place->v1}, {x0, y0, place->u0, place->v0}};
                     screenBatch_.insert(screenBatch_.end(), std::begin(corners), std::end(corners));
                     continue;
                 }
@@ -280,8 +302,8 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
                                           width, height);
             if (!rect) continue;
             if (object->kind == ScreenObjectKind::Picture) {
-                const GLuint texture =
-                    textures_.Picture(TextureSpace::ScreenPicture, object->id, object->Image(), batching_ ? object->stamp : 0);
+                const GLuint texture = textures_.Picture(TextureSpace::ScreenPicture, object->id,
+                                                         object->Image(), batching_ ? object->stamp : 0);
                 if (!texture) continue;
                 DrawRectangle(texture, rect->left, rect->top, rect->width, rect->height, width, height,
                               object->textureMatrix, opacity, false);

@@ -45,6 +45,8 @@ class ViewRenderer {
     void SetBatching(bool on) { batching_ = on; }
     // Draw calls of the last frame.
     uint64_t DrawCalls() const { return drawCalls_; }
+    // How often the scene's geometry was built, over the renderer's life.
+    uint64_t GeometryBuilds() const { return builds_; }
 
   private:
     struct Offscreen {
@@ -57,6 +59,15 @@ class ViewRenderer {
 
     void DrawSky();
     // The scene through `camera` at the given aspect, into the bound framebuffer.
+    // The scene's geometry is kept and built again only when the scene's fingerprint changed or
+    // the eye went far from the one it was built for; the view and its scene-view pictures share it.
+    struct BuiltScene {
+        bool valid = false;
+        uint64_t fingerprint = 0;
+        AcGePoint3d origin;     // the eye it was built for
+        AcGePoint3d sortedFor;  // the eye its blended batches are ordered for
+        SceneGeometry geometry;
+    };
     void DrawScene(const HostState& state, const ViewCamera& camera, uint32_t width, uint32_t height);
     // One draw call of the scene: vertices in draw order with one texture and one pass's state.
     struct SceneRun {
@@ -67,7 +78,7 @@ class ViewRenderer {
         int pass = 0;  // 0 ground, 1 opaque, 2 blended, 3 lines
     };
     // Orders the geometry's batches into runs that share a texture, with atlas coordinates.
-    void GatherRuns(const HostState& state, const SceneGeometry& geometry);
+    void GatherRuns(const SceneGeometry& geometry);
     void DrawRuns();
     void FlushScreenBatch();
     void DrawScreenLayers(const HostState& state, GLuint framebuffer, uint32_t width, uint32_t height);
@@ -95,6 +106,9 @@ class ViewRenderer {
     TextureCache textures_;
     TextureAtlas atlas_;
     Offscreen sceneView_;
+    BuiltScene built_;
+    uint64_t fingerprint_ = 0;  // of the frame being drawn
+    uint64_t builds_ = 0;
     std::vector<SceneVertex> ordered_;
     std::vector<SceneRun> runs_;
     struct BatchVertex {

@@ -66,6 +66,9 @@ void AddViewCommand(CLI::App& app, CommandAction& action) {
     view->add_option("--size", args->size, "The view's size in pixels, WIDTHxHEIGHT")->capture_default_str();
     view->add_option("--dump-on-exit", args->options.dumpOnExit,
                      "Write the host's state (as a dump step does) to this file when the window closes");
+    view->add_option(
+        "--frame-report", args->options.frameReport,
+        "Write every frame's time and what it was made of (JSON) to this file when the window closes");
     // For the documentation: the help window's keys, mouse and menus as Markdown.
     view->add_flag("--keys-markdown", args->keysMarkdown)->group("");
     view->callback([args, view, &action] {

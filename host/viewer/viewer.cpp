@@ -45,8 +45,10 @@
 #include "host/session/signboard_editing.h"
 #include "host/viewer/camera_navigation.h"
 #include "host/viewer/document_error_text.h"
+#include "host/viewer/draw_demand.h"
 #include "host/viewer/drawn_labels.h"
 #include "host/viewer/editing_commands.h"
+#include "host/viewer/frame_report.h"
 #include "host/viewer/gis_import_window.h"
 #include "host/viewer/label_panel.h"
 #include "host/viewer/remembered_state.h"
@@ -457,7 +459,10 @@ class Viewer {
     std::string crsText_;
     GisImportWindow importWindow_;
     std::optional<ProgressWindow> progress_;  // while a document opens or changes
-    std::deque<double> frameTimes_;
+    FrameReport frames_;
+    DrawDemand demand_{false};
+    std::unique_ptr<ViewTarget> fastTarget_;  // single-sampled, for a moving view
+    bool fastFrame_ = false;
     LabelCensus census_;
     LabelRecordCache censusRecords_;
     LabelPanel panel_;
@@ -866,7 +871,7 @@ std::vector<HelpTable> HelpTables() {
     return tables;
 }
 
-Viewer::Viewer(ViewerOptions options) : options_(std::move(options)) {
+Viewer::Viewer(ViewerOptions options) : options_(std::move(options)), frames_(!options_.frameReport.empty()) {
     std::setlocale(LC_CTYPE, "");
     rememberedFile_ = RememberedStateFile();
     remembered_ = LoadRememberedState(rememberedFile_);
@@ -932,6 +937,8 @@ Viewer::Viewer(ViewerOptions options) : options_(std::move(options)) {
 
     renderer_ = std::make_unique<ViewRenderer>();
     target_ = std::make_unique<ViewTarget>(kSamples);
+    fastTarget_ = std::make_unique<ViewTarget>(1);
+    demand_ = DrawDemand(IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
     dialogs_ = std::make_unique<SdlDialogWindows>(window_, [this] {
         CommitDrawnSignboards();
         PaintFrame();
@@ -975,6 +982,7 @@ Viewer::~Viewer() {
     dialogs_.reset();
     if (gl_) SDL_GL_MakeCurrent(window_, gl_);
     target_.reset();
+    fastTarget_.reset();
     renderer_.reset();
     if (imguiReady_) {
         ImGui_ImplOpenGL3_Shutdown();
@@ -1021,9 +1029,10 @@ void Viewer::PaintFrame() {
     SyncEnvironment();
     int width = 0, height = 0;
     ClearWindowFrame(window_, width, height);
-    target_->Prepare(viewWidth_, viewHeight_);
-    renderer_->Draw(host_->State(), target_->Drawn(), viewWidth_, viewHeight_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->Resolve());
+    ViewTarget& target = fastFrame_ ? *fastTarget_ : *target_;
+    target.Prepare(viewWidth_, viewHeight_);
+    renderer_->Draw(host_->State(), target.Drawn(), viewWidth_, viewHeight_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Resolve());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const GLint bottom = height - ViewTop() - GLint(viewHeight_);
     glBlitFramebuffer(0, 0, GLint(viewWidth_), GLint(viewHeight_), 0, bottom, GLint(viewWidth_),
@@ -1237,11 +1246,10 @@ void Viewer::DrawStatus() {
     }
     if (georeferenced && crs.empty()) crs = "东 —, 北 —";
     groundText_ = ground, crsText_ = crs;
-    double average = 0.0;
-    for (double t : frameTimes_) average += t;
-    if (!frameTimes_.empty()) average /= double(frameTimes_.size());
-    char frame[48];
-    std::snprintf(frame, sizeof frame, "帧: %.1f ms", average);
+    const FrameSplit mean = frames_.RecentMean();
+    char frame[96];
+    std::snprintf(frame, sizeof frame, "帧: %.1f ms (插件 %.1f, 主机 %.1f, 绘制 %.1f)", mean.Total(),
+                  mean.messages, mean.host, mean.drawing);
     // The position in the document's system, when it has one, moves the rest along.
     const float shift = georeferenced ? 230.0f : 0.0f;
     ImGui::TextUnformatted(ground.c_str());
@@ -1251,11 +1259,11 @@ void Viewer::DrawStatus() {
     }
     ImGui::SameLine(260 + shift);
     ImGui::TextUnformatted(frame);
-    ImGui::SameLine(380 + shift);
+    ImGui::SameLine(560 + shift);
     const MeasureToolInfo* on = InfoOf(tool_);
     const std::string tool = std::string("测量: ") + (on ? on->name : "关");
     ImGui::TextUnformatted(tool.c_str());
-    ImGui::SameLine(500 + shift);
+    ImGui::SameLine(680 + shift);
     ImGui::TextUnformatted(status_.c_str());
     ImGui::End();
     ImGui::PopStyleVar();
@@ -2000,17 +2008,45 @@ int Viewer::Run() {
     ui::ScopedUiDriver installed(*driver_);
     SDL_StartTextInput();
     bool first = true;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration time) { return std::chrono::duration<double, std::milli>(time).count(); };
     while (!quit_) {
-        const auto start = std::chrono::steady_clock::now();
         SDL_Event event;
-        while (SDL_PollEvent(&event)) HandleEvent(event);
+        const bool woken = SDL_WaitEventTimeout(&event, int(demand_.WaitMs(SDL_GetTicks())));
+        // A command's dialogs and the wait are not part of the frame: its messages, host work and drawing
+        // are.
+        const auto start = Clock::now();
+        const uint64_t calls = host_->Journal().CallCount();
+        const ViewCamera camera = host_->State().camera;
+        bool clickOrKey = false;
+        if (woken) {
+            do {
+                clickOrKey = clickOrKey || event.type != SDL_MOUSEMOTION;
+                HandleEvent(event);
+            } while (SDL_PollEvent(&event));
+        }
         if (quit_) break;
+        const auto handled = Clock::now();
         SyncEnvironment();
+        const auto synced = Clock::now();
         host_->Idle();
         Fly();
+        const auto idled = Clock::now();
         RefreshCensus(false);
         ShowTitle();
-        PaintFrame();
+        const uint32_t now = SDL_GetTicks();
+        const bool moved = !(camera == host_->State().camera);
+        if (woken) demand_.Input(now, clickOrKey);
+        if (moved || host_->Journal().CallCount() != calls) demand_.Changed(now, moved);
+        if (demand_.Due(now)) {
+            const auto painting = Clock::now();
+            fastFrame_ = demand_.Fast(now);
+            PaintFrame();
+            demand_.Drawn(fastFrame_);
+            frames_.Add(FrameSplit{double(now - ticksAtStart_), ms(handled - start) + ms(idled - synced),
+                                   ms(synced - handled) + ms(painting - idled), ms(Clock::now() - painting),
+                                   renderer_->DrawCalls(), fastFrame_ ? 1 : kSamples});
+        }
         if (first) {
             int x = 0, y = 0;
             SDL_GetWindowPosition(window_, &x, &y);
@@ -2018,17 +2054,15 @@ int Viewer::Run() {
                       << "," << y + ViewTop() << " on the screen" << std::endl;
             first = false;
         }
-        // The frame time is the messages and the drawing; a command's dialogs are not part of it.
-        const double milliseconds =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        frameTimes_.push_back(milliseconds);
-        if (frameTimes_.size() > 30) frameTimes_.pop_front();
+        const uint64_t before = host_->Journal().CallCount();
+        const bool commands = !pending_.empty();
         RunPending();
         driver_->CloseEndedWindows();
-        SDL_Delay(milliseconds < 15 ? 15 - uint32_t(milliseconds) : 1);
+        if (commands || host_->Journal().CallCount() != before) demand_.Changed(SDL_GetTicks(), false);
     }
     RememberOnExit();
     DumpOnExit();
+    if (!options_.frameReport.empty()) frames_.Write(options_.frameReport);
     return 0;
 }
 

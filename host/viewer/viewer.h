@@ -1,6 +1,6 @@
 #pragma once
-// korax-host view: the reference host as a person uses it. One window shows the view, drawn every
-// frame by the view renderer (the pictures `render` writes), with the host's chrome around it: a
+// korax-host view: the reference host as a person uses it. One window shows the view, drawn when
+// something changed by the view renderer (the pictures `render` writes), with the host's chrome around it: a
 // menu bar, a tool bar, a status bar (the ground point under the pointer, the frame time) and a
 // panel listing the open documents' labels with how each shows. The person's input becomes the
 // host messages sessions send; the plug-in's dialogs and the library's windows open as windows
@@ -26,6 +26,7 @@ struct ViewerOptions {
     bool sizeGiven = false;  // the size above was asked for: it wins over the remembered one
     std::string dumpOnExit;  // the host's state as a dump step writes it, when the window closes
     std::string plugin;      // the plug-in module; empty: the default one
+    std::string frameReport;  // the frames' times and their parts (JSON), when the window closes
 };
 
 // Runs until the window is closed; the exit status. Throws HostError for a one-line failure

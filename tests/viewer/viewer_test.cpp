@@ -478,6 +478,50 @@ TEST_F(ViewerTest, RightDragOrbitsAndTheNorthArrowTurns) {
     EXPECT_GT(Difference(crop(corner), crop(cornerAfter), 32).second, 0.01);
 }
 
+// The frame report: every frame drawn, with its parts. While nothing changes nothing is drawn; a
+// drag draws single-sampled frames on this software renderer, and the view at rest is drawn again
+// multisampled, as `render` draws it.
+TEST_F(ViewerTest, TheFrameReportTellsEachFrameAndNothingIsDrawnAtRest) {
+    const fs::path report = space_.Root() / "frames.json";
+    auto viewer = Start({"--frame-report", report.string()});
+    ASSERT_TRUE(viewer->View());
+    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    Pause(1500ms);
+    ASSERT_TRUE(viewer->Do("mousedown 3"));
+    for (int step = 1; step <= 8; ++step) {
+        viewer->PointAt(kViewWidth / 2 + step * 20, kViewHeight / 2);
+        Pause(40ms);
+    }
+    ASSERT_TRUE(viewer->Do("mouseup 3"));
+    Pause(1000ms);
+    ASSERT_EQ(viewer->Close(), 0) << viewer->Output();
+
+    const Json frames = ReadJson(report)["frames"];
+    ASSERT_TRUE(frames.is_array() && !frames.empty()) << frames;
+    double last = -1.0, firstFast = -1.0;
+    for (const Json& frame : frames)
+        if (frame["samples"] == 1 && firstFast < 0) firstFast = frame["start_ms"].get<double>();
+    ASSERT_GT(firstFast, 0.0) << frames;
+    size_t atRest = 0;
+    for (const Json& frame : frames) {
+        for (const char* part : {"start_ms", "ms", "messages_ms", "host_ms", "draw_ms"})
+            ASSERT_TRUE(frame[part].is_number() && frame[part].get<double>() >= 0.0) << frame;
+        EXPECT_NEAR(frame["ms"].get<double>(),
+                    frame["messages_ms"].get<double>() + frame["host_ms"].get<double>() +
+                        frame["draw_ms"].get<double>(),
+                    0.01)
+            << frame;
+        EXPECT_GT(frame["draw_calls"].get<int>(), 0) << frame;
+        EXPECT_GE(frame["start_ms"].get<double>(), last) << frame;
+        last = frame["start_ms"].get<double>();
+        // Well inside the pause before the drag.
+        if (last > firstFast - 1100.0 && last < firstFast - 500.0) ++atRest;
+    }
+    // Resting, the pointer still, the view is drawn at most for the plug-in's own timed work.
+    EXPECT_LE(atRest, 2u) << frames;
+    EXPECT_GT(frames.back()["samples"].get<int>(), 1) << frames;
+}
+
 TEST_F(ViewerTest, AddFixedLabelInItsDialogWindowThenSave) {
     ASSERT_TRUE(MapCharacterKeys(x_->Display(), U"南门"));
     auto viewer = Start();

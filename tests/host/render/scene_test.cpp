@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "host/picking/view_projection.h"
 #include "tests/host/render/render_fixture.h"
 
@@ -42,6 +47,16 @@ class Scene : public RenderTest {
         return Render().At(x, y);
     }
 
+    // A textured material showing kPicture.
+    GUID PictureMaterial() {
+        SceneTexture texture;
+        texture.image = SolidImage(8, 8, kPicture);
+        SceneMaterial material;
+        material.kind = 2;
+        material.textureId = state_.scene.AddTexture(texture);
+        return state_.scene.AddMaterial(material);
+    }
+
     // A square of side 10 standing in the plane y = 0, its bottom edge centred on the origin.
     host::SceneObject& AddQuad(uint32_t meshColor, const GUID& material, const AcGeVector3d& at) {
         SceneMesh mesh;
@@ -79,16 +94,45 @@ TEST_F(Scene, BuildingsStandWhereTheyAreProjectedAndHideByName) {
 }
 
 TEST_F(Scene, TexturedNodesShowTheirPictureWhereTheirTransformPutsThem) {
-    SceneTexture texture;
-    texture.image = SolidImage(8, 8, kPicture);
-    SceneMaterial material;
-    material.kind = 2;
-    material.textureId = state_.scene.AddTexture(texture);
-    host::SceneObject& node = AddQuad(0, state_.scene.AddMaterial(material), {30, 0, 0});
+    host::SceneObject& node = AddQuad(0, PictureMaterial(), {30, 0, 0});
     EXPECT_TRUE(ColorNear(At({30, 0, 5}), kPicture, 2));
 
     node.hidden = true;
     EXPECT_FALSE(ColorNear(At({30, 0, 5}), kPicture, 40));
+}
+
+// A view draws frame after frame from geometry it keeps while the scene stays; what it shows must
+// be what a view drawing its first frame shows, whatever changed in between.
+TEST_F(Scene, AViewKeptFromFrameToFrameDrawsWhatAFreshViewDraws) {
+    const GUID picture = PictureMaterial();
+    const GUID near = AddQuad(0, picture, {20, -30, 0}).id;
+    const GUID far = AddQuad(Rgba(0, 200, 0, 160), GUID_NULL, {22, -10, 0}).id;
+    Render();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"the camera orbits", [&] { state_.camera.eye.set(30, -100, 50); }},
+        {"it orbits on", [&] { state_.camera.eye.set(60, -90, 45); }},
+        {"a node moves",
+         [&] {
+             state_.scene.Find(near)->transform.setToTranslation({-20, -30, 0});
+         }},
+        {"a node fades", [&] { state_.scene.Find(far)->opacity = 0.3; }},
+        {"a node hides", [&] { state_.scene.Find(near)->hidden = true; }},
+        {"a building hides by name", [&] { state_.modelTree.SetModelHidden(u"Box", true); }},
+        {"the camera comes back", [&] { state_.camera.eye.set(0, -100, 50); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        const host::Frame kept = Render();
+        const host::Frame fresh = host::HeadlessView().Render(state_);
+        size_t differing = 0;
+        for (size_t i = 0; i < kept.pixels.size(); i += 4)
+            for (size_t c = 0; c < 4; ++c)
+                if (std::abs(int(kept.pixels[i + c]) - int(fresh.pixels[i + c])) > 8) {
+                    ++differing;
+                    break;
+                }
+        EXPECT_LT(differing, kept.pixels.size() / 4 / 1000) << what;
+    }
 }
 
 TEST_F(Scene, HalfTransparentMeshesBlendOverWhatIsBehind) {
