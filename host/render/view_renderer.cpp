@@ -9,7 +9,7 @@
 #include "host/render/scene_geometry.h"
 #include "host/render/screen_placement.h"
 #include "host/render/view_shaders.h"
-#include "host/runtime/view_projection.h"
+#include "host/picking/view_projection.h"
 
 namespace korax::host {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/document/document.h"
-#include "host/runtime/host_state.h"
+#include "host/services/host_state.h"
 
 namespace korax::host::viewer {
 

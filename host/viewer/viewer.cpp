@@ -170,6 +170,10 @@ std::vector<std::string> NodeNames(const std::vector<Stored>& stored) {
     return names;
 }
 
+constexpr LabelShowing kShowings[] = {LabelShowing::Placed,         LabelShowing::HiddenByDistance,
+                                      LabelShowing::HiddenBySwitch, LabelShowing::HiddenByDeclutter,
+                                      LabelShowing::OutOfView,      LabelShowing::NotBuilt};
+
 // The measuring tool that is on, and what turns it on.
 enum class MeasureTool { None, Position, Distance, Height, Horizontal };
 
@@ -1350,7 +1354,7 @@ void Viewer::Button(const SDL_MouseButtonEvent& button, bool down) {
         dragLast_ = pressAt_ = POINT{button.x, button.y};
         dragged_ = false;
         // A selected label pressed with the left button may be dragged elsewhere.
-        if (button.button == SDL_BUTTON_LEFT && !tool_)
+        if (button.button == SDL_BUTTON_LEFT && tool_ == MeasureTool::None)
             if (const auto hit = LabelUnder(ToView(button.x, button.y)); hit && selected_.count(*hit))
                 labelDrag_.Press(*hit, pressAt_);
         return;

@@ -40,9 +40,9 @@ void CopyFromCompact(const Compact& from, LabelTextRecord& to) {
 static_assert(kFieldCount<LabelTextRecord> ==
                   std::tuple_size_v<decltype(kPlainFields<TextRecordList::Record>)> + 2,
               "a field of LabelTextRecord is missing from kPlainFields");
-// The compact record holds them, the name's place in the block and the shared picture.
+// The compact record holds them, the name's place in the block, and the picture shared or packed.
 static_assert(kFieldCount<TextRecordList::Record> ==
-                  std::tuple_size_v<decltype(kPlainFields<TextRecordList::Record>)> + 3,
+                  std::tuple_size_v<decltype(kPlainFields<TextRecordList::Record>)> + 4,
               "a field of the compact record is missing from kPlainFields");
 
 void TextRecordList::clear() {
