@@ -207,7 +207,11 @@ class ViewerRun {
         std::optional<ScreenRect> box;
         WaitFor([&] { return (box = FindWindowByTitle(x_.Display(), kCloseQuestion)).has_value(); });
         if (!box) return -1;
-        ClickCloseQuestion(*box, kDiscard);
+        // A box shown on a busy machine may take its first click before it takes input.
+        for (int attempt = 0; attempt < 3 && box; ++attempt) {
+            ClickCloseQuestion(*box, kDiscard);
+            WaitFor([&] { return !(box = FindWindowByTitle(x_.Display(), kCloseQuestion)); }, 5000ms);
+        }
         return WaitForExit();
     }
     // The question's buttons from the right: 取消, 否, 是.
