@@ -804,7 +804,7 @@ TEST_F(ViewerTest, EscapeClosesAMenuAndTheMapsTickFollowsItsCloseButton) {
     const auto opened = menu();
     // The rows' ticks stand right of their names and keys: 显示标注, 小地图, 指北针.
     auto tick = [&](int row) {
-        return Screenshot(x_->Display(), viewer->View()->x + kViewMenu + 69,
+        return Screenshot(x_->Display(), viewer->View()->x + kViewMenu + 107,
                           viewer->View()->y - kChromeTop + row - 7, 16, 14);
     };
     EXPECT_GT(DarkPixels(*tick(120)), 5u) << "显示标注 is ticked";
@@ -1180,16 +1180,16 @@ TEST_F(ViewerTest, AKeyAMenuItemAndAToolBarButtonRunTheSameCommands) {
     ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
     ASSERT_TRUE(viewer->Do("key F3"));
     ASSERT_TRUE(viewer->WaitForOutput("测量距离: 在视图中单击")) << viewer->Output();
-    ASSERT_TRUE(viewer->ClickWindow(151, 10));  // 测量
+    ASSERT_TRUE(viewer->ClickWindow(194, 10));  // 测量
     Pause(300ms);
-    ASSERT_TRUE(viewer->ClickWindow(180, 136));  // › 关闭测量
+    ASSERT_TRUE(viewer->ClickWindow(223, 136));  // › 关闭测量
     ASSERT_TRUE(viewer->WaitForOutput("测量已关闭")) << viewer->Output();
     ASSERT_TRUE(viewer->ClickWindow(283, 41));  // the tool bar's 位置
     ASSERT_TRUE(viewer->WaitForOutput("测量位置: 在视图中单击")) << viewer->Output();
-    ASSERT_TRUE(viewer->ClickWindow(151, 10));  // 测量: the tool on is ticked
+    ASSERT_TRUE(viewer->ClickWindow(194, 10));  // 测量: the tool on is ticked
     Pause(300ms);
     const auto tick =
-        Screenshot(x_->Display(), viewer->View()->x + 200, viewer->View()->y - kChromeTop + 28, 60, 14);
+        Screenshot(x_->Display(), viewer->View()->x + 243, viewer->View()->y - kChromeTop + 28, 60, 14);
     EXPECT_GT(DarkPixels(*tick), 5u) << "位置 is ticked";
     ASSERT_TRUE(viewer->Do("key Escape"));
     Pause(300ms);
