@@ -73,7 +73,8 @@ void BM_DeclutterDecision(benchmark::State& state) {
     plugin.Open(state.range(0), false);
     KORAXAppLabel::ReloadLabels(KORAXAppLabel::GetListener(), false);
     std::vector<KORAXAppLabel::DeclutterCandidate> candidates;
-    for (const KORAXAppLabel::PlacedLabelRecord& label : KORAXAppLabel::GetLabelRegistry().placedLabels.Records()) {
+    for (const KORAXAppLabel::PlacedLabelRecord& label :
+         KORAXAppLabel::GetLabelRegistry().placedLabels.Records()) {
         AcGePoint3d screen;
         double depth = 0.0;
         Project(label.position, screen, depth);

@@ -214,20 +214,22 @@ void BM_ReloadPeakMemory(benchmark::State& state) {
         posix_spawn_file_actions_addclose(&actions, channel[0]);
         const std::string countText = std::to_string(count);
         const std::string kindsText = std::to_string(kinds);
-        char* argv[] = {SelfPath().data(), const_cast<char*>(kPeakMemoryChild), const_cast<char*>(countText.c_str()),
-                        const_cast<char*>(kindsText.c_str()), nullptr};
+        char* argv[] = {SelfPath().data(), const_cast<char*>(kPeakMemoryChild),
+                        const_cast<char*>(countText.c_str()), const_cast<char*>(kindsText.c_str()), nullptr};
         pid_t child = 0;
         const int spawned = posix_spawn(&child, SelfPath().c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(channel[1]);
         std::string output;
         char buffer[256];
-        for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(got));
+        for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+            output.append(buffer, static_cast<size_t>(got));
         close(channel[0]);
         int status = 0;
         if (spawned == 0) waitpid(child, &status, 0);
         if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(output.c_str(), "%ld %ld %ld %ld %ld", &peaks[0], &peaks[1], &peaks[2], &peaks[3], &peaks[4]) != 5) {
+            std::sscanf(output.c_str(), "%ld %ld %ld %ld %ld", &peaks[0], &peaks[1], &peaks[2], &peaks[3],
+                        &peaks[4]) != 5) {
             state.SkipWithError("the child did not report");
             return;
         }
@@ -237,9 +239,12 @@ void BM_ReloadPeakMemory(benchmark::State& state) {
     state.counters["peak_MiB_after_screen_reload"] = mib(peaks[3]);
     state.counters["peak_MiB_after_3d_reload"] = mib(peaks[4]);
     // What the labels add on top of the reported document, per label.
-    state.counters["bytes_per_label_screen"] = static_cast<double>(peaks[3] - peaks[2]) * 1024.0 / static_cast<double>(count);
-    state.counters["bytes_per_label_3d"] = static_cast<double>(peaks[4] - peaks[2]) * 1024.0 / static_cast<double>(count);
-    state.counters["bytes_per_label_document"] = static_cast<double>(peaks[2] - peaks[1]) * 1024.0 / static_cast<double>(count);
+    state.counters["bytes_per_label_screen"] =
+        static_cast<double>(peaks[3] - peaks[2]) * 1024.0 / static_cast<double>(count);
+    state.counters["bytes_per_label_3d"] =
+        static_cast<double>(peaks[4] - peaks[2]) * 1024.0 / static_cast<double>(count);
+    state.counters["bytes_per_label_document"] =
+        static_cast<double>(peaks[2] - peaks[1]) * 1024.0 / static_cast<double>(count);
 }
 
 // Second argument: 0 the mixed document, 1 fixed labels only, 2 signboards only.
@@ -259,7 +264,8 @@ double Median(std::vector<double> values) {
 
 void PrintSpread(const char* what, const std::vector<double>& values) {
     std::printf("  %-30s %10.3f  [%.3f .. %.3f]\n", what, Median(values),
-                *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
 }
 
 void PrintRatios() {
@@ -268,7 +274,8 @@ void PrintRatios() {
         std::printf("%s\n", name.c_str());
         for (const auto& [labels, figures] : byCount) {
             std::vector<double> ratios;
-            for (size_t i = 0; i < figures.pass.size(); ++i) ratios.push_back(figures.pass[i] / figures.floor[i]);
+            for (size_t i = 0; i < figures.pass.size(); ++i)
+                ratios.push_back(figures.pass[i] / figures.floor[i]);
             std::printf(" %lld labels\n", static_cast<long long>(labels));
             PrintSpread("pass, ns per label", figures.pass);
             PrintSpread("floor, ns per label", figures.floor);

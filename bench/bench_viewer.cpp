@@ -28,8 +28,8 @@
 #include "host/runtime/reference_host.h"
 #include "host/viewer/camera_navigation.h"
 #include "platform/paths.h"
-#include "sdk/label_proc.h"
 #include "resource-manager/library_folder.h"
+#include "sdk/label_proc.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -58,7 +58,8 @@ Document LargeDocument(size_t count) {
     for (size_t i = 0; i < count; ++i) {
         DocumentNode node = *labels[i % labels.size()];
         const size_t copy = i / labels.size();
-        const double dx = (double(copy % side) - side / 2.0) * 120.0, dy = (double(copy / side) - side / 2.0) * 120.0;
+        const double dx = (double(copy % side) - side / 2.0) * 120.0,
+                     dy = (double(copy / side) - side / 2.0) * 120.0;
         node.name += " " + std::to_string(copy);
         if (node.data.text2 == "固定名标注") {
             KORAXAppLabel::CLabelProc::FixedLabel label;
@@ -80,7 +81,8 @@ Document LargeDocument(size_t count) {
 
 struct ViewerFrame {
     ViewerFrame(size_t labels, bool threeD) : target(4) {
-        KORAXResourceManager::SetLibraryFolder(FromNativePath((fs::path(KORAX_SOURCE_DIR) / "examples" / "library").string()));
+        KORAXResourceManager::SetLibraryFolder(
+            FromNativePath((fs::path(KORAX_SOURCE_DIR) / "examples" / "library").string()));
         HostConfig config;
         config.home = home;
         host = std::make_unique<ReferenceHost>(config);

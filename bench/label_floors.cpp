@@ -42,7 +42,8 @@ void LabelUpdateFloor(const HostInterfaceTable& host) {
         host.p4->ProjectPoint(anchor, screen, depth);
         if (model.limitDistance) {
             host.p5->SetObjectHidden(model.objectId, depth > model.maxDistance);
-            if (model.kind == KORAXAppLabel::LabelKind::FixedLabel) host.p1->SetModelHidden(models.Strings(i).nodeName, depth > model.maxDistance, true);
+            if (model.kind == KORAXAppLabel::LabelKind::FixedLabel)
+                host.p1->SetModelHidden(models.Strings(i).nodeName, depth > model.maxDistance, true);
         }
         AcGeMatrix3d rotation;
         KORAXAppLabel::BillboardRotation(camera, rotation);
@@ -56,7 +57,8 @@ void LabelUpdateFloor(const HostInterfaceTable& host) {
     }
 }
 
-ReloadFloor::ReloadFloor(const HostInterfaceTable& host, const std::vector<CString>& pictureNames) : host_(host) {
+ReloadFloor::ReloadFloor(const HostInterfaceTable& host, const std::vector<CString>& pictureNames)
+    : host_(host) {
     KORAXAppLabel::LabelRegistry& registry = KORAXAppLabel::GetLabelRegistry();
     for (const CString& name : pictureNames) {
         items_.emplace_back().image = registry.GetCachedPicture(name);

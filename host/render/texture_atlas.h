@@ -35,7 +35,8 @@ class TextureAtlas {
 
     // The picture's place, uploaded when its pixels are new; none when it is too large or malformed.
     // The picture's pixels are taken to be the same while its stamp is (0: look at them each time).
-    std::optional<AtlasPlace> Place(TextureSpace space, const GUID& id, uint64_t stamp, const RgbaImage& image);
+    std::optional<AtlasPlace> Place(TextureSpace space, const GUID& id, uint64_t stamp,
+                                    const RgbaImage& image);
     void EndFrame();
     size_t Pages() const { return pages_.size(); }
 

@@ -61,8 +61,8 @@ void UploadPicture(GLuint texture, const RgbaImage& image) {
 GLuint TextureCache::Picture(TextureSpace space, const GUID& id, const RgbaImage& image, uint64_t stamp) {
     if (!Wellformed(image)) return 0;
     PictureEntry& entry = pictures_[{space, id}];
-    const bool same = stamp != 0 && entry.stamp == stamp && entry.texture.get() && entry.width == image.width &&
-                      entry.height == image.height;
+    const bool same = stamp != 0 && entry.stamp == stamp && entry.texture.get() &&
+                      entry.width == image.width && entry.height == image.height;
     const uint64_t hash = same ? entry.hash : PixelHash(image);
     entry.stamp = stamp;
     if (!entry.texture.get() || entry.hash != hash || entry.width != image.width ||

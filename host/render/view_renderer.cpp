@@ -158,8 +158,8 @@ void ViewRenderer::DrawScene(const HostState& state, const ViewCamera& camera, u
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(sceneArray_.get());
     glBindBuffer(GL_ARRAY_BUFFER, sceneBuffer_.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(SceneVertex)), ordered_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(SceneVertex)),
+                 ordered_.data(), GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     DrawRuns();
@@ -184,8 +184,10 @@ void ViewRenderer::GatherRuns(const HostState& state, const SceneGeometry& geome
             }
             const RgbaImage& image = found->second.Image();
             const uint64_t stamp = batching_ ? kSceneTextureStamp : 0;
-            if (inside && batching_) place = atlas_.Place(TextureSpace::SceneTexture, batch.texture, stamp, image);
-            texture = place ? place->texture : textures_.Picture(TextureSpace::SceneTexture, batch.texture, image, stamp);
+            if (inside && batching_)
+                place = atlas_.Place(TextureSpace::SceneTexture, batch.texture, stamp, image);
+            texture = place ? place->texture
+                            : textures_.Picture(TextureSpace::SceneTexture, batch.texture, image, stamp);
             if (!texture) return;
         }
         const auto first = static_cast<uint32_t>(ordered_.size());
@@ -221,8 +223,8 @@ void ViewRenderer::DrawRuns() {
             glLineWidth(pass == 3 ? kSceneLineWidth : 1.0f);
         }
         glBindTexture(GL_TEXTURE_2D, run.texture);
-        glDrawArrays(run.primitive == ScenePrimitive::Lines ? GL_LINES : GL_TRIANGLES, static_cast<GLint>(run.first),
-                     static_cast<GLsizei>(run.count));
+        glDrawArrays(run.primitive == ScenePrimitive::Lines ? GL_LINES : GL_TRIANGLES,
+                     static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
         ++drawCalls_;
     }
     glLineWidth(1.0f);
@@ -240,21 +242,24 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
             const double opacity =
                 std::isfinite(object->opacity) ? std::clamp(object->opacity, 0.0, 1.0) : 1.0;
             if (opacity <= 0.0) continue;
-            if (batching_ && opacity >= 1.0 && object->kind == ScreenObjectKind::Picture && IsIdentity(object->textureMatrix)) {
+            if (batching_ && opacity >= 1.0 && object->kind == ScreenObjectKind::Picture &&
+                IsIdentity(object->textureMatrix)) {
                 const PictureItem& item = object->picture;
-                const auto rect = PlaceInView(item.position, item.mode, item.width * width, item.height * height,
-                                              width, height);
+                const auto rect = PlaceInView(item.position, item.mode, item.width * width,
+                                              item.height * height, width, height);
                 if (!rect) continue;
-                if (const auto place = atlas_.Place(TextureSpace::ScreenPicture, object->id, object->stamp, object->Image())) {
+                if (const auto place = atlas_.Place(TextureSpace::ScreenPicture, object->id, object->stamp,
+                                                    object->Image())) {
                     if (place->texture != screenBatchTexture_) FlushScreenBatch();
                     screenBatchTexture_ = place->texture;
                     const float x0 = static_cast<float>(rect->left / width * 2.0 - 1.0);
                     const float x1 = static_cast<float>((rect->left + rect->width) / width * 2.0 - 1.0);
                     const float y0 = static_cast<float>(1.0 - rect->top / height * 2.0);
                     const float y1 = static_cast<float>(1.0 - (rect->top + rect->height) / height * 2.0);
-                    const BatchVertex corners[6] = {{x0, y0, place->u0, place->v0}, {x1, y0, place->u1, place->v0},
-                                                    {x1, y1, place->u1, place->v1}, {x1, y1, place->u1, place->v1},
-                                                    {x0, y1, place->u0, place->v1}, {x0, y0, place->u0, place->v0}};
+                    const BatchVertex corners[6] = {
+                        {x0, y0, place->u0, place->v0}, {x1, y0, place->u1, place->v0},
+                        {x1, y1, place->u1, place->v1}, {x1, y1, place->u1, place->v1},
+                        {x0, y1, place->u0, place->v1}, {x0, y0, place->u0, place->v0}};
                     screenBatch_.insert(screenBatch_.end(), std::begin(corners), std::end(corners));
                     continue;
                 }
@@ -280,8 +285,8 @@ void ViewRenderer::DrawScreenLayers(const HostState& state, GLuint framebuffer, 
                                           width, height);
             if (!rect) continue;
             if (object->kind == ScreenObjectKind::Picture) {
-                const GLuint texture =
-                    textures_.Picture(TextureSpace::ScreenPicture, object->id, object->Image(), batching_ ? object->stamp : 0);
+                const GLuint texture = textures_.Picture(TextureSpace::ScreenPicture, object->id,
+                                                         object->Image(), batching_ ? object->stamp : 0);
                 if (!texture) continue;
                 DrawRectangle(texture, rect->left, rect->top, rect->width, rect->height, width, height,
                               object->textureMatrix, opacity, false);

@@ -89,8 +89,8 @@ bool ModelTreeService::ComputeLabelPosition(const AcGePoint3d& point, void* host
     return state_.journal.Call(
         "p1.ComputeLabelPosition",
         [&] {
-            return Text(point) + " node " + Text(node.name) + " text " + Text(text) + " from " + Text(position) +
-                   (hostData ? " data given" : " data null");
+            return Text(point) + " node " + Text(node.name) + " text " + Text(text) + " from " +
+                   Text(position) + (hostData ? " data given" : " data null");
         },
         [&](std::string& out) {
             // The label sits at the middle of its node's geometry; a node without vertices stays at the

@@ -19,24 +19,39 @@ int VirtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
     switch (key) {
-        case SDLK_BACKSPACE: return VK_BACK;
-        case SDLK_TAB: return VK_TAB;
+        case SDLK_BACKSPACE:
+            return VK_BACK;
+        case SDLK_TAB:
+            return VK_TAB;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return VK_RETURN;
-        case SDLK_ESCAPE: return VK_ESCAPE;
-        case SDLK_SPACE: return VK_SPACE;
-        case SDLK_END: return VK_END;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_DELETE: return VK_DELETE;
+        case SDLK_KP_ENTER:
+            return VK_RETURN;
+        case SDLK_ESCAPE:
+            return VK_ESCAPE;
+        case SDLK_SPACE:
+            return VK_SPACE;
+        case SDLK_END:
+            return VK_END;
+        case SDLK_HOME:
+            return VK_HOME;
+        case SDLK_LEFT:
+            return VK_LEFT;
+        case SDLK_UP:
+            return VK_UP;
+        case SDLK_RIGHT:
+            return VK_RIGHT;
+        case SDLK_DOWN:
+            return VK_DOWN;
+        case SDLK_DELETE:
+            return VK_DELETE;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return VK_SHIFT;
+        case SDLK_RSHIFT:
+            return VK_SHIFT;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return VK_CONTROL;
-        default: return 0;
+        case SDLK_RCTRL:
+            return VK_CONTROL;
+        default:
+            return 0;
     }
 }
 
@@ -55,9 +70,10 @@ int SdlDialogWindows::Open(const std::u16string& title, int width, int height) {
     SDL_GetWindowSize(owner_, &ownerWidth, &ownerHeight);
     // Each dialog opened from another one sits a little lower and to the right of it.
     const int nested = static_cast<int>(windows_.size()) * 24;
-    SDL_Window* window = SDL_CreateWindow(Utf16ToUtf8(title).c_str(), ownerX + (ownerWidth - width) / 2 + nested,
-                                          ownerY + (ownerHeight - height) / 2 + nested, width, height,
-                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    SDL_Window* window =
+        SDL_CreateWindow(Utf16ToUtf8(title).c_str(), ownerX + (ownerWidth - width) / 2 + nested,
+                         ownerY + (ownerHeight - height) / 2 + nested, width, height,
+                         SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (!window) return 0;
     SDL_SetWindowModalFor(window, owner_);
     SDL_RaiseWindow(window);
@@ -76,16 +92,19 @@ SDL_Cursor* SdlDialogWindows::CursorFor(HCURSOR cursor) {
     SDL_Cursor* made = nullptr;
     CursorShape shape;
     if (GetCursorShape(cursor, shape) && shape.width > 0 && shape.height > 0) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, shape.width, shape.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, shape.width, shape.height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface) {
             for (int y = 0; y < shape.height; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+                auto* row =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
                 for (int x = 0; x < shape.width; ++x) {
                     const size_t i = size_t(y) * shape.width + x;
                     const RGBQUAD c = shape.colour[i];
                     // Where the mask lets the screen through the cursor is clear; elsewhere its colour shows.
                     const bool clear = shape.andMask[i] != 0;
-                    const uint32_t alpha = clear ? 0 : (shape.monochrome || c.rgbReserved == 0 ? 255 : c.rgbReserved);
+                    const uint32_t alpha =
+                        clear ? 0 : (shape.monochrome || c.rgbReserved == 0 ? 255 : c.rgbReserved);
                     row[x] = alpha << 24 | uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue;
                 }
             }

@@ -1,9 +1,9 @@
 #include "plugin/overlays/position_model.h"
 
-#include "plugin/base/singleton_set.h"
-
 #include <cmath>
 #include <iterator>
+
+#include "plugin/base/singleton_set.h"
 
 namespace KORAXAppLabel {
 

@@ -122,7 +122,8 @@ void ReadLabelStyleInts(const SettingKey* const* keys, size_t count, int* out) {
     LastLabelStyleRead& last = Singleton<LastLabelStyleRead>();
     if (last.path != path || last.keys.size() != count ||
         !std::equal(keys, keys + count, last.keys.begin())) {
-        last = LastLabelStyleRead{path, std::vector<const SettingKey*>(keys, keys + count), std::vector<int>(count), 0};
+        last = LastLabelStyleRead{path, std::vector<const SettingKey*>(keys, keys + count),
+                                  std::vector<int>(count), 0};
     } else if (last.version != 0 && IsProfileVersion(path.View(), last.version)) {
         std::copy(last.values.begin(), last.values.end(), out);
         return;
@@ -133,7 +134,8 @@ void ReadLabelStyleInts(const SettingKey* const* keys, size_t count, int* out) {
     if (count <= kMostKeys) {
         for (size_t i = 0; i < count; ++i) {
             const SettingKey& key = *keys[i];
-            reads[i] = ProfileValueRead{key.section, key.key, key.defaultValue, text[i], kLabelStyleBufferSize, 0};
+            reads[i] =
+                ProfileValueRead{key.section, key.key, key.defaultValue, text[i], kLabelStyleBufferSize, 0};
         }
         if (GetPrivateProfileStrings(reads, count, path, &last.version)) {
             for (size_t i = 0; i < count; ++i) {

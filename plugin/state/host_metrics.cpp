@@ -1,5 +1,6 @@
-#include "plugin/base/singleton_set.h"
 #include "plugin/state/host_metrics.h"
+
+#include "plugin/base/singleton_set.h"
 
 namespace KORAXAppLabel {
 

@@ -1,7 +1,8 @@
-#include "plugin/base/singleton_set.h"
 #include "plugin/state/host_table.h"
 
 #include <cstring>
+
+#include "plugin/base/singleton_set.h"
 
 namespace KORAXAppLabel {
 

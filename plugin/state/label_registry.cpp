@@ -7,8 +7,8 @@
 #include <tuple>
 #include <utility>
 
-#include "plugin/state/host_table.h"
 #include "plugin/records/scene_model.h"
+#include "plugin/state/host_table.h"
 
 namespace KORAXAppLabel {
 
@@ -56,8 +56,8 @@ void LabelModelList::push_back(LabelModel model) {
     LabelModelRecord record;
     CopyModelFields(record, model);
     records_.push_back(record);
-    strings_.push_back(LabelModelStrings{std::move(model.groupName), std::move(model.name), std::move(model.text),
-                                         std::move(model.nodeName)});
+    strings_.push_back(LabelModelStrings{std::move(model.groupName), std::move(model.name),
+                                         std::move(model.text), std::move(model.nodeName)});
 }
 
 void LabelModelList::clear() noexcept {
@@ -89,7 +89,8 @@ RgbaImage& LabelRegistry::GetCachedPicture(const CString& path) {
 }
 
 SharedPicture LabelRegistry::GetSharedPicture(const CString& path) {
-    if (const auto shared = sharedPictures_.find(path); shared != sharedPictures_.end()) return shared->second;
+    if (const auto shared = sharedPictures_.find(path); shared != sharedPictures_.end())
+        return shared->second;
     const auto cached = pictureCache.find(path);
     if (cached == pictureCache.end()) return nullptr;
     SharedPicture picture = std::make_shared<const RgbaImage>(cached->second);
@@ -145,7 +146,8 @@ void SignboardModelTable::Grow() {
     // entry's key is hashed again beyond that.
     for (const Cell& from : cells_) {
         if (from.index == npos) continue;
-        const size_t hash = cells.size() > (size_t{1} << 32) ? HashKey(At(from.index).first.View()) : from.hash;
+        const size_t hash =
+            cells.size() > (size_t{1} << 32) ? HashKey(At(from.index).first.View()) : from.hash;
         size_t cell = hash & mask;
         while (cells[cell].index != npos) cell = (cell + 1) & mask;
         cells[cell] = from;

@@ -3,8 +3,8 @@
 //
 // What a caller may rely on:
 // - Vectors and the hover list keep append order; only SortHoverList and the refresh pass's moves
-//   reorder the hover list, stably by depth (HoverList says how). The maps order and compare their keys case-sensitively (ordinal);
-//   signboardModels compares its keys the same way and keeps put order.
+//   reorder the hover list, stably by depth (HoverList says how). The maps order and compare their keys
+//   case-sensitively (ordinal); signboardModels compares its keys the same way and keeps put order.
 // - Appending an element taken from the same container is safe, also when it has to grow.
 // - placedLabels is a flat table by label id (PlacedLabels says what holds across host calls).
 // - Only RemoveLabelModels calls the host; everything else just changes containers, and
@@ -23,9 +23,9 @@
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/guid.h"
+#include "plugin/records/text_record_list.h"
 #include "plugin/state/hover_list.h"
 #include "plugin/state/placed_labels.h"
-#include "plugin/records/text_record_list.h"
 #include "sdk/host_vector.h"
 #include "sdk/label_records.h"
 #include "sdk/scene_records.h"

@@ -67,8 +67,8 @@ std::optional<XServer> XServer::Start(std::string& reason) {
                 dup2(quiet, STDOUT_FILENO);
                 dup2(quiet, STDERR_FILENO);
             }
-            execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                  "-noreset", static_cast<char*>(nullptr));
+            execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
+                  "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         // The server is ready when its socket answers a connection.
@@ -112,8 +112,8 @@ std::string TitleOf(::Display* connection, Window window) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string title;
-    if (XGetWindowProperty(connection, window, name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(connection, window, name, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
         data) {
         title.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
@@ -132,11 +132,12 @@ std::optional<Window> WindowByTitle(::Display* connection, const std::string& ti
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     std::optional<Window> found;
-    if (!XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count)) return found;
+    if (!XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count))
+        return found;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(connection, children[i], &attributes) && attributes.map_state == IsViewable &&
-            TitleOf(connection, children[i]) == title)
+        if (XGetWindowAttributes(connection, children[i], &attributes) &&
+            attributes.map_state == IsViewable && TitleOf(connection, children[i]) == title)
             found = children[i];
     }
     if (children) XFree(children);
@@ -206,8 +207,8 @@ bool MapCharacterKeys(const std::string& display, const std::u32string& characte
 std::optional<host::Frame> Screenshot(const std::string& display, int x, int y, int width, int height) {
     ::Display* connection = Connect(display);
     if (!connection) return std::nullopt;
-    XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y, unsigned(width), unsigned(height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(connection, DefaultRootWindow(connection), x, y, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
     std::optional<host::Frame> frame;
     if (image) {
         frame.emplace();

@@ -7,13 +7,13 @@
 #include <functional>
 #include <vector>
 
-#include "host/runtime/view_projection.h"
 #include "host/runtime/reference_host.h"
+#include "host/runtime/view_projection.h"
+#include "sdk/entry.h"
+#include "sdk/interfaces.h"
 #include "tests/support/files.h"
 #include "tests/support/journal_view.h"
 #include "tests/support/temp_folder.h"
-#include "sdk/entry.h"
-#include "sdk/interfaces.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "host/runtime/host_label_proc.h"
-#include "host/runtime/view_projection.h"
 #include "host/runtime/reference_host.h"
+#include "host/runtime/view_projection.h"
 #include "tests/support/files.h"
 #include "tests/support/journal_view.h"
 #include "tests/support/temp_folder.h"

@@ -122,7 +122,8 @@ class PathsTest : public CoreTest {
     }
     std::vector<bool> Hidden() {
         std::vector<bool> hidden;
-        for (const PlacedLabelRecord& label : Registry().placedLabels.Records()) hidden.push_back(label.hidden);
+        for (const PlacedLabelRecord& label : Registry().placedLabels.Records())
+            hidden.push_back(label.hidden);
         return hidden;
     }
     bool HidePaths(std::initializer_list<const char16_t*> paths, const char16_t* parameter = u"1") {

@@ -226,7 +226,8 @@ TEST(HoverOrder, ManyMovesBeforeAReadGiveTheStableSortOfEveryMove) {
             mirror.Fill(depths, Mirror::Start::Sorted);
             for (int read = 0; read < 4; ++read) {
                 for (int step = 0; step < c.movesBetweenReads; ++step) {
-                    const uint32_t id = 1 + std::uniform_int_distribution<uint32_t>(0, static_cast<uint32_t>(count) - 1)(random);
+                    const uint32_t id = 1 + std::uniform_int_distribution<uint32_t>(
+                                                0, static_cast<uint32_t>(count) - 1)(random);
                     mirror.MoveBySlot(id, c.depth(random));
                 }
                 ASSERT_TRUE(mirror.Matches()) << c.what << ", round " << round << ", read " << read;

@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-#include "plugin/state/host_table.h"
+#include "host/runtime/describe.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/picture_objects.h"
-#include "host/runtime/describe.h"
+#include "plugin/state/host_table.h"
 #include "tests/plugin/overlays/overlay_fixture.h"
 
 namespace overlay_test {
@@ -78,7 +78,7 @@ TEST_F(NorthArrowTest, ShowsATenthOfTheViewHeightInTheTopRightCornerOfItsLayer) 
     ASSERT_TRUE(UpdateNorthArrow(listener, true));
 
     EXPECT_EQ(ScreenCalls(), (std::vector<std::string>{"SetCurrentLayer", "CreateLayer", "AddPicture",
-                                                        "SetPictureTransform"}));
+                                                       "SetPictureTransform"}));
     EXPECT_EQ(host.LayerNames(), std::vector<std::u16string>{u"NorthLabelLayer"});
     const auto* layer = host.Layer(u"NorthLabelLayer");
     ASSERT_NE(layer, nullptr);
@@ -209,7 +209,7 @@ TEST_F(NorthArrowTest, ForceReplacesTheObjectWithANewOne) {
 
     ASSERT_TRUE(UpdateNorthArrow(listener, true));
     EXPECT_EQ(ScreenCalls(), (std::vector<std::string>{"SetCurrentLayer", "DeleteObject", "AddPicture",
-                                                        "SetPictureTransform"}));
+                                                       "SetPictureTransform"}));
     EXPECT_EQ(host.JournalSince(mark).Ids("p4.DeleteObject"), std::vector<GUID>{first});
     EXPECT_NE(GetNorthArrowId(), first);
     EXPECT_EQ(ObjectCount(), 1u);
@@ -277,7 +277,8 @@ TEST_F(NorthArrowWithoutPictureTest, MakesTheLayerReadyButAddsNothing) {
         EXPECT_TRUE(host.AddedScreenObjects().empty());
         EXPECT_EQ(host.Journal().Count("p2.GetViewCamera"), 0u);
     }
-    EXPECT_EQ(host.Journal().CallsOf("p4"), (std::vector<std::string>{"SetCurrentLayer", "CreateLayer", "SetCurrentLayer"}));
+    EXPECT_EQ(host.Journal().CallsOf("p4"),
+              (std::vector<std::string>{"SetCurrentLayer", "CreateLayer", "SetCurrentLayer"}));
     EXPECT_TRUE(IsNullGuid(GetNorthArrowId()));
 }
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "plugin/state/host_table.h"
 #include "host/runtime/describe.h"
+#include "plugin/state/host_table.h"
 #include "tests/plugin/overlays/measure_fixture.h"
 
 using namespace KORAXAppLabel;

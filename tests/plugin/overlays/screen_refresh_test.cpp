@@ -2,10 +2,10 @@
 #include <set>
 #include <string>
 
-#include "sdk/entry_point.h"
 #include "plugin/labels/reload.h"
 #include "plugin/overlays/hover_order.h"
 #include "plugin/overlays/label_screen_refresh.h"
+#include "sdk/entry_point.h"
 #include "tests/support/label_scene.h"
 
 using KORAXAppLabel::HoverEntry;
@@ -194,8 +194,8 @@ TEST_F(ScreenRefreshTest, TheNearerOfTwoSignboardsUnderThePointerWinsAfterTheCam
         return name;
     };
     // Just above the view's centre, inside both rectangles.
-    host.Environment().pointerOnScreen = POINT{host.Environment().mainClientOrigin.x + 400,
-                                               host.Environment().mainClientOrigin.y + 290};
+    host.Environment().pointerOnScreen =
+        POINT{host.Environment().mainClientOrigin.x + 400, host.Environment().mainClientOrigin.y + 290};
     EXPECT_EQ(underPointer(), u"前牌");
 
     camera.eye = AcGePoint3d(0.0, 100.0, 0.0);

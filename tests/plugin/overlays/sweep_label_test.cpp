@@ -7,12 +7,12 @@
 
 #include <set>
 
+#include "plugin/dispatch/listener.h"
+#include "plugin/settings/settings_store.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
-#include "plugin/dispatch/listener.h"
 #include "plugin/state/singletons.h"
-#include "plugin/settings/settings_store.h"
 #include "sdk/scene_records.h"
 #include "tests/support/test_host.h"
 
@@ -84,7 +84,9 @@ class SweepLabelTest : public SweepWorld {
         clock += restMs;
         Check(false);
     }
-    std::u16string ShownText() const { return Shown() == 0 ? std::u16string() : Texts().back().text.text.Str(); }
+    std::u16string ShownText() const {
+        return Shown() == 0 ? std::u16string() : Texts().back().text.text.Str();
+    }
 };
 
 TEST_F(SweepLabelTest, TextAppearsOnlyAfterTheRestOf501Milliseconds) {

@@ -1,7 +1,7 @@
+#include "host/runtime/describe.h"
 #include "plugin/settings/settings_store.h"
 #include "plugin/state/host_table.h"
 #include "sdk/scene_records.h"
-#include "host/runtime/describe.h"
 #include "tests/plugin/overlays/measure_fixture.h"
 
 using namespace KORAXAppLabel;

@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-#include "plugin/state/host_table.h"
-#include "plugin/state/singletons.h"
+#include "host/runtime/describe.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/picture_objects.h"
-#include "host/runtime/describe.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
 #include "tests/plugin/overlays/map_world.h"
 
 namespace map_test {
@@ -111,7 +111,8 @@ TEST_F(ViewportMapTest, LeavingTheInnerAreaRendersAgainAroundTheCamera) {
     const auto updates = host.JournalSince(mark).Entries("p4.UpdateSceneViewPicture");
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(host.JournalSince(mark).Ids("p4.UpdateSceneViewPicture"), std::vector<GUID>{mapId});
-    EXPECT_TRUE(Says(updates[0], "eye " + korax::host::Text(AcGePoint3d(468.5, 0.0, 1404.0)))) << updates[0]->arguments;
+    EXPECT_TRUE(Says(updates[0], "eye " + korax::host::Text(AcGePoint3d(468.5, 0.0, 1404.0))))
+        << updates[0]->arguments;
     EXPECT_TRUE(Says(updates[0], "matrix " + korax::host::Text(AcGeMatrix3d()))) << updates[0]->arguments;
     EXPECT_EQ(Count("AddPicture"), 0u) << "frame and marker stay";
     EXPECT_DOUBLE_EQ(State().area.centerX, 468.5);

@@ -4,10 +4,10 @@
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "platform/profile.h"
+#include "plugin/settings/settings_store.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/singletons.h"
-#include "plugin/settings/settings_store.h"
 
 namespace scene_test {
 
@@ -94,7 +94,8 @@ RgbaImage SceneModelTest::RenderedPicture() const {
 
 std::vector<std::string> SceneModelTest::Calls() const {
     std::vector<std::string> names;
-    for (const std::string& call : host.JournalSince(mark).Calls()) names.push_back(call.substr(call.find('.') + 1));
+    for (const std::string& call : host.JournalSince(mark).Calls())
+        names.push_back(call.substr(call.find('.') + 1));
     return names;
 }
 

@@ -83,7 +83,8 @@ TEST(LabelRegistry, SortHoverListIsStableByDepth) {
     for (auto [name, depth] : {std::pair{u"a", 1.0}, {u"b", 1.0}, {u"c", 0.0}, {u"d", 1.0}}) {
         registry.AppendHoverEntry(Hover(name, depth));
     }
-    registry.hoverList.sort([](const HoverEntry& x, const HoverEntry& y) { return y.name.View() < x.name.View(); });
+    registry.hoverList.sort(
+        [](const HoverEntry& x, const HoverEntry& y) { return y.name.View() < x.name.View(); });
     registry.SortHoverList();
     EXPECT_EQ(HoverNames(registry), (std::vector<std::u16string>{u"c", u"d", u"b", u"a"}));
 
@@ -152,8 +153,8 @@ TEST(LabelRegistry, TextRecordsKeepEachObjectName) {
         registry.AppendTextRecord(record);
     }
     registry.AppendTextRecord(registry.textRecords[0]);
-    const std::vector<std::u16string> expected{u"北门", u"", u"East Gate 东门 with a name longer than a short string",
-                                               u"北门"};
+    const std::vector<std::u16string> expected{
+        u"北门", u"", u"East Gate 东门 with a name longer than a short string", u"北门"};
     ASSERT_EQ(registry.textRecords.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(registry.textRecords[i].objectName.Str(), expected[i]) << i;

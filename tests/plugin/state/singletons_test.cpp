@@ -1,6 +1,8 @@
 // The set of process-wide objects: made on first use, destroyed newest first, and all of them
 // fresh again after a reset (what a module detach does).
 
+#include "plugin/state/singletons.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +16,6 @@
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
-#include "plugin/state/singletons.h"
 
 using namespace KORAXAppLabel;
 
