@@ -194,22 +194,22 @@ struct Viewport : IViewportService {
 };
 
 struct LeanHost {
-    Tree p1;
-    View p2;
-    Screen p4;
-    Scene p5;
-    Messages p6;
-    Viewport p7;
+    Tree modelTree;
+    View view;
+    Screen screenObjects;
+    Scene sceneObjects;
+    Messages messageBus;
+    Viewport viewport;
     HostInterfaceTable Table() {
         HostInterfaceTable table;
-        static IAppReserved0* const present = reinterpret_cast<IAppReserved0*>(&p1);  // only tested
-        table.p0 = present;
-        table.p1 = &p1;
-        table.p2 = &p2;
-        table.p4 = &p4;
-        table.p5 = &p5;
-        table.p6 = &p6;
-        table.p7 = &p7;
+        static IAppReserved0* const present = reinterpret_cast<IAppReserved0*>(&modelTree);  // only tested
+        table.reserved0 = present;
+        table.modelTree = &modelTree;
+        table.view = &view;
+        table.screenObjects = &screenObjects;
+        table.sceneObjects = &sceneObjects;
+        table.messageBus = &messageBus;
+        table.viewport = &viewport;
         return table;
     }
 };

@@ -104,9 +104,9 @@ bool CListener::Route(const HostMessage* message) {
             return true;
         }
         case HostMessageCode::ViewQuery:
-            return host.p2 != nullptr;
+            return host.view != nullptr;
         case HostMessageCode::ViewChanged:
-            if (!host.p2) return false;
+            if (!host.view) return false;
             GetLabelRegistry().sceneChanged = true;
             if (bool& refreshing = Dispatch().refreshInProgress; !refreshing) {
                 // Cleared however the pass ends, so that a pass stopped by an error does not
@@ -146,8 +146,8 @@ bool CListener::Route(const HostMessage* message) {
             reloadPending = true;
             return true;
         case HostMessageCode::SceneStartup:
-            if (!host.p1) return false;
-            RegisterLabelModelTypes(*this, *host.p1);
+            if (!host.modelTree) return false;
+            RegisterLabelModelTypes(*this, *host.modelTree);
             OnSceneStartup();
             return true;
         case HostMessageCode::DocumentOpened:
@@ -201,7 +201,7 @@ bool CListener::Route(const HostMessage* message) {
             if (!message->payload) return false;
             return RunSwitchCommand(*this, *static_cast<const CString*>(message->payload));
         case HostMessageCode::SettingsCommand:
-            if (!host.p0) return false;
+            if (!host.reserved0) return false;
             if (message->payload && *static_cast<const CString*>(message->payload) == u"参数设置") {
                 ReloadLabels(*this, false);
             }

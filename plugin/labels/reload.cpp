@@ -226,9 +226,9 @@ bool WritePictureFile(const CString& fullName, const HostVector<uint8_t>& bytes)
 
 bool ReloadLabels(ListenerState& listener, bool pending) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p4) return false;
+    if (!host.screenObjects) return false;
     CString currentLayer;
-    host.p4->GetCurrentLayer(currentLayer);
+    host.screenObjects->GetCurrentLayer(currentLayer);
 
     UpdateClientSize();
     const HostWindowMetrics& metrics = GetHostWindowMetrics();
@@ -240,11 +240,11 @@ bool ReloadLabels(ListenerState& listener, bool pending) {
     registry.RemoveLabelModels();
     registry.ClearTextRecords();
 
-    RebuildLayer(*host.p4, kFixedLabelLayer, kFixedLabelLayerOrder);
+    RebuildLayer(*host.screenObjects, kFixedLabelLayer, kFixedLabelLayerOrder);
     BuildFixedLabels(listener, registry);
 
     registry.ClearHoverList();
-    RebuildLayer(*host.p4, kSignboardLayer, kSignboardLayerOrder);
+    RebuildLayer(*host.screenObjects, kSignboardLayer, kSignboardLayerOrder);
     BuildSignboards(listener, registry);
     if (!registry.hoverList.empty()) registry.SortHoverList();
     if (!listener.otherLabelMode) RefreshPlacedLabelsForReadability(listener.otherLabelsHidden);
@@ -253,7 +253,7 @@ bool ReloadLabels(ListenerState& listener, bool pending) {
     if (listener.otherLabelMode) UpdateLabelModelsByOption(listener.otherLabelsHidden, registry);
     RebuildViewportMap(GetViewportMapState());
 
-    host.p4->SetCurrentLayer(currentLayer);
+    host.screenObjects->SetCurrentLayer(currentLayer);
     if (pending) HideConfiguredLabelModels();
     return true;
 }
@@ -266,7 +266,7 @@ bool RefreshView(ListenerState& listener) {
         return ReloadLabels(listener, false);
     }
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p4) return false;
+    if (!host.screenObjects) return false;
 
     BeginLabelFrame(LabelFrameMode::Screen);
     RefreshLabelPlacements(listener.otherLabelsHidden);

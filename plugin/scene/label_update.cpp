@@ -35,9 +35,9 @@ bool ApplyDistanceRule(const HostInterfaceTable& host, const LabelModelRecord& m
     if (!model.limitDistance || (model.kind != LabelKind::FixedLabel && model.kind != LabelKind::Signboard))
         return true;
     const bool shown = depth <= model.maxDistance && !model.hidden;
-    host.p5->SetObjectHidden(model.objectId, !shown);
+    host.sceneObjects->SetObjectHidden(model.objectId, !shown);
     if (model.kind == LabelKind::FixedLabel && id < registry.labelModels.size())
-        host.p1->SetModelHidden(registry.labelModels.Strings(id).nodeName, !shown, true);
+        host.modelTree->SetModelHidden(registry.labelModels.Strings(id).nodeName, !shown, true);
     return shown;
 }
 
@@ -65,9 +65,9 @@ bool BillboardRotation(const ViewCamera& camera, AcGeMatrix3d& rotation) {
 
 bool UpdateLabelModels(LabelRegistry& registry) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p1 || !host.p2 || !host.p4 || !host.p5) return false;
+    if (!host.modelTree || !host.view || !host.screenObjects || !host.sceneObjects) return false;
     AcGeVector3d offset;
-    host.p1->GetOriginOffset(offset);
+    host.modelTree->GetOriginOffset(offset);
     const bool collecting = BeginLabelFrame(LabelFrameMode::Model);
     ModelFrameSizes sizes;
     LabelFrameViewPixels(sizes.viewWidth, sizes.viewHeight);
@@ -86,7 +86,7 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         const AcGePoint3d anchor = model.position + offset;
 
         ViewCamera camera = DefaultCamera();
-        const bool cameraRead = host.p2->GetViewCamera(camera);
+        const bool cameraRead = host.view->GetViewCamera(camera);
         if (spots.size() <= i) spots.resize(i + 1);
         if (!cameraRead) {
             spots[i] = ModelSpot{};
@@ -101,7 +101,7 @@ bool UpdateLabelModels(LabelRegistry& registry) {
             ahead->PrefetchPlacement();
         ModelSpot spot;
         spot.noted = true;
-        const bool projected = host.p4->ProjectPoint(anchor, spot.screen, spot.depth);
+        const bool projected = host.screenObjects->ProjectPoint(anchor, spot.screen, spot.depth);
         if (i >= registry.labelModels.size()) break;
         if (!projected) {
             everyProjected = false;
@@ -121,8 +121,8 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         AcGePoint3d bottomOnScreen;
         AcGePoint3d topOnScreen;
         double depth = 0.0;
-        if (!host.p4->ProjectPoint(turn * model.bottomLeft, bottomOnScreen, depth) ||
-            !host.p4->ProjectPoint(turn * model.topLeft, topOnScreen, depth)) {
+        if (!host.screenObjects->ProjectPoint(turn * model.bottomLeft, bottomOnScreen, depth) ||
+            !host.screenObjects->ProjectPoint(turn * model.topLeft, topOnScreen, depth)) {
             everyProjected = false;  // shown or hidden as decided, placed where it was
             continue;
         }
@@ -131,7 +131,7 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         if (!turned || !std::isfinite(scale)) continue;
 
         const AcGeMatrix3d placement = turn * AcGeMatrix3d::scaling(scale);
-        host.p5->SetNodeTransform(model.objectId, placement);
+        host.sceneObjects->SetNodeTransform(model.objectId, placement);
         // The entry of the model placed, unless the host's call rebuilt the models.
         if (i >= registry.labelModels.size() || registry.labelModels[i].objectId != model.objectId) continue;
         if (SignboardModelEntry* entry = registry.SignboardModelOf(i)) entry->Place(placement);

@@ -189,20 +189,20 @@ TEST(CameraProjectionTest, AnswersFollowTheCameraAndTheViewToTheBit) {
         for (const AcGePoint3d& point : points) {
             AcGePoint3d screen;
             double depth = 0.0;
-            ASSERT_TRUE(table.p4->ProjectPoint(point, screen, depth)) << c.what;
+            ASSERT_TRUE(table.screenObjects->ProjectPoint(point, screen, depth)) << c.what;
             const auto expected = korax::host::Project(c.camera, c.width, c.height, point);
             ASSERT_TRUE(expected) << c.what;
             EXPECT_EQ(std::memcmp(&screen, &expected->screen, sizeof screen), 0) << c.what;
             EXPECT_EQ(std::memcmp(&depth, &expected->depth, sizeof depth), 0) << c.what;
         }
         ViewCamera reported;
-        ASSERT_TRUE(table.p2->GetViewCamera(reported));
+        ASSERT_TRUE(table.view->GetViewCamera(reported));
         EXPECT_EQ(reported.up, korax::host::AxesOf(c.camera)->up) << c.what;
     }
     host.State().camera.eye = host.State().camera.target;  // no viewing direction
     AcGePoint3d screen;
     double depth = 0.0;
-    EXPECT_FALSE(table.p4->ProjectPoint(points[1], screen, depth));
+    EXPECT_FALSE(table.screenObjects->ProjectPoint(points[1], screen, depth));
 }
 
 // Operation names made in one buffer, one after another, sit at one address.

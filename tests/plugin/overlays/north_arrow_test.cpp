@@ -147,7 +147,7 @@ TEST_F(NorthArrowTest, TurnsWithTheCameraOnEveryPass) {
         EXPECT_EQ(host.JournalSince(mark).Ids("p4.SetPictureTransform"), std::vector<GUID>{id});
         EXPECT_NE(Turns()[0]->arguments.find("picture 0 x 0"), std::string::npos);
         ViewCamera reported;
-        ASSERT_TRUE(host.Host().Table().p2->GetViewCamera(reported));
+        ASSERT_TRUE(host.Host().Table().view->GetViewCamera(reported));
         EXPECT_NEAR(KORAXAppLabel::NorthArrowAngle(reported), c.angleInHost, 1e-4);
         ExpectMatrixNear(Arrow().textureMatrix,
                          KORAXAppLabel::MakeRotationTextureMatrix(KORAXAppLabel::NorthArrowAngle(reported)));
@@ -238,13 +238,13 @@ TEST_F(NorthArrowTest, HostFailures) {
 
     const HostInterfaceTable table = host.Host().Table();
     HostInterfaceTable withoutView = table;
-    withoutView.p2 = nullptr;
+    withoutView.view = nullptr;
     KORAXAppLabel::StoreHostInterfaceTable(&withoutView);
     EXPECT_FALSE(UpdateNorthArrow(listener, false));
     EXPECT_TRUE(Turns().empty());
 
     HostInterfaceTable withoutScreen = table;
-    withoutScreen.p4 = nullptr;
+    withoutScreen.screenObjects = nullptr;
     KORAXAppLabel::StoreHostInterfaceTable(&withoutScreen);
     ClearCalls();
     EXPECT_FALSE(UpdateNorthArrow(listener, true));

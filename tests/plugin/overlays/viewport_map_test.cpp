@@ -191,7 +191,7 @@ TEST_F(ViewportMapTest, RemoveKeepsTheAreaAndResetForgetsIt) {
 
 TEST_F(ViewportMapTest, WithoutHostInterfacesNothingHappens) {
     HostInterfaceTable none;
-    none.p2 = host.Host().Table().p2;  // the camera alone is not enough
+    none.view = host.Host().Table().view;  // the camera alone is not enough
     KORAXAppLabel::StoreHostInterfaceTable(&none);
     ShowAndBuild();
     ResetViewportMap(State());
@@ -242,7 +242,7 @@ TEST_F(ViewportMapTest, ViewIsMeasuredOnTheMainWindowWhenTheHostNamesNoViewWindo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HostInterfaceTable changed = host.Host().Table();
-        if (!c.withViewport) changed.p7 = nullptr;
+        if (!c.withViewport) changed.viewport = nullptr;
         host.ClearFaults();
         if (!c.answer) host.Refuse("p7.GetViewWindow");
         host.Environment().hasViewWindow = c.viewWindow;
