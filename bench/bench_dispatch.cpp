@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "sdk/entry_point.h"
 #include "plugin/dispatch/listener.h"
 #include "plugin/state/singletons.h"
+#include "sdk/entry_point.h"
 #include "tests/support/test_host.h"
 
 namespace {

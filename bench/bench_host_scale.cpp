@@ -445,7 +445,7 @@ struct CallScene {
         table = host->Table();
         host->ResizeView(1024, 768);
         // Label rectangles as the plug-in adds them: a quad of four vertices each, in one group.
-        table.p5->CreateGroup(NewGuid(), true);
+        table.sceneObjects->CreateGroup(NewGuid(), true);
         SceneModelNode quad;
         quad.meshes.emplace_back();
         quad.meshes[0].vertexChunks.emplace_back();
@@ -458,7 +458,7 @@ struct CallScene {
             label.fixed = i % 2 == 0;
             const std::string name = "label " + std::to_string(i);
             label.name = CString::FromUtf8(name);
-            table.p5->AddModelNode(quad, label.id);
+            table.sceneObjects->AddModelNode(quad, label.id);
             DocumentNode node;
             node.name = name;
             document.nodes.push_back(std::move(node));
@@ -470,20 +470,21 @@ struct CallScene {
     // The calls of the 3D update for every label, as the plug-in makes them.
     void Pass() {
         AcGeVector3d offset;
-        table.p1->GetOriginOffset(offset);
+        table.modelTree->GetOriginOffset(offset);
         for (const Label& label : labels) {
             ViewCamera camera;
-            table.p2->GetViewCamera(camera);
+            table.view->GetViewCamera(camera);
             AcGePoint3d screen;
             double depth = 0.0;
-            table.p4->ProjectPoint(label.anchor + offset, screen, depth);
+            table.screenObjects->ProjectPoint(label.anchor + offset, screen, depth);
             const bool hidden = depth > 300.0;
-            table.p5->SetObjectHidden(label.id, hidden);
-            if (label.fixed) table.p1->SetModelHidden(label.name, hidden, true);
+            table.sceneObjects->SetObjectHidden(label.id, hidden);
+            if (label.fixed) table.modelTree->SetModelHidden(label.name, hidden, true);
             if (hidden) continue;
-            table.p4->ProjectPoint(label.anchor + AcGeVector3d(-1.0, 0.0, 0.0), screen, depth);
-            table.p4->ProjectPoint(label.anchor + AcGeVector3d(-1.0, 0.0, 2.0), screen, depth);
-            table.p5->SetNodeTransform(label.id, AcGeMatrix3d::translation(label.anchor.asVector()));
+            table.screenObjects->ProjectPoint(label.anchor + AcGeVector3d(-1.0, 0.0, 0.0), screen, depth);
+            table.screenObjects->ProjectPoint(label.anchor + AcGeVector3d(-1.0, 0.0, 2.0), screen, depth);
+            table.sceneObjects->SetNodeTransform(label.id,
+                                                 AcGeMatrix3d::translation(label.anchor.asVector()));
         }
     }
 

@@ -41,12 +41,15 @@ std::string Picture(int i) {
 fs::path ExportFile(int n) {
     const fs::path file = Scratch() / ("export-" + std::to_string(n) + ".LabelExport");
     if (fs::exists(file)) return file;
-    KORAXResourceManager::SetLibraryFolder(FromNativePath((Scratch() / ("source-" + std::to_string(n))).string()));
+    KORAXResourceManager::SetLibraryFolder(
+        FromNativePath((Scratch() / ("source-" + std::to_string(n))).string()));
     CDBResource source(u"Label");
     std::vector<NewLibraryItem> items;
     for (int i = 0; i < n; ++i)
         items.push_back({CString::FromUtf8("标识牌 " + std::to_string(i)),
-                         u"20140815;1;4.000000;3.000000;1;300.000000;hover;", {}, Picture(i),
+                         u"20140815;1;4.000000;3.000000;1;300.000000;hover;",
+                         {},
+                         Picture(i),
                          CString::FromUtf8("sign_" + std::to_string(i) + ".png")});
     if (!source.AddItems(items)) std::abort();
     int count = 0;
@@ -68,7 +71,8 @@ void BM_ImportExportFile(benchmark::State& state) {
         CDBResource library(u"Label");
         int count = 0;
         CString error;
-        if (!KORAXResourceManager::ImportLibraryArchive(library, FromNativePath(file.string()), count, error) ||
+        if (!KORAXResourceManager::ImportLibraryArchive(library, FromNativePath(file.string()), count,
+                                                        error) ||
             count != n)
             state.SkipWithError("the import failed");
         state.PauseTiming();
@@ -76,10 +80,15 @@ void BM_ImportExportFile(benchmark::State& state) {
         fs::remove_all(target, ignored);
         state.ResumeTiming();
     }
-    state.counters["items/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["items/s"] =
+        benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ImportExportFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportExportFile)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The floor: n files of the same size written into one new folder, synced once.
 void BM_FloorWriteFiles(benchmark::State& state) {
@@ -100,9 +109,14 @@ void BM_FloorWriteFiles(benchmark::State& state) {
         fs::remove_all(folder, ignored);
         state.ResumeTiming();
     }
-    state.counters["items/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["items/s"] =
+        benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FloorWriteFiles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloorWriteFiles)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -110,7 +110,7 @@ void BM_RefreshPass(benchmark::State& state) {
         [&](int) { RefreshFloor(plugin.table); });
 }
 
-// What a reader of the hover order (the sweep label, the name under the pointer) pays once after a
+// What a reader of the hover order (the hover text, the name under the pointer) pays once after a
 // refresh pass moved every signboard: the order worked out from the pass's moves.
 void BM_HoverOrderAfterPass(benchmark::State& state) {
     Plugin& plugin = GetPlugin();

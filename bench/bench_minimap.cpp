@@ -91,8 +91,8 @@ struct MapSetup {
         };
         SetEnvironmentProvider(std::move(provider));
 
-        table.p2 = &view;
-        table.p4 = &screen;
+        table.view = &view;
+        table.screenObjects = &screen;
         KORAXAppLabel::StoreHostInterfaceTable(&table);
         view.camera.eye.set(0.0, 0.0, 80.0);
         view.camera.target.set(30.0, 40.0, 0.0);

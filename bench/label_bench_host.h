@@ -44,8 +44,12 @@ bool Project(const AcGePoint3d& world, AcGePoint3d& screen, double& depth) {
 struct Tree : IModelTreeService {
     LEAN_RESERVED(0)
     LEAN_RESERVED(2)
-    LEAN_RESERVED(3) LEAN_RESERVED(5) LEAN_RESERVED(6) LEAN_RESERVED(8)
-        LEAN_RESERVED(9) bool GetOriginOffset(AcGeVector3d& offset) override {
+    LEAN_RESERVED(3)
+    LEAN_RESERVED(5)
+    LEAN_RESERVED(6)
+    LEAN_RESERVED(8)
+    LEAN_RESERVED(9)
+    bool GetOriginOffset(AcGeVector3d& offset) override {
         offset = AcGeVector3d();
         return true;
     }
@@ -66,10 +70,11 @@ struct View : IViewService {
 struct Screen : IScreenObjectService {
     LEAN_RESERVED(0)
     LEAN_RESERVED(2)
-    LEAN_RESERVED(13) LEAN_RESERVED(15) LEAN_RESERVED(17)
-        LEAN_RESERVED(19) bool AddText(const TextItem&, uint32_t, const GUID&) override {
-        return true;
-    }
+    LEAN_RESERVED(13)
+    LEAN_RESERVED(15)
+    LEAN_RESERVED(17)
+    LEAN_RESERVED(19)
+    bool AddText(const TextItem&, uint32_t, const GUID&) override { return true; }
     bool AddPicture(const PictureItem&, const GUID&, double) override { return true; }
     bool AddSceneViewPicture(const ViewCamera&, const PictureItem&, const AcGeMatrix3d&, GUID& id,
                              double) override {
@@ -103,13 +108,26 @@ struct Screen : IScreenObjectService {
 struct Scene : ISceneObjectService {
     LEAN_RESERVED(0)
     LEAN_RESERVED(5)
-    LEAN_RESERVED(7) LEAN_RESERVED(9) LEAN_RESERVED(11) LEAN_RESERVED(14) LEAN_RESERVED(17) LEAN_RESERVED(19)
-        LEAN_RESERVED(21) LEAN_RESERVED(22) LEAN_RESERVED(23) LEAN_RESERVED(24) LEAN_RESERVED(25)
-            LEAN_RESERVED(26) LEAN_RESERVED(27) LEAN_RESERVED(28) LEAN_RESERVED(29) LEAN_RESERVED(30)
-                LEAN_RESERVED(31) LEAN_RESERVED(32)
-        // A picture of the text's size: 8 x 16 pixels a character.
-        bool RenderTextImage(CString text, const LOGFONTA&, uint32_t color, uint32_t,
-                             RgbaImage& image) override {
+    LEAN_RESERVED(7)
+    LEAN_RESERVED(9)
+    LEAN_RESERVED(11)
+    LEAN_RESERVED(14)
+    LEAN_RESERVED(17)
+    LEAN_RESERVED(19)
+    LEAN_RESERVED(21)
+    LEAN_RESERVED(22)
+    LEAN_RESERVED(23)
+    LEAN_RESERVED(24)
+    LEAN_RESERVED(25)
+    LEAN_RESERVED(26)
+    LEAN_RESERVED(27)
+    LEAN_RESERVED(28)
+    LEAN_RESERVED(29)
+    LEAN_RESERVED(30)
+    LEAN_RESERVED(31)
+    LEAN_RESERVED(32)
+    // A picture of the text's size: 8 x 16 pixels a character.
+    bool RenderTextImage(CString text, const LOGFONTA&, uint32_t color, uint32_t, RgbaImage& image) override {
         image.width = 8 * static_cast<uint32_t>(text.GetLength());
         image.height = 16;
         image.pixels = HostVector<uint32_t>(size_t{image.width} * image.height, color);
@@ -140,18 +158,31 @@ struct Scene : ISceneObjectService {
     }
 };
 struct Messages : IMessageService {
-    LEAN_RESERVED(0) LEAN_RESERVED(1) LEAN_RESERVED(2) bool AddListener(ListenerRegistration*) override {
-        return true;
-    }
+    LEAN_RESERVED(0)
+    LEAN_RESERVED(1)
+    LEAN_RESERVED(2)
+    bool AddListener(ListenerRegistration*) override { return true; }
     bool RemoveListener(ListenerRegistration*) override { return true; }
 };
 struct Viewport : IViewportService {
     LEAN_RESERVED(0)
     LEAN_RESERVED(1)
-    LEAN_RESERVED(2) LEAN_RESERVED(3) LEAN_RESERVED(4) LEAN_RESERVED(5) LEAN_RESERVED(6) LEAN_RESERVED(7)
-        LEAN_RESERVED(9) LEAN_RESERVED(10) LEAN_RESERVED(11) LEAN_RESERVED(12) LEAN_RESERVED(13)
-            LEAN_RESERVED(14) LEAN_RESERVED(15) LEAN_RESERVED(16)
-                LEAN_RESERVED(17) bool GetViewportSize(uint32_t& width, uint32_t& height) override {
+    LEAN_RESERVED(2)
+    LEAN_RESERVED(3)
+    LEAN_RESERVED(4)
+    LEAN_RESERVED(5)
+    LEAN_RESERVED(6)
+    LEAN_RESERVED(7)
+    LEAN_RESERVED(9)
+    LEAN_RESERVED(10)
+    LEAN_RESERVED(11)
+    LEAN_RESERVED(12)
+    LEAN_RESERVED(13)
+    LEAN_RESERVED(14)
+    LEAN_RESERVED(15)
+    LEAN_RESERVED(16)
+    LEAN_RESERVED(17)
+    bool GetViewportSize(uint32_t& width, uint32_t& height) override {
         width = 800;
         height = 600;
         return true;
@@ -163,22 +194,22 @@ struct Viewport : IViewportService {
 };
 
 struct LeanHost {
-    Tree p1;
-    View p2;
-    Screen p4;
-    Scene p5;
-    Messages p6;
-    Viewport p7;
+    Tree modelTree;
+    View view;
+    Screen screenObjects;
+    Scene sceneObjects;
+    Messages messageBus;
+    Viewport viewport;
     HostInterfaceTable Table() {
         HostInterfaceTable table;
-        static IAppReserved0* const present = reinterpret_cast<IAppReserved0*>(&p1);  // only tested
-        table.p0 = present;
-        table.p1 = &p1;
-        table.p2 = &p2;
-        table.p4 = &p4;
-        table.p5 = &p5;
-        table.p6 = &p6;
-        table.p7 = &p7;
+        static IAppReserved0* const present = reinterpret_cast<IAppReserved0*>(&modelTree);  // only tested
+        table.reserved0 = present;
+        table.modelTree = &modelTree;
+        table.view = &view;
+        table.screenObjects = &screenObjects;
+        table.sceneObjects = &sceneObjects;
+        table.messageBus = &messageBus;
+        table.viewport = &viewport;
         return table;
     }
 };

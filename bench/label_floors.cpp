@@ -15,31 +15,31 @@ void RefreshFloor(const HostInterfaceTable& host) {
     for (const KORAXAppLabel::PlacedLabelRecord& label :
          KORAXAppLabel::GetLabelRegistry().placedLabels.Records()) {
         AcGeVector3d offset;
-        host.p1->GetOriginOffset(offset);
+        host.modelTree->GetOriginOffset(offset);
         AcGePoint3d screen;
         double depth = 0.0;
-        host.p4->ProjectPoint(label.position + offset, screen, depth);
+        host.screenObjects->ProjectPoint(label.position + offset, screen, depth);
         PictureItem item;
         item.position = screen;
         item.width = label.width;
         item.height = label.height;
         item.mode = 7;
-        benchmark::DoNotOptimize(host.p4->MovePicture(label.objectId, item));
+        benchmark::DoNotOptimize(host.screenObjects->MovePicture(label.objectId, item));
     }
 }
 
 void LabelUpdateFloor(const HostInterfaceTable& host) {
     AcGeVector3d offset;
-    host.p1->GetOriginOffset(offset);
+    host.modelTree->GetOriginOffset(offset);
     const KORAXAppLabel::LabelModelList& models = KORAXAppLabel::GetLabelRegistry().labelModels;
     for (size_t i = 0; i < models.size(); ++i) {
         const KORAXAppLabel::LabelModelRecord& model = models[i];
         ViewCamera camera;
-        host.p2->GetViewCamera(camera);
+        host.view->GetViewCamera(camera);
         const AcGePoint3d anchor = model.position + offset;
         AcGePoint3d screen;
         double depth = 0.0;
-        host.p4->ProjectPoint(anchor, screen, depth);
+        host.screenObjects->ProjectPoint(anchor, screen, depth);
         if (model.limitDistance) {
             host.p5->SetObjectHidden(model.objectId, depth > model.maxDistance);
             if (model.kind == KORAXAppLabel::LabelKind::FixedLabel)
@@ -50,10 +50,10 @@ void LabelUpdateFloor(const HostInterfaceTable& host) {
         const AcGeMatrix3d turn = AcGeMatrix3d::translation(anchor.asVector()) * rotation;
         AcGePoint3d bottom;
         AcGePoint3d top;
-        host.p4->ProjectPoint(turn * model.bottomLeft, bottom, depth);
-        host.p4->ProjectPoint(turn * model.topLeft, top, depth);
+        host.screenObjects->ProjectPoint(turn * model.bottomLeft, bottom, depth);
+        host.screenObjects->ProjectPoint(turn * model.topLeft, top, depth);
         const double scale = model.pictureHeight / ((bottom.y - top.y) * 600.0);
-        host.p5->SetNodeTransform(model.objectId, turn * AcGeMatrix3d::scaling(scale));
+        host.sceneObjects->SetNodeTransform(model.objectId, turn * AcGeMatrix3d::scaling(scale));
     }
 }
 
@@ -71,12 +71,12 @@ ReloadFloor::ReloadFloor(const HostInterfaceTable& host, const std::vector<CStri
 
 void ReloadFloor::Layers() const {
     CString current;
-    host_.p4->GetCurrentLayer(current);
+    host_.screenObjects->GetCurrentLayer(current);
     for (const char16_t* layer : {u"FixedLabel", u"Signboard"}) {
-        host_.p4->DeleteLayer(layer);
-        host_.p4->CreateLayer(layer, true, 10);
+        host_.screenObjects->DeleteLayer(layer);
+        host_.screenObjects->CreateLayer(layer, true, 10);
     }
-    host_.p4->SetCurrentLayer(current);
+    host_.screenObjects->SetCurrentLayer(current);
 }
 
 void ReloadFloor::Screen() const {
@@ -84,39 +84,39 @@ void ReloadFloor::Screen() const {
     const uint32_t color = KORAXAppLabel::GetLabelTextColor(style_);
     for (size_t i = 0; i < fixed_; ++i) {
         SceneTexture texture;
-        host_.p5->RenderTextImage(u"北门 Gate", style_.font, color, 0, texture.image);
-        host_.p5->AddTexture(texture, texture.id);
+        host_.sceneObjects->RenderTextImage(u"北门 Gate", style_.font, color, 0, texture.image);
+        host_.sceneObjects->AddTexture(texture, texture.id);
         uint32_t width = 0;
         uint32_t height = 0;
-        host_.p7->GetViewportSize(width, height);
+        host_.viewport->GetViewportSize(width, height);
         PictureItem item;
         item.position = Project(AcGePoint3d(1.0, 2.0, 3.0));
-        host_.p5->RenderTextImage(u"北门 Gate", style_.font, color, 0, item.image);
-        benchmark::DoNotOptimize(host_.p4->AddPicture(item, NewGuid(), 1.0));
+        host_.sceneObjects->RenderTextImage(u"北门 Gate", style_.font, color, 0, item.image);
+        benchmark::DoNotOptimize(host_.screenObjects->AddPicture(item, NewGuid(), 1.0));
     }
     for (size_t i = 0; i < signboards_; ++i) {
-        host_.p5->CreateGroup(GUID{}, true);
+        host_.sceneObjects->CreateGroup(GUID{}, true);
         PictureItem& item = items_[i % items_.size()];
         item.position = Project(AcGePoint3d(1.0, 2.0, 3.0));
-        benchmark::DoNotOptimize(host_.p4->AddPicture(item, NewGuid(), 1.0));
+        benchmark::DoNotOptimize(host_.screenObjects->AddPicture(item, NewGuid(), 1.0));
     }
 }
 
 void ReloadFloor::ThreeDimensional() const {
     Layers();
     // The models of the reload before go first.
-    for (size_t i = 0; i < fixed_ + signboards_; ++i) host_.p5->DeleteObject(GUID{});
+    for (size_t i = 0; i < fixed_ + signboards_; ++i) host_.sceneObjects->DeleteObject(GUID{});
     const uint32_t color = KORAXAppLabel::GetLabelTextColor(style_);
     for (size_t i = 0; i < fixed_; ++i) {
         SceneTexture texture;
-        host_.p5->RenderTextImage(u"北门 Gate", style_.font, color, 0, texture.image);
-        host_.p5->AddTexture(texture, texture.id);
+        host_.sceneObjects->RenderTextImage(u"北门 Gate", style_.font, color, 0, texture.image);
+        host_.sceneObjects->AddTexture(texture, texture.id);
         AddModel(texture.id, 3.6, 3.2);
     }
     for (size_t i = 0; i < signboards_; ++i) {
         SceneTexture& texture = textures_[i % textures_.size()];
         texture.id = NewGuid();
-        host_.p5->AddTexture(texture, texture.id);
+        host_.sceneObjects->AddTexture(texture, texture.id);
         AddModel(texture.id, 3.0, 4.0);
     }
     LabelUpdateFloor(host_);
@@ -124,20 +124,20 @@ void ReloadFloor::ThreeDimensional() const {
 
 AcGePoint3d ReloadFloor::Project(const AcGePoint3d& point) const {
     AcGeVector3d offset;
-    host_.p1->GetOriginOffset(offset);
+    host_.modelTree->GetOriginOffset(offset);
     AcGePoint3d screen;
     double depth = 0.0;
-    host_.p4->ProjectPoint(point + offset, screen, depth);
+    host_.screenObjects->ProjectPoint(point + offset, screen, depth);
     return screen;
 }
 
 void ReloadFloor::AddModel(const GUID& textureId, double width, double height) const {
     SceneMaterial material = KORAXAppLabel::MakeLabelMaterial(textureId);
-    host_.p5->AddMaterial(material, true, material.id);
-    host_.p5->CreateGroup(GUID{}, true);
+    host_.sceneObjects->AddMaterial(material, true, material.id);
+    host_.sceneObjects->CreateGroup(GUID{}, true);
     const GUID nodeId = NewGuid();
     const SceneModelNode node = KORAXAppLabel::MakeLabelNode(nodeId, width, height);
-    benchmark::DoNotOptimize(host_.p5->AddModelNode(node, nodeId));
+    benchmark::DoNotOptimize(host_.sceneObjects->AddModelNode(node, nodeId));
 }
 
 }  // namespace korax::bench

@@ -27,5 +27,9 @@ install(FILES ${KORAX_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-comp
   RENAME korax-host COMPONENT runtime)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright ${KORAX_CHANGELOG}.gz
   DESTINATION ${KORAX_DOC_DIR}/korax-app-label COMPONENT runtime)
+# The README is the front door; the pages it points to come with it.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md ${CMAKE_SOURCE_DIR}/docs/reference.md
+  ${CMAKE_SOURCE_DIR}/docs/ARCHITECTURE.md ${CMAKE_SOURCE_DIR}/docs/testing.md
+  DESTINATION ${KORAX_DOC_DIR}/korax-app-label/docs COMPONENT runtime)
 install(FILES ${CMAKE_SOURCE_DIR}/sdk/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright ${KORAX_CHANGELOG}.gz
   DESTINATION ${KORAX_DOC_DIR}/korax-app-label-dev COMPONENT dev)

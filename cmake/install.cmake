@@ -13,7 +13,7 @@
 #   <libdir>/cmake/KORAXAppLabel/                find_package(KORAXAppLabel CONFIG): imported targets
 #   <libdir>/pkgconfig/korax-app-label.pc        the same for pkg-config
 #   share/man/man1/korax-host.1.gz, share/bash-completion/completions/korax-host
-#   share/doc/korax-app-label{,-dev}/            README, copyright, changelog
+#   share/doc/korax-app-label{,-dev}/            README, copyright, changelog (and docs/ pages)
 #
 # Each file belongs to one of two components, which are the two Debian packages (cmake/package.cmake):
 # `runtime` (what running korax-host needs) and `dev` (what building a host needs).

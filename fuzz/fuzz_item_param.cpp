@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "sdk/label_proc.h"
 #include "plugin/signboards/pic_label_library_param.h"
+#include "sdk/label_proc.h"
 
 using KORAXAppLabel::CLabelProc;
 

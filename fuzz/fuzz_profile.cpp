@@ -31,11 +31,13 @@ std::vector<Key> KeysOf(const ProfileDocument& document, std::u16string_view tex
         if (!line.empty() && line.front() == u'[') {
             const size_t close = line.find(u']');
             if (close != std::u16string_view::npos) section = std::u16string(line.substr(1, close - 1));
-        } else if (const size_t eq = line.find(u'='); eq != std::u16string_view::npos && !line.starts_with(u";")) {
+        } else if (const size_t eq = line.find(u'=');
+                   eq != std::u16string_view::npos && !line.starts_with(u";")) {
             std::u16string key(line.substr(0, eq));
             while (!key.empty() && (key.back() == u' ' || key.back() == u'\t')) key.pop_back();
             // Names reach the profile functions as C strings: none holds a NUL.
-            const bool plain = key.find(u'\0') == std::u16string::npos && section.find(u'\0') == std::u16string::npos;
+            const bool plain =
+                key.find(u'\0') == std::u16string::npos && section.find(u'\0') == std::u16string::npos;
             if (!key.empty() && plain && document.Find(section, key)) keys.push_back({section, key});
         }
         pos = end + 1;

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (HBITMAP bitmap = LoadBitmap(module, 3056)) DeleteObject(bitmap);
     CImage picture;
     if (LoadDibResource(module, 3056, picture)) {
-        volatile COLORREF sink = picture.GetPixel(0, 0) ^ picture.GetPixel(picture.GetWidth() - 1, picture.GetHeight() - 1);
+        volatile COLORREF sink =
+            picture.GetPixel(0, 0) ^ picture.GetPixel(picture.GetWidth() - 1, picture.GetHeight() - 1);
         (void)sink;
     }
     UnregisterModuleResources(module);

@@ -14,7 +14,8 @@ using namespace korax::host;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        const SessionScript script = SessionScriptFromJson(ParseBoundedJson(text, "fuzz"), "/nonexistent", "fuzz");
+        const SessionScript script =
+            SessionScriptFromJson(ParseBoundedJson(text, "fuzz"), "/nonexistent", "fuzz");
         (void)script;
     } catch (const HostError&) {
     }

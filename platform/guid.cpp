@@ -1,10 +1,9 @@
 #include "platform/guid.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/random.h>
 #include <unistd.h>
-
-#include <pthread.h>
 
 #include <cerrno>
 #include <cstring>
@@ -52,7 +51,9 @@ struct GuidPool {
     unsigned char bytes[kBytes];
     size_t used = kBytes;
 
-    GuidPool() { pthread_atfork(nullptr, nullptr, [] { Get().used = kBytes; }); }
+    GuidPool() {
+        pthread_atfork(nullptr, nullptr, [] { Get().used = kBytes; });
+    }
 
     static GuidPool& Get() {
         static thread_local GuidPool pool;

@@ -23,7 +23,8 @@ CDBResource::CDBResource(CString kind) : kind_(std::move(kind)), params_(std::ma
     }
     const CString pictureFolder = KORAXResourceManager::GetPictureFolder(kind_);
     if (!CreateDirectoryPath(pictureFolder.View())) {
-        Fail(CString(u"cannot create the picture folder: ") + CString::FromUtf8(ToNativePath(pictureFolder.View())));
+        Fail(CString(u"cannot create the picture folder: ") +
+             CString::FromUtf8(ToNativePath(pictureFolder.View())));
         return;
     }
     auto store = std::make_unique<ItemStore>(GetStorePath(kind_), pictureFolder);
@@ -131,9 +132,9 @@ bool CDBResource::AddItems(const std::vector<NewLibraryItem>& items, std::vector
     return true;
 }
 
-bool CDBResource::AddItemsFrom(size_t count,
-                               const std::function<bool(size_t index, NewLibraryItem& item, CString& error)>& next,
-                               const std::function<void(size_t done, size_t total)>& progress) {
+bool CDBResource::AddItemsFrom(
+    size_t count, const std::function<bool(size_t index, NewLibraryItem& item, CString& error)>& next,
+    const std::function<void(size_t done, size_t total)>& progress) {
     if (!store_) return Fail(u"the library is not open");
     NewLibraryItem current;
     auto supply = [&](size_t index, NewItem& row, CString& error) {

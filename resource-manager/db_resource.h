@@ -11,9 +11,9 @@
 // once on the same store. Nothing here throws: operations answer false (with GetLastError) or an
 // empty value.
 
+#include <functional>
 #include <memory>
 #include <string>
-#include <functional>
 #include <vector>
 
 #include "platform/cstring.h"

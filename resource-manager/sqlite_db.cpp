@@ -66,8 +66,8 @@ bool SqliteStatement::BindBlob(int index, std::string_view bytes) {
     // A zero-length blob must not bind as NULL: the columns are NOT NULL.
     return statement_ != nullptr &&
            (bytes.empty() ? sqlite3_bind_zeroblob(statement_, index, 0)
-                          : sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT)) ==
-               SQLITE_OK;
+                          : sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(),
+                                                SQLITE_TRANSIENT)) == SQLITE_OK;
 }
 
 int SqliteStatement::Step() {

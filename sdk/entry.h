@@ -25,19 +25,20 @@ struct EntryCommand {
     void* argument = nullptr;
 };
 
-// The host's interfaces, p0 to p9, and a double the plug-in carries along and never reads. A null
-// pointer means the host does not offer that interface. The plug-in copies the table byte for byte.
+// The host's interfaces (p0 to p9 in the journal and in session scripts) and a double the plug-in
+// carries along and never reads. A null pointer means the host does not offer that interface. The
+// plug-in copies the table byte for byte.
 struct HostInterfaceTable {
-    IAppReserved0* p0 = nullptr;         // only tested for presence
-    IModelTreeService* p1 = nullptr;     // scene model tree
-    IViewService* p2 = nullptr;          // current camera
-    IAppReserved3* p3 = nullptr;         // never called
-    IScreenObjectService* p4 = nullptr;  // view-anchored pictures, texts, layers
-    ISceneObjectService* p5 = nullptr;   // 3D scene objects and groups
-    IMessageService* p6 = nullptr;       // message bus
-    IViewportService* p7 = nullptr;      // view size and window
-    IAppReserved8* p8 = nullptr;         // never called
-    IAppReserved9* p9 = nullptr;         // never called
+    IAppReserved0* reserved0 = nullptr;             // only tested for presence
+    IModelTreeService* modelTree = nullptr;         // scene model tree
+    IViewService* view = nullptr;                   // current camera
+    IAppReserved3* reserved3 = nullptr;             // never called
+    IScreenObjectService* screenObjects = nullptr;  // view-anchored pictures, texts, layers
+    ISceneObjectService* sceneObjects = nullptr;    // 3D scene objects and groups
+    IMessageService* messageBus = nullptr;          // message bus
+    IViewportService* viewport = nullptr;           // view size and window
+    IAppReserved8* reserved8 = nullptr;             // never called
+    IAppReserved9* reserved9 = nullptr;             // never called
     double value = 0.0;
 };
 
@@ -50,14 +51,14 @@ static_assert(offsetof(EntryCommand, argument) == 8);
 
 static_assert(sizeof(HostInterfaceTable) == 88);
 static_assert(std::is_trivially_copyable_v<HostInterfaceTable>, "copied byte for byte");
-static_assert(offsetof(HostInterfaceTable, p0) == 0);
-static_assert(offsetof(HostInterfaceTable, p1) == 8);
-static_assert(offsetof(HostInterfaceTable, p2) == 16);
-static_assert(offsetof(HostInterfaceTable, p3) == 24);
-static_assert(offsetof(HostInterfaceTable, p4) == 32);
-static_assert(offsetof(HostInterfaceTable, p5) == 40);
-static_assert(offsetof(HostInterfaceTable, p6) == 48);
-static_assert(offsetof(HostInterfaceTable, p7) == 56);
-static_assert(offsetof(HostInterfaceTable, p8) == 64);
-static_assert(offsetof(HostInterfaceTable, p9) == 72);
+static_assert(offsetof(HostInterfaceTable, reserved0) == 0);
+static_assert(offsetof(HostInterfaceTable, modelTree) == 8);
+static_assert(offsetof(HostInterfaceTable, view) == 16);
+static_assert(offsetof(HostInterfaceTable, reserved3) == 24);
+static_assert(offsetof(HostInterfaceTable, screenObjects) == 32);
+static_assert(offsetof(HostInterfaceTable, sceneObjects) == 40);
+static_assert(offsetof(HostInterfaceTable, messageBus) == 48);
+static_assert(offsetof(HostInterfaceTable, viewport) == 56);
+static_assert(offsetof(HostInterfaceTable, reserved8) == 64);
+static_assert(offsetof(HostInterfaceTable, reserved9) == 72);
 static_assert(offsetof(HostInterfaceTable, value) == 80);

@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     MessageBus bus;
     ModelTree tree;
     HostInterfaceTable table;
-    table.p1 = &tree;
-    table.p6 = &bus;
+    table.modelTree = &tree;
+    table.messageBus = &bus;
 
     bool ok = Entry(entry, 1, nullptr);
     ok = Entry(entry, 3, &table) && ok;

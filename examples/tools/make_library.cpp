@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         char numbers[128];
-        std::snprintf(numbers, sizeof numbers, "20140815;1;%.6f;%.6f;1;%.6f;", std::stod(f[2]), std::stod(f[3]),
-                      std::stod(f[4]));
+        std::snprintf(numbers, sizeof numbers, "20140815;1;%.6f;%.6f;1;%.6f;", std::stod(f[2]),
+                      std::stod(f[3]), std::stod(f[4]));
         const CString param = CString::FromUtf8(numbers) + CString::FromUtf8(f[5]) + u";";
         const CString picture = FromNativePath(std::string(argv[3]) + "/" + f[1]);
         int id = 0;

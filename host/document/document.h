@@ -6,7 +6,7 @@
 // byte buffers, child items) and child nodes. For a label node, data.text2 is the model type
 // caption, buffers[0] the record buffer and, for a signboard, buffers[1] the picture file.
 //
-// The JSON form is described in the README; reading it is strict: unknown keys, wrong types and
+// The JSON form is described in docs/reference.md; reading it is strict: unknown keys, wrong types and
 // bad base64 are errors that name the place in the document.
 
 #include <array>

@@ -183,7 +183,8 @@ class HostJournal {
         return CounterFromMap(operation, set);
     }
     CounterCacheEntry* CounterSet(const char* data) {
-        const uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data)) * 0x9E3779B97F4A7C15ULL;
+        const uint64_t mixed =
+            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data)) * 0x9E3779B97F4A7C15ULL;
         return &counterCache_[2 * (mixed >> 58)];
     }
     // Word by word: names are a few dozen bytes, compared on every call. Only names that fit are
@@ -198,7 +199,8 @@ class HostJournal {
             std::memcpy(&b, asked.data() + at, 8);
             differ |= a ^ b;
         }
-        for (; at < asked.size(); ++at) differ |= static_cast<uint64_t>(static_cast<unsigned char>(kept[at] ^ asked[at]));
+        for (; at < asked.size(); ++at)
+            differ |= static_cast<uint64_t>(static_cast<unsigned char>(kept[at] ^ asked[at]));
         return differ == 0;
     }
     uint64_t& CounterFromMap(std::string_view operation, CounterCacheEntry* set);

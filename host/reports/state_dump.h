@@ -4,7 +4,7 @@
 // groups, objects, textures and materials, and the journal's counts (optionally its entries).
 //
 // Layers list in drawing order, objects in the order they were added; every number is as the
-// host keeps it. The format is described in the README.
+// host keeps it. The format is described in docs/reference.md.
 
 #include <nlohmann/json.hpp>
 

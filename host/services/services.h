@@ -186,16 +186,16 @@ class HostServices {
     HostInterfaceTable Table(std::bitset<10> missing);
 
   private:
-    Reserved0Service p0_;
-    ModelTreeService p1_;
-    ViewService p2_;
-    ReservedService<IAppReserved3> p3_;
-    ScreenObjectService p4_;
-    SceneObjectService p5_;
-    MessageService p6_;
-    ViewportService p7_;
-    ReservedService<IAppReserved8> p8_;
-    ReservedService<IAppReserved9> p9_;
+    Reserved0Service reserved0_;
+    ModelTreeService modelTree_;
+    ViewService view_;
+    ReservedService<IAppReserved3> reserved3_;
+    ScreenObjectService screenObjects_;
+    SceneObjectService sceneObjects_;
+    MessageService messageBus_;
+    ViewportService viewport_;
+    ReservedService<IAppReserved8> reserved8_;
+    ReservedService<IAppReserved9> reserved9_;
 };
 
 // Journals a call of a reserved slot: "p5.Reserved21".

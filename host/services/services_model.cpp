@@ -89,8 +89,8 @@ bool ModelTreeService::ComputeLabelPosition(const AcGePoint3d& point, void* host
     return state_.journal.Call(
         "p1.ComputeLabelPosition",
         [&] {
-            return Text(point) + " node " + Text(node.name) + " text " + Text(text) + " from " + Text(position) +
-                   (hostData ? " data given" : " data null");
+            return Text(point) + " node " + Text(node.name) + " text " + Text(text) + " from " +
+                   Text(position) + (hostData ? " data given" : " data null");
         },
         [&](std::string& out) {
             // The label sits at the middle of its node's geometry; a node without vertices stays at the
@@ -239,30 +239,30 @@ bool ViewportService::GetViewWindow(HWND& window) {
 // ---- the table ----
 
 HostServices::HostServices(HostState& state)
-    : p0_(state, "p0"),
-      p1_(state),
-      p2_(state),
-      p3_(state, "p3"),
-      p4_(state),
-      p5_(state),
-      p6_(state),
-      p7_(state),
-      p8_(state, "p8"),
-      p9_(state, "p9") {}
+    : reserved0_(state, "p0"),
+      modelTree_(state),
+      view_(state),
+      reserved3_(state, "p3"),
+      screenObjects_(state),
+      sceneObjects_(state),
+      messageBus_(state),
+      viewport_(state),
+      reserved8_(state, "p8"),
+      reserved9_(state, "p9") {}
 
 HostInterfaceTable HostServices::Table(std::bitset<10> missing) {
     auto offer = [&](size_t slot, auto* service) { return missing.test(slot) ? nullptr : service; };
     HostInterfaceTable table;
-    table.p0 = offer(0, &p0_);
-    table.p1 = offer(1, &p1_);
-    table.p2 = offer(2, &p2_);
-    table.p3 = offer(3, &p3_);
-    table.p4 = offer(4, &p4_);
-    table.p5 = offer(5, &p5_);
-    table.p6 = offer(6, &p6_);
-    table.p7 = offer(7, &p7_);
-    table.p8 = offer(8, &p8_);
-    table.p9 = offer(9, &p9_);
+    table.reserved0 = offer(0, &reserved0_);
+    table.modelTree = offer(1, &modelTree_);
+    table.view = offer(2, &view_);
+    table.reserved3 = offer(3, &reserved3_);
+    table.screenObjects = offer(4, &screenObjects_);
+    table.sceneObjects = offer(5, &sceneObjects_);
+    table.messageBus = offer(6, &messageBus_);
+    table.viewport = offer(7, &viewport_);
+    table.reserved8 = offer(8, &reserved8_);
+    table.reserved9 = offer(9, &reserved9_);
     table.value = 1.0;
     return table;
 }

@@ -106,7 +106,8 @@ bool ScreenObjectService::MoveText(const GUID& id, const TextItem& item, uint32_
 bool ScreenObjectService::SetPictureTransform(const GUID& id, const PictureItem& item,
                                               const AcGeMatrix3d& textureMatrix) {
     return state_.journal.Call(
-        "p4.SetPictureTransform", [&] { return Text(id) + " " + Text(item) + " matrix " + Text(textureMatrix); },
+        "p4.SetPictureTransform",
+        [&] { return Text(id) + " " + Text(item) + " matrix " + Text(textureMatrix); },
         [&](std::string&) {
             ScreenObject* object = state_.screen.Find(id);
             if (!object || object->kind == ScreenObjectKind::Text) return false;

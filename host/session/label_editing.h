@@ -1,5 +1,5 @@
 #pragma once
-// Session steps in which the user edits labels through the host (the format is in the README):
+// Session steps in which the user edits labels through the host (the format is in docs/reference.md):
 //
 //   {"do": "addFixed", "ui": [...], "pick": [x, y], "name": "N"}   a new fixed label
 //   {"do": "editFixed", "nodes": ["A", ...], "ui": [...], "pick": [x, y]}   existing ones

@@ -2,7 +2,7 @@
 // Session scripts: a JSON list of steps that a host plays against the plug-in, as a user of the
 // host application would act (start the scene, open a document, resize, move the camera and the
 // pointer, click, press keys, change options, send messages, let time pass) with dumps of the
-// host's state in between. The format is described in the README.
+// host's state in between. The format is described in docs/reference.md.
 //
 // Reading is strict and happens before anything runs: an unknown step or key, a wrong type or a
 // missing value is an error that names its place ("steps[3].eye: expected 3 numbers"). Paths in

@@ -1,6 +1,6 @@
 #pragma once
-// Session steps in which the user works with signboards through the host (the format is in the
-// README):
+// Session steps in which the user works with signboards through the host (the format is in
+// docs/reference.md):
 //
 //   {"do": "manageSignboards", "ui": [...], "pick": [x, y], "library": "DIR"}
 //       the library's manager window (CLabelProc::ManagePicLabel); its draw command places the

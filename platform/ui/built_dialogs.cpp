@@ -72,14 +72,22 @@ int UnitsY(int pixels) {
 
 const char16_t* ButtonCaption(int id) {
     switch (id) {
-        case IDOK: return u"确定";
-        case IDCANCEL: return u"取消";
-        case IDABORT: return u"中止(&A)";
-        case IDRETRY: return u"重试(&R)";
-        case IDIGNORE: return u"忽略(&I)";
-        case IDYES: return u"是(&Y)";
-        case IDNO: return u"否(&N)";
-        default: return u"";
+        case IDOK:
+            return u"确定";
+        case IDCANCEL:
+            return u"取消";
+        case IDABORT:
+            return u"中止(&A)";
+        case IDRETRY:
+            return u"重试(&R)";
+        case IDIGNORE:
+            return u"忽略(&I)";
+        case IDYES:
+            return u"是(&Y)";
+        case IDNO:
+            return u"否(&N)";
+        default:
+            return u"";
     }
 }
 
@@ -130,9 +138,8 @@ std::optional<int> RunMessageBoxWindow(const MessageBoxRecord& box) {
                                           height - 7 - kButtonHeight, kButtonWidth, kButtonHeight));
     }
     // The default button first in the template, so that it has the focus as the box opens.
-    std::stable_partition(dialog.controls.begin(), dialog.controls.end(), [&](const ControlTemplate& c) {
-        return c.id == defaultButton;
-    });
+    std::stable_partition(dialog.controls.begin(), dialog.controls.end(),
+                          [&](const ControlTemplate& c) { return c.id == defaultButton; });
     MessageBoxWindow window(box);
     const int result = RunBuilt(window, dialog);
     if (result <= 0) return std::nullopt;
@@ -176,7 +183,9 @@ bool Matches(const std::string& name, const std::u16string& patterns) {
 class FileDialogWindow final : public CDialog {
   public:
     FileDialogWindow(const CFileDialog& request, fs::path folder)
-        : CDialog(kFileDialogTemplate), request_(request), filters_(request.FilterEntries()),
+        : CDialog(kFileDialogTemplate),
+          request_(request),
+          filters_(request.FilterEntries()),
           folder_(std::move(folder)) {}
 
     std::optional<CString> Chosen() const { return chosen_; }
@@ -190,7 +199,8 @@ class FileDialogWindow final : public CDialog {
     }
 
     bool OnCommand(int id, UINT notification) override {
-        if (id >= kRowBase && id < kRowBase + kRows && (notification == BN_CLICKED || notification == BN_DOUBLECLICKED)) {
+        if (id >= kRowBase && id < kRowBase + kRows &&
+            (notification == BN_CLICKED || notification == BN_DOUBLECLICKED)) {
             const size_t index = size_t(page_ * kRows + id - kRowBase);
             if (index >= entries_.size()) return true;
             const Entry entry = entries_[index];
@@ -287,7 +297,8 @@ class FileDialogWindow final : public CDialog {
         entries_.insert(entries_.end(), files.begin(), files.end());
         page_ = 0;
         SetDlgItemText(kFolderText, CString::FromUtf8(folder_.string()));
-        SetDlgItemText(kFilterButton, filter_ < filters_.size() ? filters_[filter_].first : CString(u"所有文件"));
+        SetDlgItemText(kFilterButton,
+                       filter_ < filters_.size() ? filters_[filter_].first : CString(u"所有文件"));
         if (CWnd* up = GetDlgItem(kUpButton)) up->EnableWindow(folder_.has_relative_path());
         ShowPage();
     }
@@ -300,7 +311,8 @@ class FileDialogWindow final : public CDialog {
                 text = (entries_[index].folder ? CString(u"[文件夹] ") : CString(u"")) +
                        CString::FromUtf8(entries_[index].name);
             SetDlgItemText(kRowBase + row, text);
-            if (CWnd* control = GetDlgItem(kRowBase + row)) control->ShowWindow(index < entries_.size() ? SW_SHOW : SW_HIDE);
+            if (CWnd* control = GetDlgItem(kRowBase + row))
+                control->ShowWindow(index < entries_.size() ? SW_SHOW : SW_HIDE);
         }
         CString page;
         page.Format(u"第 %d/%d 页，%d 项", page_ + 1, PageCount(), int(entries_.size()));
@@ -321,17 +333,18 @@ class FileDialogWindow final : public CDialog {
 DialogTemplate FileDialogTemplate(const std::u16string& title, bool open) {
     DialogTemplate dialog = Frame(title, 300, 224);
     auto& c = dialog.controls;
-    c.push_back(Control(kNameEdit, kClassEdit, u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 52, 168, 238, 12));
-    c.push_back(Control(IDOK, kClassButton, open ? u"打开(&O)" : u"保存(&S)", BS_DEFPUSHBUTTON | WS_TABSTOP, 186,
-                        204, 50, 14));
+    c.push_back(
+        Control(kNameEdit, kClassEdit, u"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 52, 168, 238, 12));
+    c.push_back(Control(IDOK, kClassButton, open ? u"打开(&O)" : u"保存(&S)", BS_DEFPUSHBUTTON | WS_TABSTOP,
+                        186, 204, 50, 14));
     c.push_back(Control(IDCANCEL, kClassButton, u"取消", BS_PUSHBUTTON | WS_TABSTOP, 240, 204, 50, 14));
     c.push_back(Control(kFilterButton, kClassButton, u"", BS_PUSHBUTTON | WS_TABSTOP, 52, 185, 238, 14));
     c.push_back(Control(IDC_STATIC, kClassStatic, u"查找范围:", SS_LEFT, 10, 9, 40, 10));
     c.push_back(Control(kFolderText, kClassStatic, u"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 52, 9, 190, 10));
     c.push_back(Control(kUpButton, kClassButton, u"上一级", BS_PUSHBUTTON | WS_TABSTOP, 248, 6, 42, 14));
     for (int row = 0; row < kRows; ++row)
-        c.push_back(Control(kRowBase + row, kClassStatic, u"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 12,
-                            25 + row * 12, 276, 11));
+        c.push_back(Control(kRowBase + row, kClassStatic, u"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY,
+                            12, 25 + row * 12, 276, 11));
     c.push_back(Control(IDC_STATIC, kClassStatic, u"", SS_BLACKFRAME, 10, 23, 280, 123));
     c.push_back(Control(kPreviousPage, kClassButton, u"上一页", BS_PUSHBUTTON | WS_TABSTOP, 10, 149, 40, 14));
     c.push_back(Control(kPageText, kClassStatic, u"", SS_CENTER | SS_NOPREFIX, 55, 152, 190, 10));

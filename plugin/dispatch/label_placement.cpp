@@ -11,10 +11,10 @@ namespace KORAXAppLabel {
 void PlaceLabelsByName(const CListener& listener, LabelPlacementRequest& request) {
     if (!listener.otherLabelMode) return;
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p1) return;
+    if (!host.modelTree) return;
     // The host expects the offset to be asked for; the positions it computes are its own.
     AcGeVector3d origin;
-    host.p1->GetOriginOffset(origin);
+    host.modelTree->GetOriginOffset(origin);
     LabelRegistry& registry = GetLabelRegistry();
     // A host call may deliver messages that change the request or the registry: both are looked
     // up again on every pass.
@@ -23,7 +23,7 @@ void PlaceLabelsByName(const CListener& listener, LabelPlacementRequest& request
         if (!entry || request.items[i].done) continue;
         const SceneModelNode node = entry->CurrentNode();
         AcGePoint3d position(0.0, 0.0, 0.0);
-        host.p1->ComputeLabelPosition(request.point, request.hostData, node, position, CString());
+        host.modelTree->ComputeLabelPosition(request.point, request.hostData, node, position, CString());
         if (i >= request.items.size()) break;
         LabelPlacementItem& item = request.items[i];
         item.position = position;

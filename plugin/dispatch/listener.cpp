@@ -106,7 +106,7 @@ bool CListener::Route(const HostMessage* message) {
             return true;
         }
         case HostMessageCode::ViewQuery:
-            return host.p2 != nullptr;
+            return host.view != nullptr;
         case HostMessageCode::ViewChanged:
             if (!host.p2) return false;
             GetLabelRegistry(context).sceneChanged = true;
@@ -148,8 +148,8 @@ bool CListener::Route(const HostMessage* message) {
             reloadPending = true;
             return true;
         case HostMessageCode::SceneStartup:
-            if (!host.p1) return false;
-            RegisterLabelModelTypes(*this, *host.p1);
+            if (!host.modelTree) return false;
+            RegisterLabelModelTypes(*this, *host.modelTree);
             OnSceneStartup();
             return true;
         case HostMessageCode::DocumentOpened:
@@ -203,7 +203,7 @@ bool CListener::Route(const HostMessage* message) {
             if (!message->payload) return false;
             return RunSwitchCommand(*this, *static_cast<const CString*>(message->payload));
         case HostMessageCode::SettingsCommand:
-            if (!host.p0) return false;
+            if (!host.reserved0) return false;
             if (message->payload && *static_cast<const CString*>(message->payload) == u"参数设置") {
                 ReloadLabels(context, *this, false);
             }

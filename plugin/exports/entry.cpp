@@ -24,14 +24,14 @@ bool Load(const void* interfaceBlock) {
     RemoveCrashLeftovers();
     CListener& listener = GetListener();
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (host.p6) host.p6->AddListener(&listener.registration);
+    if (host.messageBus) host.messageBus->AddListener(&listener.registration);
     return true;
 }
 
 bool Unload() {
     CListener& listener = GetListener();
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (host.p6) host.p6->RemoveListener(&listener.registration);
+    if (host.messageBus) host.messageBus->RemoveListener(&listener.registration);
     ResetViewportMap(GetViewportMapState());
     RemoveDistanceMeasurements(GetDistanceState());
     RemoveViewPositionMarks(GetViewPositionState());

@@ -62,17 +62,17 @@ bool PathNamesLabel(PathClass pathClass, const CString& name, const PlacedLabelR
 
 bool SetPlacedLabelsShownByGroup(const std::vector<CString>& names, bool shown) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p4) return false;
+    if (!host.screenObjects) return false;
     LabelRegistry& registry = GetLabelRegistry();
     for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
         const GUID id = registry.placedLabels.Record(i).objectId;
         const CString group = registry.placedLabels.Strings(i).groupName;
         if (names.empty()) {
-            host.p4->SetObjectHidden(id, !shown);
+            host.screenObjects->SetObjectHidden(id, !shown);
             continue;
         }
         for (const CString& name : names) {
-            if (group == name) host.p4->SetObjectHidden(id, !shown);
+            if (group == name) host.screenObjects->SetObjectHidden(id, !shown);
         }
     }
     return true;
@@ -86,7 +86,7 @@ bool SetAllSwitches(ListenerState& listener, bool shown) {
 
 bool SetFixedLabelsShown(bool shown) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p4 || !host.p1) return false;
+    if (!host.screenObjects || !host.modelTree) return false;
     LabelRegistry& registry = GetLabelRegistry();
     registry.fixedLabelsShown = shown;
     for (size_t i = 0; i < registry.placedLabels.size(); ++i) {
@@ -94,15 +94,15 @@ bool SetFixedLabelsShown(bool shown) {
         if (label.kind != LabelKind::FixedLabel) continue;
         // Copied before the first host call, which may rebuild the labels.
         const CString nodeName = registry.placedLabels.Strings(i).nodeName;
-        host.p4->SetObjectHidden(label.objectId, !shown);
-        host.p1->SetModelHidden(nodeName, !shown, true);
+        host.screenObjects->SetObjectHidden(label.objectId, !shown);
+        host.modelTree->SetModelHidden(nodeName, !shown, true);
     }
     return true;
 }
 
 bool SetPlacedLabelsHiddenByPath(std::vector<CString> paths, bool hidden) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p4) return true;
+    if (!host.screenObjects) return true;
     LabelRegistry& registry = GetLabelRegistry();
     for (const CString& path : paths) {
         const PathClass pathClass = ClassifyPath(path);
@@ -113,7 +113,7 @@ bool SetPlacedLabelsHiddenByPath(std::vector<CString> paths, bool hidden) {
             if (!PathNamesLabel(pathClass, name, label, registry.placedLabels.Strings(i))) continue;
             label.hidden = hidden;
             const GUID id = label.objectId;
-            host.p4->SetObjectHidden(id, hidden);
+            host.screenObjects->SetObjectHidden(id, hidden);
         }
     }
     return true;
@@ -121,7 +121,7 @@ bool SetPlacedLabelsHiddenByPath(std::vector<CString> paths, bool hidden) {
 
 bool SetLabelModelsHiddenByName(std::vector<CString> names, bool hidden) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p5) return true;
+    if (!host.sceneObjects) return true;
     LabelRegistry& registry = GetLabelRegistry();
     for (const CString& name : names) {
         for (size_t i = 0; i < registry.labelModels.size(); ++i) {
@@ -129,7 +129,7 @@ bool SetLabelModelsHiddenByName(std::vector<CString> names, bool hidden) {
             if (registry.labelModels.Strings(i).name.Find(name.View()) < 0) continue;
             model.hidden = hidden;
             const GUID id = model.objectId;
-            host.p5->SetObjectHidden(id, hidden);
+            host.sceneObjects->SetObjectHidden(id, hidden);
         }
     }
     return true;
@@ -137,28 +137,28 @@ bool SetLabelModelsHiddenByName(std::vector<CString> names, bool hidden) {
 
 void ToggleLabelModels(const CString& part, bool otherLabelsHidden) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p5) return;
+    if (!host.sceneObjects) return;
     LabelRegistry& registry = GetLabelRegistry();
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
         LabelModelRecord& model = registry.labelModels[i];
         if (registry.labelModels.Strings(i).name.Find(part.View()) < 0) continue;
         model.hidden = !model.hidden;
         const GUID id = model.objectId;
-        host.p5->SetObjectHidden(id, model.hidden);
+        host.sceneObjects->SetObjectHidden(id, model.hidden);
     }
     UpdateLabelModelsByOption(otherLabelsHidden, GetLabelRegistry());
 }
 
 bool ApplyOtherLabelsHidden(bool hidden) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p5) return true;
+    if (!host.sceneObjects) return true;
     LabelRegistry& registry = GetLabelRegistry();
     for (size_t i = 0; i < registry.labelModels.size(); ++i) {
         const LabelModel model = registry.labelModels.Model(i);
         // The option hides the labels it switches off (shown while it shows them).
-        host.p5->SetObjectHidden(model.objectId, hidden);
-        if (model.kind == LabelKind::FixedLabel && host.p1)
-            host.p1->SetModelHidden(model.nodeName, hidden, true);
+        host.sceneObjects->SetObjectHidden(model.objectId, hidden);
+        if (model.kind == LabelKind::FixedLabel && host.modelTree)
+            host.modelTree->SetModelHidden(model.nodeName, hidden, true);
     }
     return true;
 }

@@ -42,8 +42,8 @@ void FinishMeasurement(const HostInterfaceTable& host, DistanceState& state, con
     m.secondMarkerId = markerId;
     m.secondPoint = point;
     state.measurements.back() = m;
-    RemoveSceneObject(*host.p5, previousSecond);
-    RemoveRubberBand(*host.p5, state);
+    RemoveSceneObject(*host.sceneObjects, previousSecond);
+    RemoveRubberBand(*host.sceneObjects, state);
 
     AcGePoint3d anchor;
     CString text;
@@ -55,20 +55,20 @@ void FinishMeasurement(const HostInterfaceTable& host, DistanceState& state, con
     if (drawn && state.mode != kDistanceModeStraight &&
         !m.cornerPoint.isEqualTo(m.firstPoint, kCornerTolerance) &&
         !m.cornerPoint.isEqualTo(m.secondPoint, kCornerTolerance)) {
-        const bool added = AddPointMarker(*host.p5, m.cornerPoint, false, m.cornerMarkerId);
+        const bool added = AddPointMarker(*host.sceneObjects, m.cornerPoint, false, m.cornerMarkerId);
         if (!IsLastMeasurement(state, count, m.firstMarkerId)) return;
         state.measurements.back().cornerMarkerId = m.cornerMarkerId;
         if (!added) return;
     }
 
     const GUID textId = NewGuid();
-    PrepareOverlayLayer(*host.p4, kDistancePositionLayer, kDistancePositionLayerOrder);
+    PrepareOverlayLayer(*host.screenObjects, kDistancePositionLayer, kDistancePositionLayerOrder);
     AcGePoint3d screenPoint;
     double depth = 0.0;
     // An anchor the view cannot project yet gives a hidden text, which the refresh pass places.
-    ProjectMeasureAnchor(*host.p4, anchor, screenPoint, depth);
+    ProjectMeasureAnchor(*host.screenObjects, anchor, screenPoint, depth);
     const TextItem item = MakeMeasureText(screenPoint, text, textMode);
-    ShowMeasureText(*host.p4, item, textId, depth);
+    ShowMeasureText(*host.screenObjects, item, textId, depth);
     if (!IsLastMeasurement(state, count, m.firstMarkerId)) return;
     DistanceMeasurement& stored = state.measurements.back();
     stored.textId = textId;
@@ -80,12 +80,12 @@ void FinishMeasurement(const HostInterfaceTable& host, DistanceState& state, con
 
 void DistanceClick(DistanceState& state) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!state.active || !host.p2 || !host.p4 || !host.p5) return;
+    if (!state.active || !host.view || !host.screenObjects || !host.sceneObjects) return;
     AcGePoint3d point;
     if (!FindPointUnderPointer(host, point, state.groupId)) return;
-    if (!PrepareMarkerGroup(*host.p5, state.groupId)) return;
+    if (!PrepareMarkerGroup(*host.sceneObjects, state.groupId)) return;
     GUID markerId;
-    if (!AddPointMarker(*host.p5, point, true, markerId)) return;
+    if (!AddPointMarker(*host.sceneObjects, point, true, markerId)) return;
 
     if (!state.measuring || state.measurements.empty()) {
         DistanceMeasurement m;
@@ -101,19 +101,20 @@ void DistanceClick(DistanceState& state) {
 
 void DistancePointerMove(DistanceState& state) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!state.active || !state.measuring || state.measurements.empty() || !host.p2 || !host.p4 || !host.p5) {
+    if (!state.active || !state.measuring || state.measurements.empty() || !host.view ||
+        !host.screenObjects || !host.sceneObjects) {
         return;
     }
     AcGePoint3d point;
     if (!FindPointUnderPointer(host, point, state.groupId)) return;
-    if (!PrepareMarkerGroup(*host.p5, state.groupId) || state.measurements.empty()) return;
+    if (!PrepareMarkerGroup(*host.sceneObjects, state.groupId) || state.measurements.empty()) return;
 
     const size_t count = state.measurements.size();
     DistanceMeasurement m = state.measurements.back();
     m.secondPoint = point;
     state.measurements.back().secondPoint = point;
     if (IsNullGuid(m.secondMarkerId)) {
-        const bool added = AddPointMarker(*host.p5, m.firstPoint, true, m.secondMarkerId);
+        const bool added = AddPointMarker(*host.sceneObjects, m.firstPoint, true, m.secondMarkerId);
         if (!IsLastMeasurement(state, count, m.firstMarkerId)) return;
         state.measurements.back().secondMarkerId = m.secondMarkerId;
         if (!added) return;
@@ -121,8 +122,8 @@ void DistancePointerMove(DistanceState& state) {
 
     // The second marker was built at the first point: it follows the pointer by a translation.
     const AcGeMatrix3d follow = AcGeMatrix3d::translation(m.secondPoint - m.firstPoint);
-    if (!host.p5->SetObjectTransform(m.secondMarkerId, follow, 0)) return;
-    RemoveRubberBand(*host.p5, state);
+    if (!host.sceneObjects->SetObjectTransform(m.secondMarkerId, follow, 0)) return;
+    RemoveRubberBand(*host.sceneObjects, state);
     AcGePoint3d anchor;
     CString text;
     uint32_t textMode = 0;
@@ -133,51 +134,51 @@ void DistancePointerMove(DistanceState& state) {
 
 void CancelDistanceMeasurement(DistanceState& state) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!state.active || state.shown || !host.p2 || !host.p5 || !state.measuring ||
+    if (!state.active || state.shown || !host.view || !host.sceneObjects || !state.measuring ||
         state.measurements.empty()) {
         return;
     }
     const DistanceMeasurement m = std::move(state.measurements.back());
     state.measurements.pop_back();
     state.measuring = false;
-    RemoveSceneObject(*host.p5, m.firstMarkerId);
-    RemoveSceneObject(*host.p5, m.secondMarkerId);
-    RemoveSceneObject(*host.p5, m.cornerMarkerId);
-    RemoveRubberBand(*host.p5, state);
+    RemoveSceneObject(*host.sceneObjects, m.firstMarkerId);
+    RemoveSceneObject(*host.sceneObjects, m.secondMarkerId);
+    RemoveSceneObject(*host.sceneObjects, m.cornerMarkerId);
+    RemoveRubberBand(*host.sceneObjects, state);
 }
 
 void RefreshDistanceTexts(DistanceState& state) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if ((!state.active && !state.shown) || !host.p2 || !host.p4) return;
-    PrepareOverlayLayer(*host.p4, kDistancePositionLayer, kDistancePositionLayerOrder);
+    if ((!state.active && !state.shown) || !host.view || !host.screenObjects) return;
+    PrepareOverlayLayer(*host.screenObjects, kDistancePositionLayer, kDistancePositionLayerOrder);
     for (size_t i = 0; i < state.measurements.size(); ++i) {
         if (IsNullGuid(state.measurements[i].textId)) continue;
         AcGePoint3d screenPoint;
         double depth = 0.0;
         // A text whose anchor cannot be projected is hidden; the others move all the same.
-        ProjectMeasureAnchor(*host.p4, state.measurements[i].textAnchor, screenPoint, depth);
+        ProjectMeasureAnchor(*host.screenObjects, state.measurements[i].textAnchor, screenPoint, depth);
         if (i >= state.measurements.size()) break;
         DistanceMeasurement& m = state.measurements[i];
         m.textItem.position = screenPoint;
         const TextItem item = m.textItem;
         const GUID textId = m.textId;
-        MoveMeasureText(*host.p4, item, textId, depth);
+        MoveMeasureText(*host.screenObjects, item, textId, depth);
     }
 }
 
 void RemoveDistanceMeasurements(DistanceState& state) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p2 || !host.p4) return;
-    host.p4->DeleteLayer(kDistancePositionLayer);
+    if (!host.view || !host.screenObjects) return;
+    host.screenObjects->DeleteLayer(kDistancePositionLayer);
     // The group and the style were made through p5; without it the plug-in can remove neither.
-    if (host.p5) {
+    if (host.sceneObjects) {
         if (!IsNullGuid(state.groupId)) {
             const GUID group = std::exchange(state.groupId, GUID_NULL);
-            host.p5->DeleteGroup(group);
+            host.sceneObjects->DeleteGroup(group);
         }
         if (!IsNullGuid(state.lineStyleId)) {
             const GUID style = std::exchange(state.lineStyleId, GUID_NULL);
-            host.p5->DeleteMaterial(style);
+            host.sceneObjects->DeleteMaterial(style);
         }
     }
     state.measurements.clear();

@@ -38,7 +38,7 @@ HostVector<MeshVertex> LineVertices(std::initializer_list<AcGePoint3d> points) {
 bool DrawDistance(DistanceState& state, DistanceMeasurement& m, bool rubberBand, AcGePoint3d& anchorOut,
                   CString& textOut, uint32_t& modeOut) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p5) return false;
+    if (!host.sceneObjects) return false;
     const AcGeVector3d offset = ReadOriginOffset(host);
     const AcGePoint3d p1 = m.firstPoint;
     const AcGePoint3d p2 = m.secondPoint;
@@ -90,12 +90,12 @@ bool DrawDistance(DistanceState& state, DistanceMeasurement& m, bool rubberBand,
     }
 
     if (IsNullGuid(state.lineStyleId)) state.lineStyleId = MakeDistanceLineStyle();
-    if (!IsNullGuid(state.lineStyleId)) host.p5->UseMaterial(state.lineStyleId);
+    if (!IsNullGuid(state.lineStyleId)) host.sceneObjects->UseMaterial(state.lineStyleId);
     const GUID lineId = NewGuid();
     if (rubberBand) state.rubberBandLineIds.push_back(lineId);
     // A value is only reported for a line the host drew: a refused line leaves the text and its
     // mode as the caller had them and the anchor at the second point.
-    if (!host.p5->AddPolyline(vertices, lineId)) return false;
+    if (!host.sceneObjects->AddPolyline(vertices, lineId)) return false;
     anchorOut = anchor;
     textOut = text;
     modeOut = textMode;
@@ -104,7 +104,7 @@ bool DrawDistance(DistanceState& state, DistanceMeasurement& m, bool rubberBand,
 
 GUID MakeDistanceLineStyle() {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p5) return GUID_NULL;
+    if (!host.sceneObjects) return GUID_NULL;
     SceneMaterial style;
     style.id = NewGuid();
     style.color2[0] = 1.0f;
@@ -112,7 +112,7 @@ GUID MakeDistanceLineStyle() {
     style.color2[2] = 1.0f;
     style.color2[3] = 0.78431374f;  // 200 ÷ 255
     // The host writes the style's id into the record's own id field.
-    host.p5->AddMaterial(style, kAddMaterialValue, style.id);
+    host.sceneObjects->AddMaterial(style, kAddMaterialValue, style.id);
     return style.id;
 }
 

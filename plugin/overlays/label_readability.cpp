@@ -88,7 +88,7 @@ bool HasWork(const ReadabilitySettings& settings) {
 void ViewPixels(const HostInterfaceTable& host, double& width, double& height) {
     uint32_t w = 0;
     uint32_t h = 0;
-    if (host.p7 && host.p7->GetViewportSize(w, h) && w > 0 && h > 0) {
+    if (host.viewport && host.viewport->GetViewportSize(w, h) && w > 0 && h > 0) {
         width = w;
         height = h;
         return;
@@ -174,15 +174,15 @@ void Decide(ReadabilityState& state, ModeFrames& frames, double width, double he
 
 void HideOutOfView(const HostInterfaceTable& host, LabelFrameMode mode, const LabelOnScreen& label) {
     if (mode == LabelFrameMode::Screen) {
-        if (!host.p4) return;
+        if (!host.screenObjects) return;
         PictureItem item;
         item.position = AcGePoint3d(kOutsideView, kOutsideView, label.anchor.z);
         item.width = label.width;
         item.height = label.height;
         item.mode = label.mode;
-        host.p4->MovePicture(label.objectId, item);
-    } else if (host.p5) {
-        host.p5->SetObjectHidden(label.objectId, true);
+        host.screenObjects->MovePicture(label.objectId, item);
+    } else if (host.sceneObjects) {
+        host.sceneObjects->SetObjectHidden(label.objectId, true);
     }
 }
 
@@ -227,8 +227,8 @@ bool Apply(ReadabilityState& state, LabelFrameMode mode, ModeFrames& frames) {
         if (hide) frames.weakened = true;
         if (hide) {
             HideOutOfView(host, mode, label);
-        } else if (fade.fallbackHidden && mode == LabelFrameMode::Model && host.p5) {
-            host.p5->SetObjectHidden(label.objectId, false);
+        } else if (fade.fallbackHidden && mode == LabelFrameMode::Model && host.sceneObjects) {
+            host.sceneObjects->SetObjectHidden(label.objectId, false);
         }
         fade.fallbackHidden = hide;
     }
@@ -242,8 +242,9 @@ void Restore(LabelFrameMode mode, ModeFrames& frames) {
     for (size_t i = 0; i < frames.labels.size(); ++i) {
         LabelFade& fade = frames.fades[i];
         if (appearance && fade.applied != 1.0) appearance->SetObjectOpacity(frames.labels[i].objectId, 1.0);
-        if (fade.fallbackHidden && mode == LabelFrameMode::Model && host.p5 && frames.labels[i].shown)
-            host.p5->SetObjectHidden(frames.labels[i].objectId, false);
+        if (fade.fallbackHidden && mode == LabelFrameMode::Model && host.sceneObjects &&
+            frames.labels[i].shown)
+            host.sceneObjects->SetObjectHidden(frames.labels[i].objectId, false);
         fade = LabelFade{frames.labels[i].objectId};
     }
 }

@@ -51,8 +51,8 @@ void PlaceNorthArrow(PictureItem& item, int clientWidth, int clientHeight) {
 
 bool UpdateNorthArrow(ListenerState& listener, bool force) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p4) return false;
-    IScreenObjectService& screen = *host.p4;
+    if (!host.screenObjects) return false;
+    IScreenObjectService& screen = *host.screenObjects;
     GUID& id = NorthArrowIdSlot();
 
     if (listener.northArrowHidden) {
@@ -79,7 +79,7 @@ bool UpdateNorthArrow(ListenerState& listener, bool force) {
     }
 
     ViewCamera camera;
-    if (!host.p2 || !host.p2->GetViewCamera(camera)) return false;
+    if (!host.view || !host.view->GetViewCamera(camera)) return false;
     return SetPictureObjectTransform(screen, id, item, MakeRotationTextureMatrix(NorthArrowAngle(camera)));
 }
 

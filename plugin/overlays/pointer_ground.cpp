@@ -139,9 +139,9 @@ bool ReadPointerPixel(const HostInterfaceTable& host, PointerPixel& pointer) {
     POINT cursor{};
     if (!GetCursorPos(cursor)) return false;
     HWND window = nullptr;
-    if (host.p7) {
+    if (host.viewport) {
         HWND view = nullptr;
-        if (host.p7->GetViewWindow(view) && view) window = view;
+        if (host.viewport->GetViewWindow(view) && view) window = view;
     }
     const bool mainWindow = window == nullptr;
     if (mainWindow) {
@@ -234,7 +234,7 @@ bool FindGroundPoint(IScreenObjectService& screen, const ViewCamera& camera, con
 }
 
 bool FindPointUnderPointer(const HostInterfaceTable& host, AcGePoint3d& point, const GUID& ownGroup) {
-    if (!host.p2 || !host.p4) return false;
+    if (!host.view || !host.screenObjects) return false;
     AcGePoint3d world;
     PointerInView pointer;
     if (IScenePointService* scene = GetScenePointService()) {
@@ -243,12 +243,12 @@ bool FindPointUnderPointer(const HostInterfaceTable& host, AcGePoint3d& point, c
         if (!scene->FindScenePoint(pointer.fx, pointer.fy, ownGroup, world)) return false;
     } else {
         ViewCamera camera;
-        if (!host.p2->GetViewCamera(camera)) return false;
+        if (!host.view->GetViewCamera(camera)) return false;
         if (!ReadPointerInView(host, pointer)) return false;
-        if (!FindGroundPoint(*host.p4, camera, pointer, world)) return false;
+        if (!FindGroundPoint(*host.screenObjects, camera, pointer, world)) return false;
     }
     AcGeVector3d offset;
-    if (host.p1) host.p1->GetOriginOffset(offset);
+    if (host.modelTree) host.modelTree->GetOriginOffset(offset);
     point = world - offset;
     return true;
 }

@@ -84,7 +84,7 @@ bool UpdateSweepLabel(ListenerState& listener, bool force) {
         text = entry->hoverText;
         z = entry->z;
     }
-    if (text.IsEmpty() && !GetHostInterfaceTable().p4) return false;
+    if (text.IsEmpty() && !GetHostInterfaceTable().screenObjects) return false;
 
     // Two pixels below the middle of the pointer picture.
     const double below = static_cast<double>(metrics.cursorHeight / 2 + 2) / viewHeight;

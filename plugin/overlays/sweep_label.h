@@ -1,5 +1,5 @@
 #pragma once
-// The sweep label: the hover text of a signboard, shown as one host text object just below the
+// The hover text of a signboard, shown as one host text object just below the
 // pointer once the pointer has rested on the signboard for half a second, and removed as soon as
 // it moves. The text object lives in its own overlay layer, "SignboardSweepContent", created at
 // the first label and kept.

@@ -1,4 +1,4 @@
-// The sweep label's text object: kept while its text and place stay, replaced otherwise.
+// The hover text's host text object: kept while its text and place stay, replaced otherwise.
 
 #include "plugin/overlays/sweep_label.h"
 #include "plugin/overlays/text_halo.h"
@@ -28,8 +28,8 @@ void MakeSweepLayerCurrent(IScreenObjectService& screen) {
 
 bool ShowSweepText(const CString& text, const AcGePoint3d& position) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p4) return false;
-    IScreenObjectService& screen = *host.p4;
+    if (!host.screenObjects) return false;
+    IScreenObjectService& screen = *host.screenObjects;
     SweepLabelState& state = GetSweepLabelState();
 
     if (!IsNullGuid(state.labelId)) {
@@ -58,7 +58,7 @@ bool ShowSweepText(const CString& text, const AcGePoint3d& position) {
 
 bool CreateSweepText(const CString& text, const AcGePoint3d& position) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p1 || !host.p4) return false;
+    if (!host.modelTree || !host.screenObjects) return false;
     const TextColors colors = ReadTextColors();
 
     TextItem item;
@@ -74,7 +74,7 @@ bool CreateSweepText(const CString& text, const AcGePoint3d& position) {
     item.mode = 0;
     item.flag = 0;
     const GUID id = GetSweepLabelState().labelId;
-    if (host.p4->AddText(item, colors.background, id)) OutlineHostText(id);
+    if (host.screenObjects->AddText(item, colors.background, id)) OutlineHostText(id);
     return true;
 }
 

@@ -35,7 +35,7 @@ bool AddPointMarker(ISceneObjectService& scene, const AcGePoint3d& point, bool w
 
 AcGeVector3d ReadOriginOffset(const HostInterfaceTable& host) {
     AcGeVector3d offset;
-    if (host.p1) host.p1->GetOriginOffset(offset);
+    if (host.modelTree) host.modelTree->GetOriginOffset(offset);
     return offset;
 }
 

@@ -19,8 +19,8 @@ bool ViewHasSize(const ViewportMapState& state) {
 
 bool RenderMapPicture(ViewportMapState& state, const ViewCamera& camera) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p2 || !host.p4 || !ViewHasSize(state)) return false;
-    IScreenObjectService& screen = *host.p4;
+    if (!host.view || !host.screenObjects || !ViewHasSize(state)) return false;
+    IScreenObjectService& screen = *host.screenObjects;
     PrepareOverlayLayer(screen, kViewPortImageLayer, kViewPortImageLayerOrder);
 
     const ViewportMapLimits limits = ReadViewportMapLimits();
@@ -45,8 +45,8 @@ bool RenderMapPicture(ViewportMapState& state, const ViewCamera& camera) {
 
 bool CreateFrameAndMarker(ViewportMapState& state) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p4 || !ViewHasSize(state)) return false;
-    IScreenObjectService& screen = *host.p4;
+    if (!host.screenObjects || !ViewHasSize(state)) return false;
+    IScreenObjectService& screen = *host.screenObjects;
     PrepareOverlayLayer(screen, kViewPortFrameLayer, kViewPortFrameLayerOrder);
 
     const ViewportMapLimits limits = ReadViewportMapLimits();
@@ -67,11 +67,11 @@ bool CreateFrameAndMarker(ViewportMapState& state) {
 
 void UpdateViewportMap(ViewportMapState& state) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!state.shown || !host.p2 || !host.p4 || !ViewHasSize(state)) return;
-    IScreenObjectService& screen = *host.p4;
+    if (!state.shown || !host.view || !host.screenObjects || !ViewHasSize(state)) return;
+    IScreenObjectService& screen = *host.screenObjects;
 
     ViewCamera camera;
-    if (!host.p2->GetViewCamera(camera)) return;
+    if (!host.view->GetViewCamera(camera)) return;
     const double x = camera.eye.x;
     const double y = camera.eye.y;
 
@@ -93,8 +93,8 @@ void UpdateViewportMap(ViewportMapState& state) {
 
 void RemoveViewportMap(ViewportMapState& state) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p4) return;
-    IScreenObjectService& screen = *host.p4;
+    if (!host.screenObjects) return;
+    IScreenObjectService& screen = *host.screenObjects;
     RemovePictureObject(screen, state.mapId);
     RemovePictureObject(screen, state.frameId);
     RemovePictureObject(screen, state.markerId);

@@ -13,7 +13,7 @@ namespace {
 HWND FindViewWindow() {
     const HostInterfaceTable host = GetHostInterfaceTable();
     HWND window = nullptr;
-    if (host.p7 && host.p7->GetViewWindow(window) && window) return window;
+    if (host.viewport && host.viewport->GetViewWindow(window) && window) return window;
     const HWND main = GetHostWindowMetrics().mainWindow;
     return main ? main : GetHostMainWindow();
 }

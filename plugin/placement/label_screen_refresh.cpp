@@ -53,8 +53,8 @@ enum class Placement { Moved, NotMoved, Rebuilt };
 [[gnu::always_inline]] inline Placement PlaceLabel(LabelRegistry& registry, const HostInterfaceTable& table,
                                                    const PlacedLabels& labels, size_t id, bool labelsHidden,
                                                    bool noting, PictureItem& item) {
-    IModelTreeService* const tree = table.p1;
-    IScreenObjectService* const screens = table.p4;
+    IModelTreeService* const tree = table.modelTree;
+    IScreenObjectService* const screens = table.screenObjects;
     if (!tree || !screens) return Placement::NotMoved;
     RebuildWatch host(labels);
     const PlacedLabelRecord& record = labels.Record(id);

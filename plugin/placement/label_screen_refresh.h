@@ -2,7 +2,7 @@
 // The label screen refresh: a view-anchored label's picture object follows its anchor's screen
 // position, is moved out of the view (to -2, -2) when the label is beyond its display distance,
 // behind the camera or switched off by the other-labels option, and a signboard's hover rectangle
-// follows it, keeping the hover list ordered by depth for the sweep label.
+// follows it, keeping the hover list ordered by depth for the hover text.
 //
 // What a caller may rely on:
 // - Each label costs one projection and one move; the picture itself is never sent again.

@@ -69,9 +69,9 @@ bool BillboardRotation(const ViewCamera& camera, AcGeMatrix3d& rotation) {
 
 bool UpdateLabelModels(LabelRegistry& registry) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p1 || !host.p2 || !host.p4 || !host.p5) return false;
+    if (!host.modelTree || !host.view || !host.screenObjects || !host.sceneObjects) return false;
     AcGeVector3d offset;
-    host.p1->GetOriginOffset(offset);
+    host.modelTree->GetOriginOffset(offset);
     const bool collecting = BeginLabelFrame(LabelFrameMode::Model);
     ModelFrameSizes sizes;
     LabelFrameViewPixels(sizes.viewWidth, sizes.viewHeight);

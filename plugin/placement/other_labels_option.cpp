@@ -8,7 +8,7 @@ namespace KORAXAppLabel {
 
 void HideLabelModelsByOption(LabelRegistry& registry) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p5) return;
+    if (!host.sceneObjects) return;
     // Hidden signboards are no hover targets: the three-dimensional hover list goes with them.
     registry.ClearHoverList();
     // Indexed with the count re-read: a host call may deliver messages that change the models.
@@ -16,8 +16,8 @@ void HideLabelModelsByOption(LabelRegistry& registry) {
         const GUID id = registry.labelModels[i].objectId;
         const bool fixed = registry.labelModels[i].kind == LabelKind::FixedLabel;
         const CString nodeName = registry.labelModels.Strings(i).nodeName;
-        host.p5->SetObjectHidden(id, true);
-        if (fixed && host.p1) host.p1->SetModelHidden(nodeName, true, true);
+        host.sceneObjects->SetObjectHidden(id, true);
+        if (fixed && host.modelTree) host.modelTree->SetModelHidden(nodeName, true, true);
     }
 }
 

@@ -248,9 +248,9 @@ void HideConfiguredLabelModels() {
 
 bool ReloadLabels(PluginContext& context, ListenerState& listener, bool pending) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p4) return false;
+    if (!host.screenObjects) return false;
     CString currentLayer;
-    host.p4->GetCurrentLayer(currentLayer);
+    host.screenObjects->GetCurrentLayer(currentLayer);
 
     UpdateClientSize();
     const HostWindowMetrics& metrics = GetHostWindowMetrics();
@@ -262,11 +262,11 @@ bool ReloadLabels(PluginContext& context, ListenerState& listener, bool pending)
     registry.RemoveLabelModels();
     registry.ClearTextRecords();
 
-    RebuildLayer(*host.p4, kFixedLabelLayer, kFixedLabelLayerOrder);
+    RebuildLayer(*host.screenObjects, kFixedLabelLayer, kFixedLabelLayerOrder);
     BuildFixedLabels(listener, registry);
 
     registry.ClearHoverList();
-    RebuildLayer(*host.p4, kSignboardLayer, kSignboardLayerOrder);
+    RebuildLayer(*host.screenObjects, kSignboardLayer, kSignboardLayerOrder);
     BuildSignboards(listener, registry);
     if (!registry.hoverList.empty()) registry.SortHoverList();
     if (!listener.otherLabelMode) RefreshPlacedLabelsForReadability(context, listener.otherLabelsHidden);
@@ -275,7 +275,7 @@ bool ReloadLabels(PluginContext& context, ListenerState& listener, bool pending)
     if (listener.otherLabelMode) UpdateLabelModelsByOption(listener.otherLabelsHidden, registry);
     RebuildViewportMap(GetViewportMapState());
 
-    host.p4->SetCurrentLayer(currentLayer);
+    host.screenObjects->SetCurrentLayer(currentLayer);
     if (pending) HideConfiguredLabelModels();
     return true;
 }
@@ -288,7 +288,7 @@ bool RefreshView(PluginContext& context, ListenerState& listener) {
         return ReloadLabels(context, listener, false);
     }
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p4) return false;
+    if (!host.screenObjects) return false;
 
     BeginLabelFrame(LabelFrameMode::Screen);
     RefreshLabelPlacements(context, listener.otherLabelsHidden);

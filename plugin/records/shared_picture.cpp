@@ -58,7 +58,8 @@ SharedPicture PictureStore::Intern(RgbaImage&& picture) {
 
 SharedPicture PictureStore::Intern(const SharedPicture& picture) {
     if (!picture) return picture;
-    if (const auto known = byAddress_.find(picture.get()); known != byAddress_.end()) return known->second.second;
+    if (const auto known = byAddress_.find(picture.get()); known != byAddress_.end())
+        return known->second.second;
     const uint64_t hash = HashPicture(*picture);
     const SharedPicture* found = Find(*picture, hash);
     const SharedPicture interned = found ? *found : pictures_.emplace(hash, picture)->second;

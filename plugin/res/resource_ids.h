@@ -10,9 +10,9 @@
 #define IDD_PIC_ALPHA_PROC 3053
 
 // Bitmaps and the cursor.
-#define IDB_CHECKERBOARD 3056    // 80 x 80 checkerboard under transparent parts of previews
-#define IDC_PIPETTE 3058         // eyedropper of the transparency dialog, 32 x 32, hot spot 15, 16
-#define IDB_CLOSE_BUTTON 3061    // the mini-map's 16 x 16 close button
+#define IDB_CHECKERBOARD 3056  // 80 x 80 checkerboard under transparent parts of previews
+#define IDC_PIPETTE 3058       // eyedropper of the transparency dialog, 32 x 32, hot spot 15, 16
+#define IDB_CLOSE_BUTTON 3061  // the mini-map's 16 x 16 close button
 
 // Shared by the fixed label dialog and the signboard configuration dialog: the display-distance
 // choice.

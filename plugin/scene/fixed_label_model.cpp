@@ -76,8 +76,8 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
     LabelTextStyle style;
     LoadLabelTextStyle(style);
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (host.p5 == nullptr || host.p1 == nullptr) return false;
-    ISceneObjectService& scene = *host.p5;
+    if (host.sceneObjects == nullptr || host.modelTree == nullptr) return false;
+    ISceneObjectService& scene = *host.sceneObjects;
 
     const double heightMetres = LabelRules::FixedLabelHeightMetres(record.heightPixels);
     const double pixelsPerMetre = CLabelProc::GetMeterToPix();
@@ -138,10 +138,12 @@ bool BuildFixedLabelModel(const CLabelProc::FixedLabel& record, const CString& o
 
 bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, const CString& groupName) {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (host.p1 == nullptr || host.p4 == nullptr || host.p5 == nullptr || host.p7 == nullptr) return false;
+    if (host.modelTree == nullptr || host.screenObjects == nullptr || host.sceneObjects == nullptr ||
+        host.viewport == nullptr)
+        return false;
     uint32_t viewWidth = 0;
     uint32_t viewHeight = 0;
-    host.p7->GetViewportSize(viewWidth, viewHeight);
+    host.viewport->GetViewportSize(viewWidth, viewHeight);
     // Without a view size the picture's fractions of the view would be undefined.
     if (viewWidth == 0 || viewHeight == 0) return false;
 
@@ -156,13 +158,13 @@ bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, co
     PictureItem item;
     item.position =
         LabelPicturePosition(screen, labelsHidden, record.limitDistance, record.maxDistance, depth);
-    if (!RenderLabelText(*host.p5, record.text, style, item.image)) return false;
+    if (!RenderLabelText(*host.sceneObjects, record.text, style, item.image)) return false;
     item.width = static_cast<double>(item.image.width) / viewWidth;
     item.height = static_cast<double>(item.image.height) / viewHeight;
     item.mode = kLabelPictureMode;
 
     const GUID objectId = NewGuid();
-    if (!host.p4->AddPicture(item, objectId, 1.0)) return true;
+    if (!host.screenObjects->AddPicture(item, objectId, 1.0)) return true;
 
     PlacedLabel placed;
     placed.kind = LabelKind::FixedLabel;
@@ -176,7 +178,7 @@ bool PlaceFixedLabel(const CLabelProc::FixedLabel& record, bool labelsHidden, co
     if (!groupName.IsEmpty()) {
         placed.hasNode = true;
         placed.nodeName = groupName;
-        host.p1->SetModelHidden(groupName, !IsInsideView(item.position), true);
+        host.modelTree->SetModelHidden(groupName, !IsInsideView(item.position), true);
     }
     GetLabelRegistry().AppendPlacedLabel(std::move(placed));
     return projected;

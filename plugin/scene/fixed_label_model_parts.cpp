@@ -38,8 +38,8 @@ AcGePoint3d LabelPicturePosition(const AcGePoint3d& screen, bool labelsHidden, b
 bool ProjectLabelPoint(const HostInterfaceTable& host, const AcGePoint3d& position, AcGePoint3d& screen,
                        double& depth) {
     AcGeVector3d offset(0.0, 0.0, 0.0);
-    host.p1->GetOriginOffset(offset);
-    return host.p4->ProjectPoint(position + offset, screen, depth);
+    host.modelTree->GetOriginOffset(offset);
+    return host.screenObjects->ProjectPoint(position + offset, screen, depth);
 }
 
 bool ProjectLabelPictureAnchor(const HostInterfaceTable& host, const AcGePoint3d& position,

@@ -24,9 +24,9 @@ void LoadLabelTextStyle(LabelTextStyle& style) {
     // Read in the catalogue's order, all from one read of the file, so that a style never mixes
     // two versions of it; each 8-bit field keeps the low byte of its value.
     static const SettingKey* const kKeys[] = {
-        &kLfHeight,      &kLfWidth,         &kLfEscapement, &kLfOrientation, &kLfWeight, &kLfItalic,
-        &kLfOutPrecision, &kLfCharSet,      &kLfUnderline,  &kLfStrikeOut,   &kLfClipPrecision,
-        &kLfQuality,     &kLfPitchAndFamily, &kLabelColorR, &kLabelColorB,   &kLabelColorG,
+        &kLfHeight,         &kLfWidth,     &kLfEscapement, &kLfOrientation, &kLfWeight,        &kLfItalic,
+        &kLfOutPrecision,   &kLfCharSet,   &kLfUnderline,  &kLfStrikeOut,   &kLfClipPrecision, &kLfQuality,
+        &kLfPitchAndFamily, &kLabelColorR, &kLabelColorB,  &kLabelColorG,
     };
     int values[std::size(kKeys)];
     ReadLabelStyleInts(kKeys, std::size(kKeys), values);

@@ -73,8 +73,8 @@ bool BuildSignboardModel(const CLabelProc::PicLabel& record, const CString& obje
                          SignboardPictureRecords* pictures, LabelTemplateBodies* bodies) {
     if (record.picture.IsEmpty()) return false;
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (host.p5 == nullptr) return false;
-    ISceneObjectService& scene = *host.p5;
+    if (host.sceneObjects == nullptr) return false;
+    ISceneObjectService& scene = *host.sceneObjects;
     // One copy of the pixels for every record of this picture; the host gets its own below. Held
     // here: a message the host delivers inside one of the calls below may clear the picture cache.
     const SharedPicture picture = GetSharedSignboardPicture(record);
@@ -155,7 +155,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
                     SignboardPictureRecords* pictures) {
     if (record.picture.IsEmpty()) return false;
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (host.p1 == nullptr || host.p4 == nullptr) return false;
+    if (host.modelTree == nullptr || host.screenObjects == nullptr) return false;
     // In a run the picture is the shared one, whose record the run keeps.
     const SharedPicture shared = pictures ? GetSharedSignboardPicture(record) : nullptr;
     const RgbaImage* picture = pictures ? shared.get() : GetSignboardPicture(record);
@@ -183,7 +183,7 @@ bool PlaceSignboard(const CLabelProc::PicLabel& record, const CString& objectNam
     item.mode = kSignboardPictureMode;
 
     const GUID objectId = NewGuid();
-    if (!host.p4->AddPicture(item, objectId, 1.0)) return false;
+    if (!host.screenObjects->AddPicture(item, objectId, 1.0)) return false;
 
     LabelRegistry& registry = GetLabelRegistry();
     HoverEntry hover;

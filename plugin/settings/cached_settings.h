@@ -29,7 +29,7 @@ struct TextColors {
     RgbaColor background = MakeRgbaColor(55, 171, 240, 255);
 };
 
-// The viewport map group, in reading order.
+// The mini-map group, in reading order.
 struct ViewportMapConfig {
     int widthPixels = 0;
     int heightPixels = 0;

@@ -42,7 +42,7 @@ inline constexpr SettingKey kTextBackColorGreen{u"TextBackColorConfig", u"Green"
 inline constexpr SettingKey kTextBackColorBlue{u"TextBackColorConfig", u"Blue", u"240"};
 inline constexpr SettingKey kTextBackColorAlpha{u"TextBackColorConfig", u"Alpha", u"0"};
 
-// Viewport map group, in reading order.
+// Mini-map group, in reading order.
 inline constexpr SettingKey kViewportWidthPixels{u"ViewportConfig", u"ViewportWidthPixels", u"390"};
 inline constexpr SettingKey kViewportHeightPixels{u"ViewportConfig", u"ViewportHeightPixels", u"260"};
 inline constexpr SettingKey kViewportRangeScale{u"ViewportConfig", u"ViewportRangeScale", u"1.2"};

@@ -184,12 +184,15 @@ void HoverList::Settle() const {
     // Ties are unique, so (key, tie) orders every pair. The moved entries stand in their order
     // before the moves, which a camera step changes little: sorted by insertion while that stays
     // cheap, else sorted whole.
-    const auto before = [](const Moved& a, const Moved& b) { return a.key != b.key ? a.key < b.key : a.tie < b.tie; };
+    const auto before = [](const Moved& a, const Moved& b) {
+        return a.key != b.key ? a.key < b.key : a.tie < b.tie;
+    };
     size_t shiftsLeft = 4 * moved.size() + 64;
     for (size_t at = 1; at < moved.size() && shiftsLeft > 0; ++at) {
         const Moved next = moved[at];
         size_t to = at;
-        for (; to > 0 && shiftsLeft > 0 && before(next, moved[to - 1]); --to, --shiftsLeft) moved[to] = moved[to - 1];
+        for (; to > 0 && shiftsLeft > 0 && before(next, moved[to - 1]); --to, --shiftsLeft)
+            moved[to] = moved[to - 1];
         moved[to] = next;
     }
     if (shiftsLeft == 0) std::sort(moved.begin(), moved.end(), before);

@@ -204,14 +204,14 @@ class HoverList {
     void SortByDepthKey(bool thenSlot);
 
     std::vector<HoverEntry> slots_;
-    mutable std::vector<uint32_t> order_;  // slots in depth order, as of the last settle
-    mutable std::vector<Rank> rank_;       // by slot, side by side: a move reads and writes both
-    mutable uint64_t stamps_ = 0;          // moves since the last settle (none: order_ is up to date)
-    mutable bool sorted_ = true;           // order_ runs in depth-key order
+    mutable std::vector<uint32_t> order_;     // slots in depth order, as of the last settle
+    mutable std::vector<Rank> rank_;          // by slot, side by side: a move reads and writes both
+    mutable uint64_t stamps_ = 0;             // moves since the last settle (none: order_ is up to date)
+    mutable bool sorted_ = true;              // order_ runs in depth-key order
     mutable std::vector<uint32_t> position_;  // by slot: its place in order_, when positioned_
     mutable bool positioned_ = false;
-    mutable std::vector<Moved> movedScratch_;     // Settle's, kept for the next one
-    mutable std::vector<uint32_t> stillScratch_;  // Settle's, kept for the next one
+    mutable std::vector<Moved> movedScratch_;                  // Settle's, kept for the next one
+    mutable std::vector<uint32_t> stillScratch_;               // Settle's, kept for the next one
     std::vector<std::pair<uint64_t, uint32_t>> keyedScratch_;  // SortByDepthKey's, kept for the next one
     std::vector<std::pair<uint64_t, uint32_t>> spareScratch_;
     std::unordered_map<GUID, uint32_t, GuidHash> byObject_;
@@ -221,11 +221,9 @@ class HoverList {
 
 template <typename Before>
 void HoverList::sort(Before before) {
-    SortStably(
-        [](const HoverEntry& a, const HoverEntry& b, const void* context) {
-            return (*static_cast<const Before*>(context))(a, b);
-        },
-        &before);
+    SortStably([](const HoverEntry& a, const HoverEntry& b,
+                  const void* context) { return (*static_cast<const Before*>(context))(a, b); },
+               &before);
 }
 
 }  // namespace KORAXAppLabel

@@ -223,11 +223,11 @@ void LabelRegistry::ClearLabelModels() {
 
 void LabelRegistry::RemoveLabelModels() {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p1 || !host.p4 || !host.p5) return;
+    if (!host.modelTree || !host.screenObjects || !host.sceneObjects) return;
     // A host call may deliver messages that touch the registry, so the count is re-read.
     for (size_t i = 0; i < labelModels.size(); ++i) {
         const GUID id = labelModels[i].objectId;
-        host.p5->DeleteObject(id);
+        host.sceneObjects->DeleteObject(id);
     }
     ClearLabelModels();
 }

@@ -17,7 +17,7 @@ struct ListenerState {
     bool otherLabelsHidden = false;
     bool sweepHidden = false;
     bool northArrowHidden = false;
-    bool hoverCheckPending = false;  // owned by the sweep label update
+    bool hoverCheckPending = false;  // owned by the hover text update
     bool otherLabelMode = false;     // labels are three-dimensional models
     bool mouseDown = false;
     POINT mouseDownPoint{0, 0};  // screen position at button-down

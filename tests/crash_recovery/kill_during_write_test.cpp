@@ -32,7 +32,8 @@ class KillDuringWrite : public ::testing::Test {
     void TearDown() override { KORAXResourceManager::SetLibraryFolder(CString()); }
     std::set<std::string> Names(const fs::path& folder) const {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
         return names;
     }
     // Runs `work` in a child and kills it after `delay`; false when it had already ended.
@@ -80,7 +81,8 @@ TEST_F(KillDuringWrite, ADocumentIsOldOrNewAndTheNextWriteClearsWhatWasLeft) {
         ASSERT_EQ(read.nodes.size(), 3000u);
         const std::string first = read.nodes.front().name;
         const std::string last = read.nodes.back().name;
-        EXPECT_EQ(first.substr(0, first.find('-')), last.substr(0, last.find('-'))) << "one version, not a mix";
+        EXPECT_EQ(first.substr(0, first.find('-')), last.substr(0, last.find('-')))
+            << "one version, not a mix";
     }
     EXPECT_GT(killed, 20) << "most children were killed while writing";
     korax::host::SaveDocument(Version(99), file);
@@ -95,13 +97,16 @@ TEST_F(KillDuringWrite, ALibraryIsOldOrNewAndTheNextOpeningClearsItsPictureFolde
         CDBResource source(u"Label");
         std::vector<KORAXResourceManager::NewLibraryItem> items;
         for (int i = 0; i < kItems; ++i)
-            items.push_back({CString::FromUtf8("item " + std::to_string(i)), u"20140815;1;4.0;3.0;1;300.0;;", {},
-                             std::string(1024, static_cast<char>(i)), CString::FromUtf8("p.png")});
+            items.push_back({CString::FromUtf8("item " + std::to_string(i)),
+                             u"20140815;1;4.0;3.0;1;300.0;;",
+                             {},
+                             std::string(1024, static_cast<char>(i)),
+                             CString::FromUtf8("p.png")});
         ASSERT_TRUE(source.AddItems(items));
         int count = 0;
         CString error;
-        ASSERT_TRUE(KORAXResourceManager::ExportLibraryArchive(source, FromNativePath(exportFile.string()), count,
-                                                             error));
+        ASSERT_TRUE(KORAXResourceManager::ExportLibraryArchive(source, FromNativePath(exportFile.string()),
+                                                               count, error));
     }
     KORAXResourceManager::SetLibraryFolder(FromNativePath((root_ / "lib").string()));
     const fs::path pictures = root_ / "lib" / "Label" / "Pictures";
@@ -112,7 +117,8 @@ TEST_F(KillDuringWrite, ALibraryIsOldOrNewAndTheNextOpeningClearsItsPictureFolde
             CDBResource library(u"Label");
             int count = 0;
             CString error;
-            KORAXResourceManager::ImportLibraryArchive(library, FromNativePath(exportFile.string()), count, error);
+            KORAXResourceManager::ImportLibraryArchive(library, FromNativePath(exportFile.string()), count,
+                                                       error);
         });
         CDBResource library(u"Label");
         ASSERT_TRUE(library.IsOpen());
@@ -131,7 +137,8 @@ TEST_F(KillDuringWrite, ALibraryIsOldOrNewAndTheNextOpeningClearsItsPictureFolde
     CDBResource library(u"Label");
     int count = 0;
     CString error;
-    ASSERT_TRUE(KORAXResourceManager::ImportLibraryArchive(library, FromNativePath(exportFile.string()), count, error))
+    ASSERT_TRUE(KORAXResourceManager::ImportLibraryArchive(library, FromNativePath(exportFile.string()),
+                                                           count, error))
         << error.ToUtf8();
     const auto items = library.ListItems();
     EXPECT_EQ(items.size(), expected + kItems);

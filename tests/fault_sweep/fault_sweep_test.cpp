@@ -133,8 +133,8 @@ TEST_P(FaultSweep, RefusedHostCallsAndMissingInterfacesEndCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(ExampleSessions, FaultSweep,
                          ::testing::Values("startup.json", "labels.json", "census.json", "edit_label.json",
-                                           "hover.json", "measure.json", "north_arrow.json", "signboards.json",
-                                           "tour.json"),
+                                           "hover.json", "measure.json", "north_arrow.json",
+                                           "signboards.json", "tour.json"),
                          [](const auto& info) {
                              std::string name = info.param.substr(0, info.param.find('.'));
                              for (char& c : name)

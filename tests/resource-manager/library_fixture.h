@@ -14,8 +14,8 @@
 #include "platform/cstring.h"
 #include "platform/paths.h"
 #include "resource-manager/library_folder.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +25,7 @@ class LibraryTest : public ::testing::Test {
         root_ = temp_.path();
         KORAXResourceManager::SetLibraryFolder(FromNativePath((root_ / "lib").string()));
     }
-    void TearDown() override {
-        KORAXResourceManager::SetLibraryFolder(CString());
-    }
+    void TearDown() override { KORAXResourceManager::SetLibraryFolder(CString()); }
 
     fs::path Library() const { return root_ / "lib"; }
     fs::path Pictures() const { return root_ / "lib" / "Label" / "Pictures"; }
@@ -41,9 +39,7 @@ class LibraryTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    static std::string ReadBytes(const fs::path& path) {
-        return korax::test::ReadText(path);
-    }
+    static std::string ReadBytes(const fs::path& path) { return korax::test::ReadText(path); }
     // Names in the picture folder, as UTF-8.
     std::set<std::string> PictureFiles() const {
         std::set<std::string> names;

@@ -29,7 +29,8 @@ struct ModelHideCall {
 class JournalView {
   public:
     // The entries from index `from` on (a mark taken earlier with End()).
-    explicit JournalView(const host::HostJournal& journal, size_t from = 0) : journal_(&journal), from_(from) {}
+    explicit JournalView(const host::HostJournal& journal, size_t from = 0)
+        : journal_(&journal), from_(from) {}
 
     // Interface calls in order: "p4.AddPicture", "p6.AddListener", …
     std::vector<std::string> Calls() const;

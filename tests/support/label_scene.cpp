@@ -15,7 +15,8 @@ HostVector<uint8_t> ToHost(const std::vector<unsigned char>& bytes) {
     return out;
 }
 
-SceneModelNode LabelNode(const std::u16string& name, const char16_t* type, const std::vector<unsigned char>& bytes) {
+SceneModelNode LabelNode(const std::u16string& name, const char16_t* type,
+                         const std::vector<unsigned char>& bytes) {
     SceneModelNode node;
     node.name = CString(name);
     node.data.id = NewGuid();
@@ -30,7 +31,8 @@ size_t Occurrences(const std::vector<GUID>& ids, const GUID& id) {
 
 }  // namespace
 
-SceneModelNode FixedLabelNode(const std::u16string& name, const KORAXAppLabel::CLabelProc::FixedLabel& label) {
+SceneModelNode FixedLabelNode(const std::u16string& name,
+                              const KORAXAppLabel::CLabelProc::FixedLabel& label) {
     std::vector<unsigned char> bytes;
     label.GetDataIntoBuffer(bytes);
     return LabelNode(name, u"固定名标注", bytes);
@@ -57,7 +59,8 @@ void RenderTextAsBlocks(host::HostState& state, uint32_t glyphWidth, uint32_t he
         image.width = glyphWidth * static_cast<uint32_t>(text.GetLength());
         image.height = height;
         image.pixels = HostVector<uint32_t>(size_t{image.width} * image.height, backgroundColor);
-        for (uint32_t x = 0; x < image.width; x += 2) image.pixels[size_t{image.height / 2} * image.width + x] = textColor;
+        for (uint32_t x = 0; x < image.width; x += 2)
+            image.pixels[size_t{image.height / 2} * image.width + x] = textColor;
         return true;
     };
 }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "sdk/label_proc.h"
-#include "plugin/state/label_registry.h"
 #include "plugin/dispatch/listener.h"
+#include "plugin/state/label_registry.h"
+#include "sdk/label_proc.h"
 #include "tests/support/picture_library.h"
 #include "tests/support/test_host.h"
 

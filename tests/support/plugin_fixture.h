@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "sdk/entry_point.h"
-#include "plugin/state/label_registry.h"
 #include "plugin/dispatch/listener.h"
-#include "plugin/state/singletons.h"
 #include "plugin/settings/settings_store.h"
+#include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
+#include "sdk/entry_point.h"
 #include "tests/support/test_host.h"
 
 class CoreTest : public ::testing::Test {

@@ -37,7 +37,8 @@ CString TempFolder::Write(const std::string& name, const std::vector<uint8_t>& b
 }
 
 void TempFolder::Clear() const {
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+        std::filesystem::remove_all(entry.path());
 }
 
 }  // namespace korax::test

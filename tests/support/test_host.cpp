@@ -21,12 +21,15 @@ TestHost::TestHost(std::bitset<10> missing) {
 void TestHost::Observe(const host::JournalEntry& entry) {
     if (entry.result && !entry.refused) {
         const std::string_view operation = entry.operation;
-        if (operation == "p4.AddText" || operation == "p4.AddPicture" || operation == "p4.AddSceneViewPicture") {
+        if (operation == "p4.AddText" || operation == "p4.AddPicture" ||
+            operation == "p4.AddSceneViewPicture") {
             // An object joins the end of the current layer.
-            if (const host::ScreenLayer* layer = Layer(State().screen.CurrentLayer()); layer && !layer->objects.empty()) {
+            if (const host::ScreenLayer* layer = Layer(State().screen.CurrentLayer());
+                layer && !layer->objects.empty()) {
                 addedScreen_.push_back(*State().screen.Find(layer->objects.back()));
             }
-        } else if (operation == "p5.AddModel" || operation == "p5.AddModelNode" || operation == "p5.AddPolyline") {
+        } else if (operation == "p5.AddModel" || operation == "p5.AddModelNode" ||
+                   operation == "p5.AddPolyline") {
             const auto objects = State().scene.ObjectsInOrder();
             if (!objects.empty()) addedScene_.push_back(*objects.back());
         }

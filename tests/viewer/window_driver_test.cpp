@@ -154,8 +154,8 @@ TEST_F(WindowDriverTest, TheFilterDecidesWhichFilesAreListed) {
 
 TEST_F(WindowDriverTest, AMissingFileIsRefusedInABoxOfItsOwn) {
     PlayedWindows* windows = nullptr;
-    const auto chosen =
-        Choose({Press(kNameEdit), Text(u"nothing.png"), Key(VK_RETURN), Key(VK_RETURN), Key(VK_ESCAPE)}, &windows);
+    const auto chosen = Choose(
+        {Press(kNameEdit), Text(u"nothing.png"), Key(VK_RETURN), Key(VK_RETURN), Key(VK_ESCAPE)}, &windows);
     EXPECT_FALSE(chosen);
     ASSERT_EQ(windows->titles.size(), 2u);
     EXPECT_EQ(windows->titles[1], u"打开");

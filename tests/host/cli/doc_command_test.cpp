@@ -220,8 +220,8 @@ TEST_F(DocCommand, DumpReportsLabelNodesThatDoNotDecode) {
 
 TEST_F(DocCommand, SampleDocumentIsTheOutputOfItsScript) {
     const std::string examples = std::string(KORAX_SOURCE_DIR) + "/examples";
-    HostRun made =
-        RunProgram({"bash", examples + "/make_sample.sh", HostBinary().string(), (dir.path() / "s.json").string()});
+    HostRun made = RunProgram(
+        {"bash", examples + "/make_sample.sh", HostBinary().string(), (dir.path() / "s.json").string()});
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_EQ(ReadText(dir.path() / "s.json"), ReadText(examples + "/sample.kxdoc.json"));
 

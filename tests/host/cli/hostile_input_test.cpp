@@ -59,7 +59,8 @@ TEST_F(HostileInput, DeepNestingIsRefusedWithThePlaceAndTheDocumentStays) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteText(dir.path() / "deep.json", c.text);
-        ExpectOneLineNaming(RunHost({"doc", "dump", "deep.json"}, dir.path()), "deep.json", "nested deeper than 256");
+        ExpectOneLineNaming(RunHost({"doc", "dump", "deep.json"}, dir.path()), "deep.json",
+                            "nested deeper than 256");
         const HostRun add = RunHost({"doc", "add-fixed", "deep.json", R"({"text":"A"})"}, dir.path());
         ExpectOneLineNaming(add, "deep.json", "line 1, column ");
         EXPECT_EQ(ReadText(dir.path() / "deep.json"), c.text);
@@ -70,8 +71,8 @@ TEST_F(HostileInput, DeepNestingIsRefusedWithThePlaceAndTheDocumentStays) {
 }
 
 TEST_F(HostileInput, ADeepSessionScriptIsRefusedBeforeAnythingRuns) {
-    const std::string script = R"({"format":"korax-session","version":1,"steps":[)" + std::string(100000, '[') +
-                               std::string(100000, ']') + "]}";
+    const std::string script = R"({"format":"korax-session","version":1,"steps":[)" +
+                               std::string(100000, '[') + std::string(100000, ']') + "]}";
     WriteText(dir.path() / "deep.session.json", script);
     ExpectOneLineNaming(RunHost({"run", "deep.session.json"}, dir.path()), "deep.session.json",
                         "nested deeper than 256");
@@ -84,7 +85,8 @@ TEST_F(HostileInput, WritingStaysLinearInTheDocument) {
     WriteText(dir.path() / "deep.json", text);
     ASSERT_EQ(RunHost({"doc", "add-fixed", "deep.json", R"({"text":"A"})"}, dir.path()).status, 0);
     const std::string written = ReadText(dir.path() / "deep.json");
-    EXPECT_LT(written.size(), 8 * text.size()) << "read " << text.size() << " bytes, wrote " << written.size();
+    EXPECT_LT(written.size(), 8 * text.size())
+        << "read " << text.size() << " bytes, wrote " << written.size();
     EXPECT_EQ(RunHost({"doc", "dump", "deep.json"}, dir.path()).status, 0) << "and it reads back";
 }
 
@@ -112,7 +114,9 @@ TEST_F(HostileInput, OnlyRegularFilesOfBoundedSizeAreRead) {
         {{"doc", "dump", "huge.json"}, "huge.json", "larger than"},
         {{"run", "fifo.json"}, "fifo.json", "not a regular file"},
         {{"doc", "add-signboard", "d.json", "{}", "--picture", "huge.png"}, "huge.png", "larger than"},
-        {{"doc", "add-signboard", "d.json", "{}", "--picture", "zero.json"}, "zero.json", "not a regular file"},
+        {{"doc", "add-signboard", "d.json", "{}", "--picture", "zero.json"},
+         "zero.json",
+         "not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.file);

@@ -189,20 +189,20 @@ TEST(CameraProjectionTest, AnswersFollowTheCameraAndTheViewToTheBit) {
         for (const AcGePoint3d& point : points) {
             AcGePoint3d screen;
             double depth = 0.0;
-            ASSERT_TRUE(table.p4->ProjectPoint(point, screen, depth)) << c.what;
+            ASSERT_TRUE(table.screenObjects->ProjectPoint(point, screen, depth)) << c.what;
             const auto expected = korax::host::Project(c.camera, c.width, c.height, point);
             ASSERT_TRUE(expected) << c.what;
             EXPECT_EQ(std::memcmp(&screen, &expected->screen, sizeof screen), 0) << c.what;
             EXPECT_EQ(std::memcmp(&depth, &expected->depth, sizeof depth), 0) << c.what;
         }
         ViewCamera reported;
-        ASSERT_TRUE(table.p2->GetViewCamera(reported));
+        ASSERT_TRUE(table.view->GetViewCamera(reported));
         EXPECT_EQ(reported.up, korax::host::AxesOf(c.camera)->up) << c.what;
     }
     host.State().camera.eye = host.State().camera.target;  // no viewing direction
     AcGePoint3d screen;
     double depth = 0.0;
-    EXPECT_FALSE(table.p4->ProjectPoint(points[1], screen, depth));
+    EXPECT_FALSE(table.screenObjects->ProjectPoint(points[1], screen, depth));
 }
 
 // Operation names made in one buffer, one after another, sit at one address.
@@ -236,21 +236,22 @@ TEST(JournalCountsTest, CallsOnlyCountedAreCountedAsKeptOnesAre) {
     const auto play = [&](korax::host::HostJournal& journal) {
         std::vector<bool> results;
         for (int i = 0; i < 5; ++i) {
-            results.push_back(journal.Call("p4.ProjectPoint", std::string(), [&](std::string&) { return i % 2 == 0; }));
+            results.push_back(
+                journal.Call("p4.ProjectPoint", std::string(), [&](std::string&) { return i % 2 == 0; }));
             results.push_back(journal.Call(longName, std::string(), [](std::string&) { return true; }));
         }
-        results.push_back(journal.Call("p2.GetViewCamera", std::string(), [](std::string&) -> bool {
-            throw std::runtime_error("no view");
-        }));
+        results.push_back(journal.Call("p2.GetViewCamera", std::string(),
+                                       [](std::string&) -> bool { throw std::runtime_error("no view"); }));
         journal.RefuseCall("p4.ProjectPoint", 7);  // the 7th: two calls from now
         for (int i = 0; i < 3; ++i)
-            results.push_back(journal.Call("p4.ProjectPoint", std::string(), [](std::string&) { return true; }));
+            results.push_back(
+                journal.Call("p4.ProjectPoint", std::string(), [](std::string&) { return true; }));
         return results;
     };
     korax::host::HostJournal counted;
     const std::vector<bool> countedResults = play(counted);
-    const std::vector<bool> expected{true, true, false, true, true, true, false, true, true, true, false,
-                                     true, false, true};
+    const std::vector<bool> expected{true, true, false, true,  true, true,  false,
+                                     true, true, true,  false, true, false, true};
     EXPECT_EQ(countedResults, expected);
     EXPECT_TRUE(counted.Entries().empty());
     EXPECT_EQ(counted.RefusedCount(), 1u);
@@ -277,13 +278,17 @@ TEST(JournalStreamTest, EntriesGoToTheSinkAsTheyEndAndAreLetGo) {
         journal.KeepEntries(keep);
         std::vector<korax::host::JournalEntry> streamed;
         journal.StreamEntries([&](const korax::host::JournalEntry& entry) { streamed.push_back(entry); });
-        const size_t delivery = journal.BeginEvent(korax::host::JournalKind::Message, "message", "0x60000008");
-        journal.Call("p4.ProjectPoint", [] { return std::string("(1, 2, 3)"); }, [](std::string& out) {
-            out = "(0.5, 0.5, 0) depth 10";
-            return true;
-        });
+        const size_t delivery =
+            journal.BeginEvent(korax::host::JournalKind::Message, "message", "0x60000008");
+        journal.Call(
+            "p4.ProjectPoint", [] { return std::string("(1, 2, 3)"); },
+            [](std::string& out) {
+                out = "(0.5, 0.5, 0) depth 10";
+                return true;
+            });
         journal.RefuseCall("p5.SetNodeTransform", 1);
-        EXPECT_FALSE(journal.Call("p5.SetNodeTransform", std::string("{…}"), [](std::string&) { return true; }));
+        EXPECT_FALSE(
+            journal.Call("p5.SetNodeTransform", std::string("{…}"), [](std::string&) { return true; }));
         journal.EndEvent(delivery, true);
 
         ASSERT_EQ(streamed.size(), 3u);

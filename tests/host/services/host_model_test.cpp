@@ -44,11 +44,11 @@ class ScriptedPlugin final : public KORAX::APP::System::IMessage::IListenerEvent
         switch (command->code) {
             case 3:
                 std::memcpy(&plugin.table, command->argument, sizeof plugin.table);
-                if (plugin.table.p6) plugin.table.p6->AddListener(&plugin.registration);
+                if (plugin.table.messageBus) plugin.table.messageBus->AddListener(&plugin.registration);
                 return true;
             case 2:
-                if (plugin.table.p6 && plugin.leaveOnUnload)
-                    plugin.table.p6->RemoveListener(&plugin.registration);
+                if (plugin.table.messageBus && plugin.leaveOnUnload)
+                    plugin.table.messageBus->RemoveListener(&plugin.registration);
                 return true;
             case 4:
                 *static_cast<uint32_t*>(command->argument) = 116;
@@ -94,7 +94,7 @@ TEST_F(HostModelTest, ProjectPointGivesViewFractionsFromTheTopLeftAndTheDepthInF
     ReferenceHost host(Config());
     host.Environment().SetViewSize(800, 600);
     host.State().camera = LookingAlongY(90.0);  // tan 45° = 1: at depth d the view is 2d high
-    IScreenObjectService* screen = host.Table().p4;
+    IScreenObjectService* screen = host.Table().screenObjects;
 
     struct Case {
         AcGePoint3d world;
@@ -145,7 +145,7 @@ TEST_F(HostModelTest, ParallelTopViewCoversTheEyeHeightAcross) {
 
 TEST_F(HostModelTest, LayersDrawByOrderAndTheCurrentLayerTakesNewObjects) {
     ReferenceHost host(Config());
-    IScreenObjectService* screen = host.Table().p4;
+    IScreenObjectService* screen = host.Table().screenObjects;
     PictureItem item;
     const GUID first = NewGuid();
     EXPECT_FALSE(screen->AddPicture(item, first, 1.0)) << "no layer is current yet";
@@ -181,8 +181,8 @@ TEST_F(HostModelTest, LayersDrawByOrderAndTheCurrentLayerTakesNewObjects) {
 
 TEST_F(HostModelTest, KeptRecordsAreCopiesAndIdsWrittenBackIntoTheRecordStayWhole) {
     ReferenceHost host(Config());
-    IScreenObjectService* screen = host.Table().p4;
-    ISceneObjectService* scene = host.Table().p5;
+    IScreenObjectService* screen = host.Table().screenObjects;
+    ISceneObjectService* scene = host.Table().sceneObjects;
     ASSERT_TRUE(screen->CreateLayer(u"L", true, 1));
     PictureItem item;
     item.image.width = 2;
@@ -250,7 +250,7 @@ TEST_F(HostModelTest, AnEqualPictureShownByManyObjectsIsKeptOnce) {
 
 TEST_F(HostModelTest, RefusedCallsAnswerFalseDoNothingAndAreJournaled) {
     ReferenceHost host(Config());
-    IScreenObjectService* screen = host.Table().p4;
+    IScreenObjectService* screen = host.Table().screenObjects;
     ASSERT_TRUE(screen->CreateLayer(u"L", true, 1));
     host.Journal().RefuseCall("p4.AddPicture", 2);
     host.Journal().RefuseCall("p4.DeleteObject", 1, 0);
@@ -277,9 +277,9 @@ TEST_F(HostModelTest, MissingInterfacesAreHandedOverAsNull) {
     config.missing.set(6).set(4);
     ReferenceHost host(config);
     ASSERT_TRUE(host.AttachPlugin(&ScriptedPlugin::Entry));
-    EXPECT_EQ(plugin.table.p6, nullptr);
-    EXPECT_EQ(plugin.table.p4, nullptr);
-    EXPECT_NE(plugin.table.p5, nullptr);
+    EXPECT_EQ(plugin.table.messageBus, nullptr);
+    EXPECT_EQ(plugin.table.screenObjects, nullptr);
+    EXPECT_NE(plugin.table.sceneObjects, nullptr);
     EXPECT_EQ(host.InterfaceVersion(), 116u);
     EXPECT_TRUE(host.State().bus.Registrations().empty());
     host.StartScene();
@@ -291,7 +291,7 @@ TEST_F(HostModelTest, ACameraChangeInsideAHandlerIsDeliveredThere) {
     ASSERT_TRUE(host.AttachPlugin(&ScriptedPlugin::Entry));
     plugin.onMessage = [&](const HostMessage& message) {
         ViewCamera camera;
-        if (message.code == 0x60000008) plugin.table.p2->GetViewCamera(camera);
+        if (message.code == 0x60000008) plugin.table.view->GetViewCamera(camera);
         return true;
     };
     bool moved = false;
@@ -341,16 +341,17 @@ TEST_F(HostModelTest, AListenerLeavingDuringADeliveryHearsNoMoreOfIt) {
     } second;
     ListenerRegistration secondRegistration;
     secondRegistration.listener = &second;
-    ASSERT_TRUE(plugin.table.p6->AddListener(&secondRegistration));
-    ASSERT_TRUE(plugin.table.p6->AddListener(&secondRegistration)) << "the same address subscribes once";
+    ASSERT_TRUE(plugin.table.messageBus->AddListener(&secondRegistration));
+    ASSERT_TRUE(plugin.table.messageBus->AddListener(&secondRegistration))
+        << "the same address subscribes once";
     plugin.onMessage = [&](const HostMessage&) {
-        return plugin.table.p6->RemoveListener(&secondRegistration);
+        return plugin.table.messageBus->RemoveListener(&secondRegistration);
     };
 
     const auto answer = host.Deliver(0x60000005);
     EXPECT_EQ(answer.answers.size(), 1u);
     EXPECT_EQ(second.heard, 0);
-    EXPECT_FALSE(plugin.table.p6->RemoveListener(&secondRegistration));
+    EXPECT_FALSE(plugin.table.messageBus->RemoveListener(&secondRegistration));
 }
 
 TEST_F(HostModelTest, UnloadForgetsAListenerTheModuleLeftSubscribed) {

@@ -294,9 +294,10 @@ TEST(RunCommandTest, TheJournalFileHoldsEveryEntryOnce) {
                            Script(Json::array({Json{{"do", "start"}}, Json{{"do", "idle"}, {"count", 2}},
                                                Json{{"do", "dump"}, {"file", "dump.json"}}}))
                                .dump());
-    const HostRun run = RunHost(home, "run '" + (home.path() / "s.json").string() + "' --plugin '" +
-                                          korax::test::PluginFile().string() + "' --home '" + home.path().string() +
-                                          "' --journal-file '" + (home.path() / "journal.jsonl").string() + "'");
+    const HostRun run =
+        RunHost(home, "run '" + (home.path() / "s.json").string() + "' --plugin '" +
+                          korax::test::PluginFile().string() + "' --home '" + home.path().string() +
+                          "' --journal-file '" + (home.path() / "journal.jsonl").string() + "'");
     ASSERT_EQ(run.status, 0) << run.err;
     std::istringstream lines(korax::test::ReadText(home.path() / "journal.jsonl"));
     std::vector<uint64_t> sequences;
@@ -318,4 +319,3 @@ TEST(RunCommandTest, TheJournalFileHoldsEveryEntryOnce) {
 }
 
 }  // namespace
-

@@ -101,9 +101,9 @@ TEST_F(CoreTest, MissingPayloadOrInterfaceAnswersFalse) {
     EXPECT_FALSE(Send(HostMessageCode::PlaceLabelsByName, nullptr));
     EXPECT_FALSE(Send(HostMessageCode::SwitchCommand, nullptr));
 
-    table.p0 = nullptr;
-    table.p1 = nullptr;
-    table.p2 = nullptr;
+    table.reserved0 = nullptr;
+    table.modelTree = nullptr;
+    table.view = nullptr;
     ASSERT_TRUE(Load());
     CString settings(u"参数设置");
     EXPECT_FALSE(Send(HostMessageCode::SettingsCommand, &settings));
@@ -326,7 +326,7 @@ TEST_F(PlacementTest, LeavesTheRequestAloneOutsideModelMode) {
 }
 
 TEST_F(PlacementTest, WithoutTheModelTreeNothingIsPlaced) {
-    table.p1 = nullptr;
+    table.modelTree = nullptr;
     ASSERT_TRUE(Load());
     EXPECT_TRUE(Send(HostMessageCode::PlaceLabelsByName, &request));
     EXPECT_FALSE(request.changed);

@@ -113,7 +113,7 @@ TEST_F(SwitchTest, RestoreLayersShowsEverything) {
 }
 
 TEST_F(SwitchTest, WithoutScreenObjectsTheSwitchesFail) {
-    table.p4 = nullptr;
+    table.screenObjects = nullptr;
     ASSERT_TRUE(Load());
     EXPECT_FALSE(Switch(u"PicLabelSwitch,k1,A"));
     EXPECT_FALSE(Switch(u"FixLabelSwitch"));

@@ -26,7 +26,7 @@ TEST_F(CoreTest, UnknownCommandsAnswerFalseAndTouchNothing) {
     }
     EXPECT_EQ(value, 7u);
     EXPECT_FALSE(KORAXAPPEntryPoint(nullptr));
-    EXPECT_EQ(GetHostInterfaceTable().p6, nullptr);
+    EXPECT_EQ(GetHostInterfaceTable().messageBus, nullptr);
 }
 
 TEST_F(CoreTest, MetricsStartAt1024By768AndCursor32) {
@@ -49,7 +49,7 @@ TEST_F(CoreTest, LoadWithNullArgumentFailsButRefreshesMetrics) {
     EXPECT_EQ(metrics.clientHeight, 480);
     EXPECT_EQ(metrics.cursorWidth, 24);
     EXPECT_EQ(metrics.cursorHeight, 30);
-    EXPECT_EQ(GetHostInterfaceTable().p6, nullptr);
+    EXPECT_EQ(GetHostInterfaceTable().messageBus, nullptr);
     EXPECT_TRUE(Calls().empty());
 }
 
@@ -91,7 +91,7 @@ TEST_F(CoreTest, LoadCopiesTheWholeTableAndSubscribesTheRegistration) {
 }
 
 TEST_F(CoreTest, LoadWithoutMessageBusStillSucceeds) {
-    table.p6 = nullptr;
+    table.messageBus = nullptr;
     EXPECT_TRUE(Load());
     EXPECT_TRUE(Subscribed().empty());
     EXPECT_TRUE(Calls().empty());

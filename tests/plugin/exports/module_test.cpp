@@ -43,7 +43,8 @@ TEST(ModuleTest, DetachDestroysTheSingletonsWithoutHostCalls) {
     }
     const auto unload = host.Host().LastUnload();
     ASSERT_TRUE(unload.has_value());
-    EXPECT_EQ(host.Journal().End(), unload->journalSizeBeforeClose) << "the module's destructors called the host";
+    EXPECT_EQ(host.Journal().End(), unload->journalSizeBeforeClose)
+        << "the module's destructors called the host";
 
     // Attached again, it starts from nothing: no table, so an unload calls no host.
     void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -234,8 +234,8 @@ TEST_F(MeasureTest, EscapeCancelsOnlyAMeasurementInProgress) {
     EXPECT_FALSE(Distances().measuring);
     ASSERT_EQ(Distances().measurements.size(), 1u);
     EXPECT_TRUE(Distances().rubberBandLineIds.empty());
-    EXPECT_EQ(Models(), 2u);  // the finished measurement's markers
-    EXPECT_EQ(Lines().size(), 1u);   // and its line
+    EXPECT_EQ(Models(), 2u);        // the finished measurement's markers
+    EXPECT_EQ(Lines().size(), 1u);  // and its line
     EXPECT_EQ(Texts(), 1u);
 
     const size_t calls = host.Journal().Calls().size();

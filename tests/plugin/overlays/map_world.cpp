@@ -53,7 +53,8 @@ void MapWorld::PlaceCamera(double x, double y) {
 
 std::vector<std::string> MapWorld::DeletedLayers() const {
     std::vector<std::string> names;
-    for (const auto* entry : host.JournalSince(mark).Entries("p4.DeleteLayer")) names.push_back(entry->arguments);
+    for (const auto* entry : host.JournalSince(mark).Entries("p4.DeleteLayer"))
+        names.push_back(entry->arguments);
     return names;
 }
 

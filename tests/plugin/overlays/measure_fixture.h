@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
-#include "sdk/entry_point.h"
 #include "plugin/dispatch/listener.h"
-#include "plugin/state/singletons.h"
 #include "plugin/overlays/distance_readout.h"
 #include "plugin/overlays/view_position.h"
+#include "plugin/state/singletons.h"
+#include "sdk/entry_point.h"
 #include "tests/support/test_host.h"
 
 class MeasureTest : public ::testing::Test {

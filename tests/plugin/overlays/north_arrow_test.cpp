@@ -78,7 +78,7 @@ TEST_F(NorthArrowTest, ShowsATenthOfTheViewHeightInTheTopRightCornerOfItsLayer) 
     ASSERT_TRUE(UpdateNorthArrow(listener, true));
 
     EXPECT_EQ(ScreenCalls(), (std::vector<std::string>{"SetCurrentLayer", "CreateLayer", "AddPicture",
-                                                        "SetPictureTransform"}));
+                                                       "SetPictureTransform"}));
     EXPECT_EQ(host.LayerNames(), std::vector<std::u16string>{u"NorthLabelLayer"});
     const auto* layer = host.Layer(u"NorthLabelLayer");
     ASSERT_NE(layer, nullptr);
@@ -147,7 +147,7 @@ TEST_F(NorthArrowTest, TurnsWithTheCameraOnEveryPass) {
         EXPECT_EQ(host.JournalSince(mark).Ids("p4.SetPictureTransform"), std::vector<GUID>{id});
         EXPECT_NE(Turns()[0]->arguments.find("picture 0 x 0"), std::string::npos);
         ViewCamera reported;
-        ASSERT_TRUE(host.Host().Table().p2->GetViewCamera(reported));
+        ASSERT_TRUE(host.Host().Table().view->GetViewCamera(reported));
         EXPECT_NEAR(KORAXAppLabel::NorthArrowAngle(reported), c.angleInHost, 1e-4);
         ExpectMatrixNear(Arrow().textureMatrix,
                          KORAXAppLabel::MakeRotationTextureMatrix(KORAXAppLabel::NorthArrowAngle(reported)));
@@ -209,7 +209,7 @@ TEST_F(NorthArrowTest, ForceReplacesTheObjectWithANewOne) {
 
     ASSERT_TRUE(UpdateNorthArrow(listener, true));
     EXPECT_EQ(ScreenCalls(), (std::vector<std::string>{"SetCurrentLayer", "DeleteObject", "AddPicture",
-                                                        "SetPictureTransform"}));
+                                                       "SetPictureTransform"}));
     EXPECT_EQ(host.JournalSince(mark).Ids("p4.DeleteObject"), std::vector<GUID>{first});
     EXPECT_NE(GetNorthArrowId(), first);
     EXPECT_EQ(ObjectCount(), 1u);
@@ -238,13 +238,13 @@ TEST_F(NorthArrowTest, HostFailures) {
 
     const HostInterfaceTable table = host.Host().Table();
     HostInterfaceTable withoutView = table;
-    withoutView.p2 = nullptr;
+    withoutView.view = nullptr;
     KORAXAppLabel::StoreHostInterfaceTable(&withoutView);
     EXPECT_FALSE(UpdateNorthArrow(listener, false));
     EXPECT_TRUE(Turns().empty());
 
     HostInterfaceTable withoutScreen = table;
-    withoutScreen.p4 = nullptr;
+    withoutScreen.screenObjects = nullptr;
     KORAXAppLabel::StoreHostInterfaceTable(&withoutScreen);
     ClearCalls();
     EXPECT_FALSE(UpdateNorthArrow(listener, true));
@@ -277,7 +277,8 @@ TEST_F(NorthArrowWithoutPictureTest, MakesTheLayerReadyButAddsNothing) {
         EXPECT_TRUE(host.AddedScreenObjects().empty());
         EXPECT_EQ(host.Journal().Count("p2.GetViewCamera"), 0u);
     }
-    EXPECT_EQ(host.Journal().CallsOf("p4"), (std::vector<std::string>{"SetCurrentLayer", "CreateLayer", "SetCurrentLayer"}));
+    EXPECT_EQ(host.Journal().CallsOf("p4"),
+              (std::vector<std::string>{"SetCurrentLayer", "CreateLayer", "SetCurrentLayer"}));
     EXPECT_TRUE(IsNullGuid(GetNorthArrowId()));
 }
 

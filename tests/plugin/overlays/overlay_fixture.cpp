@@ -6,9 +6,9 @@
 #include "platform/paths.h"
 #include "platform/picture/image.h"
 #include "platform/resources.h"
+#include "plugin/settings/settings_store.h"
 #include "plugin/state/app.h"
 #include "plugin/state/host_metrics.h"
-#include "plugin/settings/settings_store.h"
 
 namespace overlay_test {
 

@@ -48,7 +48,7 @@ TEST_F(MeasureTest, GroundPointProjectsOntoThePointersPixel) {
             EXPECT_EQ(pointer.width, 800u);
             EXPECT_EQ(pointer.height, 600u);
             AcGePoint3d world;
-            ASSERT_TRUE(FindGroundPoint(*table.p4, camera, pointer, world));
+            ASSERT_TRUE(FindGroundPoint(*table.screenObjects, camera, pointer, world));
             EXPECT_EQ(world.z, c.target.z);
             const auto projected = Project(world);
             ASSERT_TRUE(projected);
@@ -71,18 +71,19 @@ TEST_F(MeasureTest, LineOfSightMissingTheGroundFindsNothing) {
     AcGePoint3d world(7, 7, 7);
     PointAt(400, 5);
     ASSERT_TRUE(ReadPointerInView(table, pointer));
-    EXPECT_FALSE(FindGroundPoint(*table.p4, camera, pointer, world));
+    EXPECT_FALSE(FindGroundPoint(*table.screenObjects, camera, pointer, world));
     EXPECT_EQ(world, AcGePoint3d(7, 7, 7));
     PointAt(400, 595);
     ASSERT_TRUE(ReadPointerInView(table, pointer));
-    EXPECT_TRUE(FindGroundPoint(*table.p4, camera, pointer, world));
+    EXPECT_TRUE(FindGroundPoint(*table.screenObjects, camera, pointer, world));
 
     // Level: the plane is seen edge-on, no pixel shows it.
     camera.eye = AcGePoint3d(0, -20, 2);
     for (const POINT& pixel : kPixels) {
         PointAt(pixel.x, pixel.y);
         ASSERT_TRUE(ReadPointerInView(table, pointer));
-        EXPECT_FALSE(FindGroundPoint(*table.p4, camera, pointer, world)) << pixel.x << "," << pixel.y;
+        EXPECT_FALSE(FindGroundPoint(*table.screenObjects, camera, pointer, world))
+            << pixel.x << "," << pixel.y;
     }
 }
 
@@ -104,6 +105,6 @@ TEST_F(MeasureTest, PointUnderPointerIsInDocumentCoordinatesFromEitherWindow) {
     host.Environment().viewWindowAnswers = false;
     EXPECT_FALSE(FindPointUnderPointer(table, again));
     HostInterfaceTable withoutView = table;
-    withoutView.p2 = nullptr;
+    withoutView.view = nullptr;
     EXPECT_FALSE(FindPointUnderPointer(withoutView, again));
 }

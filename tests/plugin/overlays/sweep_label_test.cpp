@@ -1,4 +1,4 @@
-// The sweep label: the hover text shown once the pointer has rested on a signboard, and what makes
+// The hover text shown once the pointer has rested on a signboard, and what makes
 // it go away.
 
 #include "plugin/overlays/sweep_label.h"
@@ -7,12 +7,12 @@
 
 #include <set>
 
+#include "plugin/dispatch/listener.h"
+#include "plugin/settings/settings_store.h"
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
-#include "plugin/dispatch/listener.h"
 #include "plugin/state/singletons.h"
-#include "plugin/settings/settings_store.h"
 #include "sdk/scene_records.h"
 #include "tests/support/test_host.h"
 
@@ -24,7 +24,7 @@ using korax::host::ScreenObjectKind;
 
 // The plug-in attached to a host whose main window's 1600 x 900 client area starts at screen
 // (300, 200), with a 32-pixel pointer. Each test runs in its own process, so the listener, the
-// registry and the sweep label's record start fresh.
+// registry and the hover text's record start fresh.
 class SweepWorld : public ::testing::Test {
   protected:
     korax::test::TestHost host;
@@ -63,7 +63,7 @@ class SweepWorld : public ::testing::Test {
         return GetLabelRegistry().hoverList.back();
     }
     CListener& Listener() { return GetListener(); }
-    // One sweep label update at the current clock.
+    // One hover text update at the current clock.
     bool Check(bool force) { return UpdateSweepLabel(Listener(), force); }
 
     // Every text the host was given, in order, and the ones it holds now.
@@ -84,7 +84,9 @@ class SweepLabelTest : public SweepWorld {
         clock += restMs;
         Check(false);
     }
-    std::u16string ShownText() const { return Shown() == 0 ? std::u16string() : Texts().back().text.text.Str(); }
+    std::u16string ShownText() const {
+        return Shown() == 0 ? std::u16string() : Texts().back().text.text.Str();
+    }
 };
 
 TEST_F(SweepLabelTest, TextAppearsOnlyAfterTheRestOf501Milliseconds) {
@@ -286,7 +288,7 @@ TEST_F(SweepLabelTest, ExistingLayerIsMadeCurrentNotCreatedAgain) {
 
 TEST_F(SweepLabelTest, MissingHostInterfacesShowNothing) {
     HostInterfaceTable noTree = host.Host().Table();
-    noTree.p1 = nullptr;
+    noTree.modelTree = nullptr;
     StoreHostInterfaceTable(&noTree);
     ArriveAndRest(501);
     EXPECT_TRUE(Texts().empty()) << "the text object needs the model tree as well";

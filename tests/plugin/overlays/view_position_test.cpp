@@ -194,7 +194,7 @@ TEST_F(MeasureTest, MissingSceneServiceNeitherMarksNorCrashes) {
     Send(HostMessageCode::ViewPositionToolOn);
     Click(400, 300);
     HostInterfaceTable withoutScene = table;
-    withoutScene.p5 = nullptr;
+    withoutScene.sceneObjects = nullptr;
     ASSERT_TRUE(Command(3, &withoutScene));
     Click(300, 300);
     EXPECT_EQ(Positions().marks.size(), 1u);

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "sdk/entry_point.h"
-#include "plugin/state/host_table.h"
 #include "plugin/dispatch/listener.h"
-#include "plugin/state/singletons.h"
 #include "plugin/overlays/overlay_pictures.h"
 #include "plugin/overlays/viewport_map.h"
+#include "plugin/state/host_table.h"
+#include "plugin/state/singletons.h"
+#include "sdk/entry_point.h"
 #include "tests/plugin/overlays/map_world.h"
 
 namespace map_test {

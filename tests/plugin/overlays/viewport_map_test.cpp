@@ -111,7 +111,8 @@ TEST_F(ViewportMapTest, LeavingTheInnerAreaRendersAgainAroundTheCamera) {
     const auto updates = host.JournalSince(mark).Entries("p4.UpdateSceneViewPicture");
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(host.JournalSince(mark).Ids("p4.UpdateSceneViewPicture"), std::vector<GUID>{mapId});
-    EXPECT_TRUE(Says(updates[0], "eye " + korax::host::Text(AcGePoint3d(468.5, 0.0, 1404.0)))) << updates[0]->arguments;
+    EXPECT_TRUE(Says(updates[0], "eye " + korax::host::Text(AcGePoint3d(468.5, 0.0, 1404.0))))
+        << updates[0]->arguments;
     EXPECT_TRUE(Says(updates[0], "matrix " + korax::host::Text(AcGeMatrix3d()))) << updates[0]->arguments;
     EXPECT_EQ(Count("AddPicture"), 0u) << "frame and marker stay";
     EXPECT_DOUBLE_EQ(State().area.centerX, 468.5);
@@ -190,7 +191,7 @@ TEST_F(ViewportMapTest, RemoveKeepsTheAreaAndResetForgetsIt) {
 
 TEST_F(ViewportMapTest, WithoutHostInterfacesNothingHappens) {
     HostInterfaceTable none;
-    none.p2 = host.Host().Table().p2;  // the camera alone is not enough
+    none.view = host.Host().Table().view;  // the camera alone is not enough
     KORAXAppLabel::StoreHostInterfaceTable(&none);
     ShowAndBuild();
     ResetViewportMap(State());
@@ -241,7 +242,7 @@ TEST_F(ViewportMapTest, ViewIsMeasuredOnTheMainWindowWhenTheHostNamesNoViewWindo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HostInterfaceTable changed = host.Host().Table();
-        if (!c.withViewport) changed.p7 = nullptr;
+        if (!c.withViewport) changed.viewport = nullptr;
         host.ClearFaults();
         if (!c.answer) host.Refuse("p7.GetViewWindow");
         host.Environment().hasViewWindow = c.viewWindow;

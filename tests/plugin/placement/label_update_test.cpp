@@ -310,10 +310,10 @@ TEST_F(LabelUpdateTest, NeedsEveryServiceItCalls) {
     AddModel(0);
     for (int missing : {1, 2, 4, 5}) {
         HostInterfaceTable partial = host.Host().Table();
-        if (missing == 1) partial.p1 = nullptr;
-        if (missing == 2) partial.p2 = nullptr;
-        if (missing == 4) partial.p4 = nullptr;
-        if (missing == 5) partial.p5 = nullptr;
+        if (missing == 1) partial.modelTree = nullptr;
+        if (missing == 2) partial.view = nullptr;
+        if (missing == 4) partial.screenObjects = nullptr;
+        if (missing == 5) partial.sceneObjects = nullptr;
         EntryCommand command;
         command.code = 3;
         command.argument = &partial;

@@ -461,7 +461,7 @@ TEST_F(ReloadTest, ReloadingTwiceGivesTheSameLabelsInNewObjects) {
 TEST_F(ReloadTest, WithoutTheScreenServiceNothingHappens) {
     Report(FixedLabelNode(u"北门", Fixed(u"北门", 0.0, 0.0, 0.0)));
     HostInterfaceTable partial = host.Host().Table();
-    partial.p4 = nullptr;
+    partial.screenObjects = nullptr;
     EntryCommand command;
     command.code = 3;
     command.argument = &partial;

@@ -154,7 +154,7 @@ TEST_F(ScreenRefreshTest, OtherKindsARefusedMoveAndAMissingServiceChangeNothing)
     EXPECT_DOUBLE_EQ(Entry(board).maxX, 0.2);
 
     HostInterfaceTable partial = host.Host().Table();
-    partial.p1 = nullptr;
+    partial.modelTree = nullptr;
     EntryCommand command;
     command.code = 3;
     command.argument = &partial;

@@ -12,14 +12,13 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "plugin/records/data_file.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class DiskFile : public testing::Test {
   protected:
-
     // The Windows path of a file in the folder, as the plug-in spells paths.
     CString WindowsPath(const std::string& name) const { return FromNativePath(folder_ + "/" + name); }
     std::string Contents(const std::string& name) const {

@@ -72,10 +72,10 @@ void SceneModelTest::SetClientSize(int width, int height) {
 
 void SceneModelTest::DropInterface(int slot) {
     HostInterfaceTable table = host.Host().Table();
-    if (slot == 1) table.p1 = nullptr;
-    if (slot == 4) table.p4 = nullptr;
-    if (slot == 5) table.p5 = nullptr;
-    if (slot == 7) table.p7 = nullptr;
+    if (slot == 1) table.modelTree = nullptr;
+    if (slot == 4) table.screenObjects = nullptr;
+    if (slot == 5) table.sceneObjects = nullptr;
+    if (slot == 7) table.viewport = nullptr;
     KORAXAppLabel::StoreHostInterfaceTable(&table);
 }
 
@@ -94,7 +94,8 @@ RgbaImage SceneModelTest::RenderedPicture() const {
 
 std::vector<std::string> SceneModelTest::Calls() const {
     std::vector<std::string> names;
-    for (const std::string& call : host.JournalSince(mark).Calls()) names.push_back(call.substr(call.find('.') + 1));
+    for (const std::string& call : host.JournalSince(mark).Calls())
+        names.push_back(call.substr(call.find('.') + 1));
     return names;
 }
 

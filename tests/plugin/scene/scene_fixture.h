@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/cstring.h"
-#include "sdk/label_proc.h"
 #include "plugin/state/label_registry.h"
+#include "sdk/label_proc.h"
 #include "sdk/scene_records.h"
 #include "tests/support/picture_library.h"
 #include "tests/support/test_host.h"
@@ -64,7 +64,9 @@ class SceneModelTest : public ::testing::Test {
     // The picture objects added, from an earlier count of Added() on.
     std::vector<korax::host::ScreenObject> AddedPictures(size_t fromAdded = 0) const;
     size_t Added() const { return host.AddedScreenObjects().size(); }
-    std::vector<korax::test::ModelHideCall> ModelHides() const { return host.JournalSince(mark).ModelHides(); }
+    std::vector<korax::test::ModelHideCall> ModelHides() const {
+        return host.JournalSince(mark).ModelHides();
+    }
 
     korax::test::TestHost host;
     korax::test::PictureLibrary library{host.Home()};

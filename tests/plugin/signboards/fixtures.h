@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/environment.h"
+#include "platform/picture/image.h"
 #include "tests/support/files.h"
 #include "tests/support/resource_modules.h"
 #include "tests/support/temp_folder.h"
-#include "platform/environment.h"
-#include "platform/picture/image.h"
 
 namespace fixtures {
 

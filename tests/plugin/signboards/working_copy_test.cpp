@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/paths.h"
-#include "plugin/signboards/picture_import.h"
 #include "plugin/signboards/picture_files.h"
+#include "plugin/signboards/picture_import.h"
 #include "signboard_fixture.h"
 
 namespace signboard_tests {

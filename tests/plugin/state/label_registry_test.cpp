@@ -403,17 +403,17 @@ TEST_F(RemoveModelsTest, DeletesEverySceneObjectThenEmptiesTheModels) {
 }
 
 TEST_F(RemoveModelsTest, KeepsTheModelsWhenAnInterfaceIsMissing) {
-    for (IScreenObjectService* screen : {static_cast<IScreenObjectService*>(nullptr), table.p4}) {
+    for (IScreenObjectService* screen : {static_cast<IScreenObjectService*>(nullptr), table.screenObjects}) {
         HostInterfaceTable partial = table;
-        partial.p4 = screen;
-        if (screen) partial.p5 = nullptr;
+        partial.screenObjects = screen;
+        if (screen) partial.sceneObjects = nullptr;
         StoreHostInterfaceTable(&partial);
         Registry().RemoveLabelModels();
         EXPECT_EQ(Registry().labelModels.size(), 3u);
         EXPECT_EQ(Registry().signboardModels.size(), 1u);
     }
     HostInterfaceTable partial = table;
-    partial.p1 = nullptr;
+    partial.modelTree = nullptr;
     StoreHostInterfaceTable(&partial);
     Registry().RemoveLabelModels();
     EXPECT_EQ(Registry().labelModels.size(), 3u);

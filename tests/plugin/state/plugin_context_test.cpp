@@ -3,6 +3,8 @@
 
 #include "plugin/base/plugin_context.h"
 
+#include "plugin/state/singletons.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +17,6 @@
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
-#include "plugin/state/singletons.h"
 
 using namespace KORAXAppLabel;
 
