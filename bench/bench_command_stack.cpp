@@ -8,9 +8,9 @@
 #include <string>
 
 #include "host/document/document.h"
-#include "host/records/label_records.h"
 #include "host/model/command_stack.h"
 #include "host/model/model_tree.h"
+#include "host/records/label_records.h"
 
 namespace {
 

@@ -41,9 +41,9 @@ void LabelUpdateFloor(const HostInterfaceTable& host) {
         double depth = 0.0;
         host.screenObjects->ProjectPoint(anchor, screen, depth);
         if (model.limitDistance) {
-            host.p5->SetObjectHidden(model.objectId, depth > model.maxDistance);
+            host.sceneObjects->SetObjectHidden(model.objectId, depth > model.maxDistance);
             if (model.kind == KORAXAppLabel::LabelKind::FixedLabel)
-                host.p1->SetModelHidden(models.Strings(i).nodeName, depth > model.maxDistance, true);
+                host.modelTree->SetModelHidden(models.Strings(i).nodeName, depth > model.maxDistance, true);
         }
         AcGeMatrix3d rotation;
         KORAXAppLabel::BillboardRotation(camera, rotation);

@@ -5,11 +5,11 @@
 #include <iterator>
 #include <optional>
 
+#include "host/picking/view_projection.h"
 #include "host/render/camera_matrices.h"
 #include "host/render/scene_geometry.h"
 #include "host/render/screen_placement.h"
 #include "host/render/view_shaders.h"
-#include "host/picking/view_projection.h"
 
 namespace korax::host {
 

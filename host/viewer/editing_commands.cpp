@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "host/document/document_nodes.h"
 #include "host/document/guid_text.h"
 #include "host/host_error.h"
 #include "host/records/label_records.h"
-#include "host/document/document_nodes.h"
-#include "host/session/fixed_label_editing.h"
 #include "host/services/optional_services.h"
+#include "host/session/fixed_label_editing.h"
 #include "sdk/label_proc.h"
 
 namespace korax::host::viewer {

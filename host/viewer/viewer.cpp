@@ -51,8 +51,8 @@
 #include "host/viewer/frame_report.h"
 #include "host/viewer/gis_import_window.h"
 #include "host/viewer/label_panel.h"
-#include "host/viewer/remembered_state.h"
 #include "host/viewer/progress_window.h"
+#include "host/viewer/remembered_state.h"
 #include "host/viewer/sdl_dialog_windows.h"
 #include "host/viewer/shortcuts.h"
 #include "platform/paths.h"
@@ -199,7 +199,7 @@ const MeasureToolInfo* InfoOf(MeasureTool tool) {
 enum class Menu { None, File, Edit, View, Readability, Labels, Measure, Help };
 constexpr Menu kMenus[] = {Menu::File, Menu::Edit, Menu::View, Menu::Labels, Menu::Measure, Menu::Help};
 // Every menu with its items, submenus after the menu that holds them, for the help page.
-constexpr Menu kAllMenus[] = {Menu::File, Menu::Edit, Menu::View,    Menu::Readability,
+constexpr Menu kAllMenus[] = {Menu::File,   Menu::Edit,    Menu::View, Menu::Readability,
                               Menu::Labels, Menu::Measure, Menu::Help};
 
 const char* MenuName(Menu menu) {
@@ -1277,9 +1277,9 @@ void Viewer::DrawPanel() {
     std::string document;
     if (const auto open = CurrentDocument())
         document = fs::path(host_->State().modelTree.Documents()[*open].source).filename().string();
-    const auto flyTo =
-        panel_.Draw(ImVec2(float(viewWidth_), float(ViewTop())), ImVec2(float(panelWidth_), float(viewHeight_)),
-                    {census_, selected_, document, scrollToSelected_});
+    const auto flyTo = panel_.Draw(ImVec2(float(viewWidth_), float(ViewTop())),
+                                   ImVec2(float(panelWidth_), float(viewHeight_)),
+                                   {census_, selected_, document, scrollToSelected_});
     scrollToSelected_ = false;
     if (flyTo) {
         const CensusEntry& entry = census_.labels[*flyTo];

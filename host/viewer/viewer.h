@@ -23,9 +23,9 @@ struct ViewerOptions {
     HostConfig host;                 // the folders laid out and the services offered, as `run` has them
     uint32_t viewWidth = 1280;
     uint32_t viewHeight = 720;
-    bool sizeGiven = false;  // the size above was asked for: it wins over the remembered one
-    std::string dumpOnExit;  // the host's state as a dump step writes it, when the window closes
-    std::string plugin;      // the plug-in module; empty: the default one
+    bool sizeGiven = false;   // the size above was asked for: it wins over the remembered one
+    std::string dumpOnExit;   // the host's state as a dump step writes it, when the window closes
+    std::string plugin;       // the plug-in module; empty: the default one
     std::string frameReport;  // the frames' times and their parts (JSON), when the window closes
 };
 

@@ -108,7 +108,7 @@ bool CListener::Route(const HostMessage* message) {
         case HostMessageCode::ViewQuery:
             return host.view != nullptr;
         case HostMessageCode::ViewChanged:
-            if (!host.p2) return false;
+            if (!host.view) return false;
             GetLabelRegistry(context).sceneChanged = true;
             if (bool& refreshing = Dispatch().refreshInProgress; !refreshing) {
                 // Cleared however the pass ends, so that a pass stopped by an error does not

@@ -45,7 +45,7 @@ struct SweepLabelState {
 // The state as the process-wide accessor makes it: the rest timer starts now.
 SweepLabelState MakeSweepLabelState();
 
-// The process-wide sweep label state (an object of the plug-in's context); the rest timer starts at
+// The process-wide hover text state (an object of the plug-in's context); the rest timer starts at
 // its creation.
 SweepLabelState& GetSweepLabelState();
 

@@ -39,10 +39,10 @@ bool ApplyDistanceRule(const HostInterfaceTable& host, RebuildWatch<LabelModelLi
         return true;
     const bool shown = depth <= model.maxDistance && !model.hidden;
     inReach = shown;
-    if (!models.Call([&] { host.p5->SetObjectHidden(model.objectId, !shown); })) return false;
+    if (!models.Call([&] { host.sceneObjects->SetObjectHidden(model.objectId, !shown); })) return false;
     if (model.kind != LabelKind::FixedLabel) return true;
     return models.Call(
-        [&] { host.p1->SetModelHidden(registry.labelModels.Strings(id).nodeName, !shown, true); });
+        [&] { host.modelTree->SetModelHidden(registry.labelModels.Strings(id).nodeName, !shown, true); });
 }
 
 // Writes a label's spot when the label's turn of the loop ends, however it ends.
@@ -96,7 +96,7 @@ bool UpdateLabelModels(LabelRegistry& registry) {
 
         ViewCamera camera = DefaultCamera();
         bool cameraRead = false;
-        if (!models.Call([&] { cameraRead = host.p2->GetViewCamera(camera); })) {
+        if (!models.Call([&] { cameraRead = host.view->GetViewCamera(camera); })) {
             dropSpot();
             continue;
         }
@@ -115,7 +115,8 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         ModelSpot spot;
         spot.noted = true;
         bool projected = false;
-        if (!models.Call([&] { projected = host.p4->ProjectPoint(anchor, spot.screen, spot.depth); })) {
+        if (!models.Call(
+                [&] { projected = host.screenObjects->ProjectPoint(anchor, spot.screen, spot.depth); })) {
             dropSpot();
             continue;
         }
@@ -143,8 +144,9 @@ bool UpdateLabelModels(LabelRegistry& registry) {
         double depth = 0.0;
         bool cornersProjected = false;
         if (!models.Call([&] {
-                cornersProjected = host.p4->ProjectPoint(turn * model.bottomLeft, bottomOnScreen, depth) &&
-                                   host.p4->ProjectPoint(turn * model.topLeft, topOnScreen, depth);
+                cornersProjected =
+                    host.screenObjects->ProjectPoint(turn * model.bottomLeft, bottomOnScreen, depth) &&
+                    host.screenObjects->ProjectPoint(turn * model.topLeft, topOnScreen, depth);
             })) {
             dropSpot();
             continue;
@@ -159,7 +161,7 @@ bool UpdateLabelModels(LabelRegistry& registry) {
 
         const AcGeMatrix3d placement = turn * AcGeMatrix3d::scaling(scale);
         // The entry of the model placed, unless the host's call rebuilt the models.
-        if (!models.Call([&] { host.p5->SetNodeTransform(model.objectId, placement); })) {
+        if (!models.Call([&] { host.sceneObjects->SetNodeTransform(model.objectId, placement); })) {
             dropSpot();
             continue;
         }

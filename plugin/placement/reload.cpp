@@ -227,7 +227,7 @@ bool WritePictureFile(const CString& fullName, const HostVector<uint8_t>& bytes)
 
 void HideConfiguredLabelModels() {
     const HostInterfaceTable host = GetHostInterfaceTable();
-    if (!host.p5) return;
+    if (!host.sceneObjects) return;
     const CString names = ReadHiddenLayerNames();
     if (names.IsEmpty()) return;
     std::vector<CString> pieces;
@@ -240,7 +240,7 @@ void HideConfiguredLabelModels() {
             if (registry.labelModels.Strings(i).name.Find(piece.View()) < 0) continue;
             model.hidden = true;
             const GUID id = model.objectId;
-            host.p5->SetObjectHidden(id, true);
+            host.sceneObjects->SetObjectHidden(id, true);
             if (i >= registry.labelModels.size()) return;
         }
     }

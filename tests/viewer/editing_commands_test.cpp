@@ -10,10 +10,10 @@
 
 #include "host/document/document.h"
 #include "host/document/guid_text.h"
+#include "host/picking/view_projection.h"
 #include "host/records/label_records.h"
 #include "host/reports/label_census.h"
 #include "host/services/reference_host.h"
-#include "host/picking/view_projection.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 

@@ -11,8 +11,8 @@
 
 #include "host/document/document.h"
 #include "host/document/guid_text.h"
-#include "host/records/label_records.h"
 #include "host/model/model_tree.h"
+#include "host/records/label_records.h"
 
 namespace korax::host {
 namespace {

@@ -215,8 +215,8 @@ TEST_F(HostModelTest, KeptRecordsAreCopiesAndIdsWrittenBackIntoTheRecordStayWhol
 
 TEST_F(HostModelTest, AnEqualPictureShownByManyObjectsIsKeptOnce) {
     ReferenceHost host(Config());
-    IScreenObjectService* screen = host.Table().p4;
-    ISceneObjectService* scene = host.Table().p5;
+    IScreenObjectService* screen = host.Table().screenObjects;
+    ISceneObjectService* scene = host.Table().sceneObjects;
     ASSERT_TRUE(screen->CreateLayer(u"L", true, 1));
     // A text picture as the host renders one, and one pixel off it.
     RgbaImage text;

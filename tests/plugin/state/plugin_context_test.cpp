@@ -3,8 +3,6 @@
 
 #include "plugin/base/plugin_context.h"
 
-#include "plugin/state/singletons.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +15,7 @@
 #include "plugin/state/host_metrics.h"
 #include "plugin/state/host_table.h"
 #include "plugin/state/label_registry.h"
+#include "plugin/state/singletons.h"
 
 using namespace KORAXAppLabel;
 
