@@ -869,6 +869,20 @@ TEST_F(ViewerTest, OpeningAnOpenDocumentAgainSaysSoAndABadOneExplainsItself) {
         EXPECT_TRUE(dialog);
         if (!dialog) return;
         EXPECT_TRUE(viewer->PointInto(*dialog));
+        // A dialog shown on a busy machine may be drawn before it takes keys: one key is typed
+        // until the dialog shows it, then taken back, and the name typed.
+        auto picture = [&] {
+            return Screenshot(x_->Display(), dialog->x, dialog->y, dialog->width, dialog->height);
+        };
+        const auto untyped = picture();
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                viewer->Do("type x");
+                return WaitFor([&] { return Difference(*picture(), *untyped).second > 0.0; }, 1000ms);
+            },
+            15000ms))
+            << "the dialog took a key";
+        EXPECT_TRUE(viewer->Do("key ctrl+a BackSpace"));
         EXPECT_TRUE(viewer->Do("type --delay 20 '" + file.string() + "'"));
         EXPECT_TRUE(viewer->Do("key Return"));
     };
