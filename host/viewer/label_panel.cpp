@@ -7,10 +7,6 @@ namespace korax::host::viewer {
 
 namespace {
 
-constexpr LabelShowing kShowings[] = {LabelShowing::Placed,         LabelShowing::HiddenByDistance,
-                                      LabelShowing::HiddenBySwitch, LabelShowing::HiddenByDeclutter,
-                                      LabelShowing::OutOfView,      LabelShowing::NotBuilt};
-
 char Folded(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }

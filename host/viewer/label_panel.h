@@ -22,6 +22,11 @@
 
 namespace korax::host::viewer {
 
+// Every state the census tells, in the panel's order, so that its counts add up to the labels.
+inline constexpr LabelShowing kShowings[] = {LabelShowing::Placed,         LabelShowing::HiddenByDistance,
+                                             LabelShowing::HiddenBySwitch, LabelShowing::HiddenByDeclutter,
+                                             LabelShowing::OutOfView,      LabelShowing::NotBuilt};
+
 // How the panel names a label's state.
 const char* ShowingText(LabelShowing showing);
 

@@ -170,10 +170,6 @@ std::vector<std::string> NodeNames(const std::vector<Stored>& stored) {
     return names;
 }
 
-constexpr LabelShowing kShowings[] = {LabelShowing::Placed,         LabelShowing::HiddenByDistance,
-                                      LabelShowing::HiddenBySwitch, LabelShowing::HiddenByDeclutter,
-                                      LabelShowing::OutOfView,      LabelShowing::NotBuilt};
-
 // The measuring tool that is on, and what turns it on.
 enum class MeasureTool { None, Position, Distance, Height, Horizontal };
 

@@ -390,10 +390,23 @@ class ViewerTest : public ::testing::Test {
     }
     // A new fixed label with the dialog's defaults: Ctrl+L, the pick button, a click at `pick` in the
     // view, then OK.
-    void AddLabelPickedAt(const ViewerRun& viewer, POINT pick) {
+    // Ctrl+L with the pointer over the view's centre; the fixed label dialog, once it is shown.
+    std::optional<ScreenRect> OpenFixedLabelDialog(const ViewerRun& viewer) {
+        if (!viewer.PointAt(kViewWidth / 2, kViewHeight / 2) || !viewer.Do("key ctrl+l")) return std::nullopt;
+        return WaitForWindow("固定标注配置");
+    }
+    // A new fixed label with the dialog's defaults (Ctrl+L, then Enter for OK); the pointer is left
+    // over the view's centre.
+    void AddDefaultLabel(ViewerRun& viewer) {
+        const auto dialog = OpenFixedLabelDialog(viewer);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(viewer.PointInto(*dialog));
+        ASSERT_TRUE(viewer.Do("key Return"));
+        ASSERT_TRUE(viewer.WaitForOutput("已添加")) << viewer.Output();
         ASSERT_TRUE(viewer.PointAt(kViewWidth / 2, kViewHeight / 2));
-        ASSERT_TRUE(viewer.Do("key ctrl+l"));
-        const auto dialog = WaitForWindow("固定标注配置");
+    }
+    void AddLabelPickedAt(const ViewerRun& viewer, POINT pick) {
+        const auto dialog = OpenFixedLabelDialog(viewer);
         ASSERT_TRUE(dialog);
         auto inDialog = [&](POINT p) {
             return viewer.Do("mousemove " + std::to_string(dialog->x + p.x) + " " +
@@ -530,9 +543,7 @@ TEST_F(ViewerTest, AddFixedLabelInItsDialogWindowThenSave) {
     ASSERT_TRUE(MapCharacterKeys(x_->Display(), U"南门"));
     auto viewer = Start();
     ASSERT_TRUE(viewer->View());
-    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
-    ASSERT_TRUE(viewer->Do("key ctrl+l"));
-    const auto dialog = WaitForWindow("固定标注配置");
+    const auto dialog = OpenFixedLabelDialog(*viewer);
     ASSERT_TRUE(dialog) << "the fixed label dialog did not open as a window";
     auto inDialog = [&](POINT p) {
         return viewer->Do("mousemove " + std::to_string(dialog->x + p.x) + " " +
@@ -644,9 +655,7 @@ TEST_F(ViewerTest, EscapeInADialogChangesNothingAndClosingUnloadsCleanly) {
     }();
     auto viewer = Start();
     ASSERT_TRUE(viewer->View());
-    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
-    ASSERT_TRUE(viewer->Do("key ctrl+l"));
-    const auto dialog = WaitForWindow("固定标注配置");
+    const auto dialog = OpenFixedLabelDialog(*viewer);
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(viewer->PointInto(*dialog));
     ASSERT_TRUE(viewer->Do("type abc"));
@@ -1103,23 +1112,9 @@ TEST_F(ViewerTest, ALabelDraggedOntoARoofStandsOnItAndEscapeCancelsADrag) {
 TEST_F(ViewerTest, ClosingWithAnUnsavedEditAsksWhetherToSaveIt) {
     const std::string before = FileBytes(space_.Document());
     const size_t nodes = ReadJson(space_.Document())["nodes"].size();
-    auto addLabel = [&](ViewerRun& viewer) {
-        ASSERT_TRUE(viewer.PointAt(kViewWidth / 2, kViewHeight / 2));
-        ASSERT_TRUE(viewer.Do("key ctrl+l"));
-        const auto dialog = WaitForWindow("固定标注配置");
-        ASSERT_TRUE(dialog);
-        const POINT ok = ControlCentre(179, 86, 50, 14);
-        ASSERT_TRUE(viewer.Do("mousemove " + std::to_string(dialog->x + ok.x) + " " +
-                              std::to_string(dialog->y + ok.y)));
-        Pause(150ms);
-        ASSERT_TRUE(viewer.Do("click 1"));
-        ASSERT_TRUE(viewer.WaitForOutput("已添加")) << viewer.Output();
-        ASSERT_TRUE(viewer.PointAt(kViewWidth / 2, kViewHeight / 2));
-    };
-
     auto viewer = Start();
     ASSERT_TRUE(viewer->View());
-    addLabel(*viewer);
+    AddDefaultLabel(*viewer);
     ASSERT_TRUE(AskWindowToClose(x_->Display(), "korax-host"));
     auto question = WaitForWindow(ViewerRun::kCloseQuestion);
     ASSERT_TRUE(question) << "no question before the edit was lost";
@@ -1133,7 +1128,7 @@ TEST_F(ViewerTest, ClosingWithAnUnsavedEditAsksWhetherToSaveIt) {
 
     auto again = Start();
     ASSERT_TRUE(again->View());
-    addLabel(*again);
+    AddDefaultLabel(*again);
     ASSERT_TRUE(again->Do("key ctrl+q"));
     question = WaitForWindow(ViewerRun::kCloseQuestion);
     ASSERT_TRUE(question) << again->Output();
@@ -1243,14 +1238,7 @@ TEST_F(ViewerTest, SaveAsWritesTheNewFileAndListsItFirstAmongTheRecentOnes) {
     const std::string before = FileBytes(space_.Document());
     auto viewer = Start();
     ASSERT_TRUE(viewer->View());
-    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
-    ASSERT_TRUE(viewer->Do("key ctrl+l"));
-    const auto dialog = WaitForWindow("固定标注配置");
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(viewer->PointInto(*dialog));
-    ASSERT_TRUE(viewer->Do("key Return"));
-    ASSERT_TRUE(viewer->WaitForOutput("已添加")) << viewer->Output();
-    ASSERT_TRUE(viewer->PointAt(kViewWidth / 2, kViewHeight / 2));
+    AddDefaultLabel(*viewer);
     ASSERT_TRUE(viewer->Do("key ctrl+shift+s"));
     const auto saveAs = WaitForWindow("另存为");
     ASSERT_TRUE(saveAs) << viewer->Output();
