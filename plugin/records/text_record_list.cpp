@@ -51,11 +51,14 @@ void TextRecordList::clear() {
     pictures_.Clear();
     packed_.clear();
     lastPacked_.reset();
+    lastPicture_ = RgbaImage();
 }
 
 std::shared_ptr<const PackedPicture> TextRecordList::Pack(const RgbaImage& picture) {
+    // The packing is canonical, so the picture packed last is found again without packing.
+    if (lastPacked_ && lastPicture_ == picture) return lastPacked_;
+    lastPicture_ = picture;
     PackedPicture packed(picture);
-    if (lastPacked_ && *lastPacked_ == packed) return lastPacked_;
     const uint64_t hash = packed.Hash();
     const auto [first, last] = packed_.equal_range(hash);
     for (auto it = first; it != last; ++it) {

@@ -78,6 +78,7 @@ class TextRecordList {
     // one text come in runs.
     std::unordered_multimap<uint64_t, std::shared_ptr<const PackedPicture>> packed_;
     std::shared_ptr<const PackedPicture> lastPacked_;
+    RgbaImage lastPicture_;  // what lastPacked_ was packed from
 };
 
 }  // namespace KORAXAppLabel
